@@ -1,0 +1,32 @@
+# talvex_test(NAME SOURCES... LIBS libs...): a GoogleTest executable registered with CTest.
+function(talvex_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TALVEX_CONTENT_DIR="${TALVEX_CONTENT_DIR}"
+    TALVEX_SAMPLES_DIR="${TALVEX_SAMPLES_DIR}"
+    TALVEX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# talvex_bench(NAME SOURCES... LIBS libs...): a Google Benchmark executable.
+function(talvex_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE
+    TALVEX_CONTENT_DIR="${TALVEX_CONTENT_DIR}"
+    TALVEX_SAMPLES_DIR="${TALVEX_SAMPLES_DIR}")
+endfunction()
+
+# talvex_fuzz(NAME SOURCES... LIBS libs...): a libFuzzer target, only with TALVEX_FUZZ on clang.
+function(talvex_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  if(TALVEX_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${F_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+  endif()
+endfunction()
