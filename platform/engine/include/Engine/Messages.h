@@ -1,0 +1,63 @@
+#pragma once
+// Message-by-name: a host addresses a scene object by name and a method by
+// name, with at most one text or number argument. Sending is allowed from any
+// thread; delivery happens on the main thread in the first phase of the next
+// frame. Component types declare the methods they accept with Register.
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace Engine {
+class Component;
+
+using MessageArg = std::variant<std::monostate, std::string, int, float>;
+
+namespace Messages {
+void Send(std::string objectName, std::string method, MessageArg argument = {});
+
+// Numbers arrive as text from some hosts: convert between the argument kinds
+// the way the host sent them (unparsable text gives 0).
+template <class A>
+A ConvertArgument(const MessageArg& arg);
+template <>
+std::string ConvertArgument<std::string>(const MessageArg& arg);
+template <>
+int ConvertArgument<int>(const MessageArg& arg);
+template <>
+float ConvertArgument<float>(const MessageArg& arg);
+using Invoker = std::function<bool(Component&, const MessageArg&)>;
+// Low-level registration: the invoker returns false when the component is not of its type.
+void RegisterInvoker(const std::string& method, Invoker invoker);
+
+template <class T>
+void Register(const std::string& method, void (T::*fn)()) {
+    RegisterInvoker(method, [fn](Component& c, const MessageArg&) {
+        auto* t = dynamic_cast<T*>(&c);
+        if (t) (t->*fn)();
+        return t != nullptr;
+    });
+}
+template <class T, class A>
+    requires(std::is_same_v<A, std::string> || std::is_same_v<A, int> || std::is_same_v<A, float>)
+void Register(const std::string& method, void (T::*fn)(A)) {
+    RegisterInvoker(method, [fn, method](Component& c, const MessageArg& arg) {
+        auto* t = dynamic_cast<T*>(&c);
+        if (!t) return false;
+        (t->*fn)(ConvertArgument<A>(arg));
+        return true;
+    });
+}
+template <class T, class A>
+    requires(std::is_same_v<A, std::string>)
+void Register(const std::string& method, void (T::*fn)(const A&)) {
+    RegisterInvoker(method, [fn](Component& c, const MessageArg& arg) {
+        auto* t = dynamic_cast<T*>(&c);
+        if (!t) return false;
+        (t->*fn)(ConvertArgument<std::string>(arg));
+        return true;
+    });
+}
+
+}  // namespace Messages
+}  // namespace Engine

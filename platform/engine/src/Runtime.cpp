@@ -1,0 +1,417 @@
+#include "Engine/Runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "Engine/Log.h"
+#include "Engine/MainThread.h"
+#include "Engine/Messages.h"
+#include "Engine/Statics.h"
+#include "Engine/Time.h"
+#include "RuntimeImpl.h"
+
+namespace Engine {
+
+namespace {
+Runtime* g_current = nullptr;
+
+// Inbound work from any thread, drained in the first phase of the next frame.
+struct InboundQueue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> items;
+};
+InboundQueue& Inbound() {
+    static InboundQueue q;
+    return q;
+}
+void ClearInbound() {
+    auto& q = Inbound();
+    std::lock_guard lock(q.mutex);
+    q.items.clear();
+}
+
+struct StartHooks {
+    std::vector<std::function<void()>> before, after;
+};
+StartHooks& Hooks() {
+    static StartHooks h;
+    return h;
+}
+}  // namespace
+
+Runtime::Impl* CurrentImpl() { return g_current ? &g_current->GetImpl() : nullptr; }
+
+// ---- application hooks ----
+void Application::AddBeforeFirstSceneHook(std::function<void()> hook) { Hooks().before.push_back(std::move(hook)); }
+void Application::AddAfterFirstSceneHook(std::function<void()> hook) { Hooks().after.push_back(std::move(hook)); }
+
+// ---- main thread ----
+void MainThread::Post(std::function<void()> action) {
+    auto& q = Inbound();
+    std::lock_guard lock(q.mutex);
+    q.items.push_back(std::move(action));
+}
+bool MainThread::IsMainThread() {
+    auto* rt = CurrentImpl();
+    return rt && rt->mainThread == std::this_thread::get_id();
+}
+
+// ---- time ----
+double Time::GameTime() { auto* r = CurrentImpl(); return r ? r->gameTime : 0.0; }
+double Time::RealTime() { auto* r = CurrentImpl(); return r ? r->realTime : 0.0; }
+float Time::DeltaTime() { auto* r = CurrentImpl(); return r ? r->delta : 0.0f; }
+float Time::UnscaledDeltaTime() { auto* r = CurrentImpl(); return r ? r->unscaledDelta : 0.0f; }
+float Time::TimeScale() { auto* r = CurrentImpl(); return r ? r->timeScale : 1.0f; }
+void Time::SetTimeScale(float s) { if (auto* r = CurrentImpl()) r->timeScale = std::max(0.0f, s); }
+std::uint64_t Time::FrameCount() { auto* r = CurrentImpl(); return r ? r->frame : 0; }
+
+// ---- runtime ----
+Runtime::Runtime(RuntimeOptions options) : impl_(std::make_unique<Impl>()) {
+    if (g_current) Log::Error("A second runtime was created; the earlier one is no longer current");
+    impl_->options = std::move(options);
+    impl_->mainThread = std::this_thread::get_id();
+    impl_->persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    RuntimeAccess::Loaded(*impl_->persistent) = true;
+    RuntimeAccess::Persistent(*impl_->persistent) = true;
+    ClearInbound();
+    Statics::ResetAll();
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    auto& d = *impl_;
+    d.routines.Clear();
+    // Tear scenes down with their hooks so components release what they hold.
+    while (!d.scenes.empty()) d.UnloadNow(d.scenes.back().get());
+    d.UnloadNow(d.persistent.get());
+    d.graveyard.clear();
+    d.graveyardScenes.clear();
+    d.pendingDestroy.clear();
+    Statics::ResetAll();
+    ClearInbound();
+    if (g_current == this) g_current = nullptr;
+}
+
+Runtime* Runtime::Current() { return g_current; }
+Phase Runtime::CurrentPhase() const { return impl_->phase; }
+const std::filesystem::path& Runtime::ContentRoot() const { return impl_->options.contentRoot; }
+QualitySettings& Runtime::Quality() { return impl_->quality; }
+PlatformInfo& Runtime::Platform() { return impl_->platform; }
+int Runtime::DisplayRefreshRate() const { return impl_->options.displayRefreshRate; }
+
+bool Runtime::IsIdle() const {
+    auto& d = *impl_;
+    {
+        auto& q = Inbound();
+        std::lock_guard lock(q.mutex);
+        if (!q.items.empty()) return false;
+    }
+    return d.pendingLoads.empty() && d.pendingUnloads.empty() && d.pendingDestroy.empty() &&
+           d.routines.WaitingOnTime() == 0;
+}
+
+bool Runtime::StartApplication(const std::string& firstScene) {
+    for (auto& h : Hooks().before) h();
+    Scene* s = SceneManager::LoadScene(firstScene);
+    if (!s) return false;
+    for (auto& h : Hooks().after) h();
+    return true;
+}
+
+std::uint64_t Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {
+    auto id = impl_->nextHookId++;
+    impl_->hooks.push_back({id, phase, std::move(hook)});
+    return id;
+}
+void Runtime::RemovePhaseHook(std::uint64_t id) {
+    std::erase_if(impl_->hooks, [id](auto& h) { return h.id == id; });
+}
+
+void Runtime::Step(float delta) {
+    auto& d = *impl_;
+    if (d.phase != Phase::Idle) {
+        Log::Error("Runtime::Step called from inside a frame; ignored");
+        return;
+    }
+    if (delta < 0) delta = 0;
+    d.mainThread = std::this_thread::get_id();
+    d.frame++;
+    d.unscaledDelta = delta;
+    d.delta = delta * d.timeScale;
+    d.gameTime += d.delta;
+    d.realTime += delta;
+
+    d.phase = Phase::Messages;
+    d.DrainInbound();
+    d.ProcessSceneOps();
+
+    d.phase = Phase::Update;
+    d.RunUpdates(false);
+
+    d.phase = Phase::Routines;
+    d.routines.RunPhase(false);
+
+    d.phase = Phase::Tweens;
+    d.RunHooks(Phase::Tweens);
+
+    d.phase = Phase::LateUpdate;
+    d.RunUpdates(true);
+
+    d.phase = Phase::Render;
+    d.RunHooks(Phase::Render);
+
+    d.phase = Phase::EndOfFrame;
+    d.routines.RunPhase(true);
+    d.RunHooks(Phase::EndOfFrame);
+
+    d.phase = Phase::Destroy;
+    d.ProcessDestroy();
+    d.phase = Phase::Idle;
+}
+
+void Runtime::StepFrames(int frames, float delta) {
+    for (int i = 0; i < frames; ++i) Step(delta);
+}
+
+void Runtime::StepSeconds(double seconds, float delta) {
+    double target = impl_->realTime + seconds - 1e-9;
+    while (impl_->realTime < target) Step(delta);
+}
+
+void Runtime::Impl::RunHooks(Phase p) {
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        if (hooks[i].phase == p) {
+            auto fn = hooks[i].fn;  // a hook may remove itself
+            fn();
+        }
+}
+
+void Runtime::Impl::DrainInbound() {
+    std::vector<std::function<void()>> items;
+    {
+        auto& q = Inbound();
+        std::lock_guard lock(q.mutex);
+        items.swap(q.items);
+    }
+    for (auto& item : items) {
+        try {
+            item();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Exception in a main-thread action: ") + e.what());
+        }
+    }
+}
+
+void Runtime::Impl::RunUpdates(bool late) {
+    if (!late) {
+        // Start runs once, before the first Update, for components enabled since the last frame.
+        auto queue = std::move(startQueue);
+        startQueue.clear();
+        for (auto& h : queue) {
+            Component* c = h.Get();
+            if (!c) continue;
+            RuntimeAccess::StartQueued(*c) = false;
+            if (!RuntimeAccess::Live(*c) || RuntimeAccess::Started(*c)) continue;
+            RuntimeAccess::Started(*c) = true;
+            Guarded(*c, "Start", [c] { c->Start(); });
+            if (RuntimeAccess::Live(*c) && RuntimeAccess::UpdateSlot(*c) == static_cast<std::size_t>(-1)) {
+                RuntimeAccess::UpdateSlot(*c) = updateList.size();
+                updateList.push_back(c);
+            }
+        }
+    }
+    const std::size_t n = updateList.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updateList[i];
+        if (!c) continue;
+        if (late) Guarded(*c, "LateUpdate", [c] { c->LateUpdate(); });
+        else Guarded(*c, "Update", [c] { c->Update(); });
+    }
+    if (updateListHoles) {
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < updateList.size(); ++i) {
+            if (!updateList[i]) continue;
+            RuntimeAccess::UpdateSlot(*updateList[i]) = w;
+            updateList[w++] = updateList[i];
+        }
+        updateList.resize(w);
+        updateListHoles = false;
+    }
+}
+
+void Runtime::Impl::ActivateComponent(Component& c) {
+    if (!c.IsAlive()) return;
+    if (!RuntimeAccess::Awoken(c)) {
+        RuntimeAccess::Awoken(c) = true;
+        Guarded(c, "Awake", [&c] { c.Awake(); });
+        if (!c.IsAlive()) return;
+    }
+    if (!c.Enabled() || RuntimeAccess::Live(c) || c.IsPendingDestroy()) return;
+    GameObject* g = c.GetGameObject();
+    if (!g->ActiveInHierarchy() || g->IsPendingDestroy()) return;
+    RuntimeAccess::Live(c) = true;
+    Guarded(c, "OnEnable", [&c] { c.OnEnable(); });
+    if (!RuntimeAccess::Live(c)) return;
+    if (RuntimeAccess::Started(c)) {
+        if (RuntimeAccess::UpdateSlot(c) == static_cast<std::size_t>(-1)) {
+            RuntimeAccess::UpdateSlot(c) = updateList.size();
+            updateList.push_back(&c);
+        }
+    } else if (!RuntimeAccess::StartQueued(c)) {
+        RuntimeAccess::StartQueued(c) = true;
+        startQueue.emplace_back(&c);
+    }
+}
+
+void Runtime::Impl::DeactivateComponent(Component& c) {
+    if (!RuntimeAccess::Live(c)) return;
+    RuntimeAccess::Live(c) = false;
+    auto& slot = RuntimeAccess::UpdateSlot(c);
+    if (slot != static_cast<std::size_t>(-1)) {
+        updateList[slot] = nullptr;
+        slot = static_cast<std::size_t>(-1);
+        updateListHoles = true;
+    }
+    Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+}
+
+void Runtime::Impl::ActivateTree(GameObject& root) {
+    if (!root.ActiveInHierarchy() || !root.IsAlive()) return;
+    // Index loops: hooks may add components and children while we walk.
+    for (std::size_t i = 0; i < root.Components().size(); ++i) {
+        ActivateComponent(*root.Components()[i]);
+        if (!root.ActiveInHierarchy()) return;
+    }
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) ActivateTree(*root.Child(i));
+}
+
+void Runtime::Impl::DeactivateTree(GameObject& root) {
+    for (std::size_t i = 0; i < root.Components().size(); ++i) {
+        Component& c = *root.Components()[i];
+        // Deactivation stops the routines the component hosts.
+        routines.StopHost(&c);
+        DeactivateComponent(c);
+    }
+    for (std::size_t i = 0; i < root.ChildCount(); ++i) DeactivateTree(*root.Child(i));
+}
+
+void Runtime::Impl::ProcessDestroy() {
+    // Destruction may queue more destruction (OnDestroy destroying others): loop until quiet.
+    while (!pendingDestroy.empty()) {
+        auto batch = std::move(pendingDestroy);
+        pendingDestroy.clear();
+        for (auto& h : batch)
+            if (Object* o = h.Get()) DestroyImmediate(o);
+    }
+    graveyard.clear();
+    graveyardScenes.clear();
+}
+
+// ---- messages ----
+namespace {
+std::map<std::string, std::vector<Messages::Invoker>>& InvokerTable() {
+    static std::map<std::string, std::vector<Messages::Invoker>> t;
+    return t;
+}
+std::mutex& InvokerMutex() {
+    static std::mutex m;
+    return m;
+}
+}  // namespace
+
+void Messages::RegisterInvoker(const std::string& method, Invoker invoker) {
+    std::lock_guard lock(InvokerMutex());
+    InvokerTable()[method].push_back(std::move(invoker));
+}
+
+void Messages::Send(std::string objectName, std::string method, MessageArg argument) {
+    MainThread::Post([objectName = std::move(objectName), method = std::move(method),
+                      argument = std::move(argument)] {
+        GameObject* target = FindGameObject(objectName);
+        if (!target) {
+            Log::Error("Message '" + method + "' sent to unknown object '" + objectName + "'");
+            return;
+        }
+        std::vector<Invoker> invokers;
+        {
+            std::lock_guard lock(InvokerMutex());
+            auto it = InvokerTable().find(method);
+            if (it != InvokerTable().end()) invokers = it->second;
+        }
+        bool delivered = false;
+        auto comps = target->GetComponents<Component>();
+        for (Component* c : comps) {
+            if (!c->IsAlive()) continue;
+            for (auto& inv : invokers) {
+                bool handled = false;
+                Guarded(*c, method.c_str(), [&] { handled = inv(*c, argument); });
+                if (handled) {
+                    delivered = true;
+                    break;
+                }
+            }
+        }
+        if (!delivered) Log::Error("Object '" + objectName + "' has no method '" + method + "'");
+    });
+}
+
+template <>
+std::string Messages::ConvertArgument<std::string>(const MessageArg& arg) {
+    if (auto* s = std::get_if<std::string>(&arg)) return *s;
+    if (auto* i = std::get_if<int>(&arg)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&arg)) return std::to_string(*f);
+    return {};
+}
+template <>
+int Messages::ConvertArgument<int>(const MessageArg& arg) {
+    if (auto* i = std::get_if<int>(&arg)) return *i;
+    if (auto* f = std::get_if<float>(&arg)) return static_cast<int>(*f);
+    if (auto* s = std::get_if<std::string>(&arg)) {
+        try {
+            return std::stoi(*s);
+        } catch (...) {
+            return 0;
+        }
+    }
+    return 0;
+}
+template <>
+float Messages::ConvertArgument<float>(const MessageArg& arg) {
+    if (auto* f = std::get_if<float>(&arg)) return *f;
+    if (auto* i = std::get_if<int>(&arg)) return static_cast<float>(*i);
+    if (auto* s = std::get_if<std::string>(&arg)) {
+        try {
+            return std::stof(*s);
+        } catch (...) {
+            return 0.0f;
+        }
+    }
+    return 0.0f;
+}
+
+// ---- wall clock ----
+double WallClockDriver::FrameInterval(const QualitySettings& q, int refresh) {
+    if (refresh <= 0) refresh = 60;
+    if (q.vSyncCount > 0) return static_cast<double>(q.vSyncCount) / refresh;
+    if (q.targetFrameRate > 0) return 1.0 / q.targetFrameRate;
+    return 1.0 / 60.0;  // the platform default on handhelds
+}
+
+void WallClockDriver::Run(const std::function<bool()>& keepRunning) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto next = last;
+    while (keepRunning()) {
+        double interval = FrameInterval(runtime_.Quality(), runtime_.DisplayRefreshRate());
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+        auto now = Clock::now();
+        if (next > now) std::this_thread::sleep_until(next);
+        else next = now;  // fell behind: don't try to catch up with a burst of frames
+        now = Clock::now();
+        runtime_.Step(std::chrono::duration<float>(now - last).count());
+        last = now;
+    }
+}
+
+}  // namespace Engine

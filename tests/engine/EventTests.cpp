@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Engine/Component.h"
+#include "Engine/Event.h"
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/MainThread.h"
+#include "Engine/Messages.h"
+#include "Engine/Runtime.h"
+#include "Engine/Scene.h"
+
+using namespace Engine;
+
+namespace {
+struct Listener {
+    std::vector<std::string>* out;
+    std::string name;
+    void On(int v) { out->push_back(name + std::to_string(v)); }
+};
+}  // namespace
+
+TEST(Events, HandlerAddedDuringRaiseRunsFromNextRaise) {
+    Event<int> ev;
+    std::vector<std::string> out;
+    Listener late{&out, "late"};
+    ev.Add(EventKey::Tag(&ev), [&](int v) {
+        out.push_back("first" + std::to_string(v));
+        if (!ev.Contains(EventKey::Of(&late, &Listener::On))) ev.Add(&late, &Listener::On);
+    });
+    ev.Raise(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"first1"}));
+    ev.Raise(2);
+    EXPECT_EQ(out, (std::vector<std::string>{"first1", "first2", "late2"}));
+}
+
+TEST(Events, RemovalTakesTheMostRecentRegistration) {
+    Event<int> ev;
+    std::vector<std::string> out;
+    Listener a{&out, "a"}, b{&out, "b"};
+    ev.Add(&a, &Listener::On);
+    ev.Add(&b, &Listener::On);
+    ev.Add(&a, &Listener::On);
+    EXPECT_TRUE(ev.Remove(&a, &Listener::On));
+    ev.Raise(0);
+    EXPECT_EQ(out, (std::vector<std::string>{"a0", "b0"}));
+    EXPECT_TRUE(ev.Remove(&a, &Listener::On));
+    EXPECT_FALSE(ev.Remove(&a, &Listener::On));
+    out.clear();
+    ev.Raise(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"b1"}));
+}
+
+TEST(Events, RemovalDuringRaiseAffectsOnlyTheNextRaise) {
+    Event<> ev;
+    int aCalls = 0, bCalls = 0;
+    ev.Add(EventKey::Tag(nullptr, 1), [&] {
+        ++aCalls;
+        ev.Remove(EventKey::Tag(nullptr, 2));
+    });
+    ev.Add(EventKey::Tag(nullptr, 2), [&] { ++bCalls; });
+    ev.Raise();
+    ev.Raise();
+    EXPECT_EQ(aCalls, 2);
+    EXPECT_EQ(bCalls, 1);
+}
+
+namespace {
+StaticEvent<> g_staticEvent;
+
+struct Inbox : Component {
+    std::vector<std::string> got;
+    std::thread::id thread;
+    void Ping() { got.push_back("Ping"); thread = std::this_thread::get_id(); }
+    void Text(std::string s) { got.push_back("Text:" + s); thread = std::this_thread::get_id(); }
+    void Number(int v) { got.push_back("Number:" + std::to_string(v)); }
+    void Ratio(float v) { got.push_back("Ratio:" + std::to_string(v)); }
+};
+}  // namespace
+
+TEST(Events, StaticEventsAreClearedByEachNewRuntime) {
+    {
+        Runtime rt;
+        g_staticEvent.Add(EventKey::Tag(nullptr), [] {});
+        EXPECT_EQ(g_staticEvent.Count(), 1u);
+    }
+    EXPECT_EQ(g_staticEvent.Count(), 0u);
+}
+
+TEST(Messages, SentFromAnotherThreadRunOnTheMainThreadNextFrame) {
+    Runtime rt;
+    static bool registered = false;
+    if (!registered) {
+        Messages::Register<Inbox>("Ping", &Inbox::Ping);
+        Messages::Register<Inbox>("Text", &Inbox::Text);
+        Messages::Register<Inbox>("Number", &Inbox::Number);
+        Messages::Register<Inbox>("Ratio", &Inbox::Ratio);
+        registered = true;
+    }
+    auto* inbox = CreateGameObject("Bridge")->AddComponent<Inbox>();
+    std::thread sender([] {
+        Messages::Send("Bridge", "Text", std::string("hello"));
+        Messages::Send("Bridge", "Ping");
+        Messages::Send("Bridge", "Number", std::string("42"));
+        Messages::Send("Bridge", "Ratio", 1.5f);
+    });
+    sender.join();
+    EXPECT_TRUE(inbox->got.empty()) << "nothing runs on the sender's thread";
+    rt.Step(0.016f);
+    EXPECT_EQ(inbox->got, (std::vector<std::string>{"Text:hello", "Ping", "Number:42", "Ratio:1.500000"}));
+    EXPECT_EQ(inbox->thread, std::this_thread::get_id());
+}
+
+TEST(Messages, UnknownObjectOrMethodLogsOneLine) {
+    Runtime rt;
+    CreateGameObject("Bridge")->AddComponent<Inbox>();
+    LogCapture log;
+    Messages::Send("Nobody", "Ping");
+    Messages::Send("Bridge", "NoSuchMethod");
+    rt.Step(0.016f);
+    EXPECT_EQ(log.Count("Nobody"), 1u);
+    EXPECT_EQ(log.Count("NoSuchMethod"), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+}
+
+TEST(Messages, MainThreadPostsRunInPostingOrder) {
+    Runtime rt;
+    std::vector<int> order;
+    MainThread::Post([&] { order.push_back(1); });
+    std::thread([&] { MainThread::Post([&] { order.push_back(2); }); }).join();
+    EXPECT_TRUE(order.empty());
+    rt.Step(0.016f);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
