@@ -1,0 +1,76 @@
+#pragma once
+// HTTP GET on one long-lived worker thread (libcurl's multi interface runs all
+// transfers of a client concurrently on it). Results reach the caller on the
+// main thread, through Engine::MainThread::Post, in the next frame's first phase.
+//
+// Only http and https are fetched (also across redirects), peers are verified,
+// and addresses in log lines are redacted (RedactUrl).
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Render/Texture2D.h"
+
+namespace Net {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Response {
+    long status = 0;                  // HTTP status; 0 when no response arrived
+    std::vector<std::uint8_t> body;
+    Headers headers;                  // of the final response, in arrival order
+    std::string error;                // why no response arrived; empty otherwise
+    bool Succeeded() const { return error.empty() && status >= 200 && status < 300; }
+    std::string Text() const { return std::string(body.begin(), body.end()); }
+};
+
+class HttpClient {
+public:
+    HttpClient();
+    // Shuts down: cancels transfers and joins the worker.
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // The client the system shares. Dropped (shut down) whenever a runtime is created
+    // or destroyed, so a restarted module never gets results meant for the last one.
+    static HttpClient& Shared();
+
+    // Always calls back, failed or not: inspect the response.
+    void Get(std::string url, Headers headers, std::function<void(Response)> callback);
+
+    // These call back only on success (a 2xx response that decodes). A failure calls
+    // nothing and writes one log line with the redacted address and the reason.
+    void DownloadText(std::string url, std::function<void(std::string)> onSuccess, Headers headers = {});
+    // PNG or JPEG, decoded on the worker; the texture is made on the main thread and
+    // belongs to the callback.
+    void DownloadImage(std::string url, std::function<void(std::unique_ptr<Render::Texture2D>)> onSuccess,
+                       Headers headers = {});
+
+    // Cancels every transfer and joins the worker. Callbacks not yet run are dropped,
+    // and requests made afterwards do nothing. Safe to call more than once.
+    void Shutdown();
+
+    // Blocks until every request made so far has ended on the worker and its result
+    // is queued for the main thread. False when `timeout` passed first.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Shuts the shared client down; the next Shared() makes a fresh one.
+void Shutdown();
+
+// The address as it may be logged: no user:password@, values of query parameters
+// that look secret (token, key, password, secret, signature, auth, ...) masked,
+// no fragment.
+std::string RedactUrl(std::string_view url);
+
+}  // namespace Net

@@ -1,0 +1,336 @@
+#include "Net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+#include "Engine/Log.h"
+#include "Engine/MainThread.h"
+#include "Engine/Statics.h"
+#include "Render/Image.h"
+
+namespace Net {
+
+namespace {
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(first, last - first + 1));
+}
+
+// Error texts come from libcurl and name host and port, but never print the
+// password of a user:password@ address even if one slipped in.
+std::string ScrubError(std::string error, std::string_view url) {
+    const auto scheme = url.find("://");
+    const auto start = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const auto end = std::min(url.find_first_of("/?#", start), url.size());
+    const std::string_view authority = url.substr(start, end - start);
+    const auto at = authority.rfind('@');
+    if (at == std::string_view::npos) return error;
+    const std::string userInfo(authority.substr(0, at));
+    for (auto pos = error.find(userInfo); !userInfo.empty() && pos != std::string::npos; pos = error.find(userInfo))
+        error.replace(pos, userInfo.size(), "***");
+    return error;
+}
+
+}  // namespace
+
+// One request from queueing to completion; `complete` runs on the worker with
+// the finished response and hands whatever it produces to the main thread.
+struct Transfer {
+    std::string url;
+    Headers requestHeaders;
+    std::function<void(Response)> complete;
+
+    Response response;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+};
+
+struct HttpClient::Impl {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<std::unique_ptr<Transfer>> queued;
+    std::size_t outstanding = 0;  // queued or running, result not yet posted
+    bool stopping = false;
+    // Cleared by Shutdown; posted callbacks check it on the main thread.
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+
+    CURLM* multi = nullptr;
+    std::thread worker;
+
+    Impl() {
+        InitCurlOnce();
+        multi = curl_multi_init();
+        worker = std::thread([this] { Run(); });
+    }
+
+    void Enqueue(std::unique_ptr<Transfer> t) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return;
+            queued.push_back(std::move(t));
+            ++outstanding;
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    // Queues `action` for the main thread unless the client has shut down by then.
+    void Deliver(std::function<void()> action) {
+        Engine::MainThread::Post([alive = alive, action = std::move(action)] {
+            if (alive->load()) action();
+        });
+    }
+
+    void Finished() {
+        std::lock_guard lock(mutex);
+        if (outstanding > 0) --outstanding;
+        if (outstanding == 0) idle.notify_all();
+    }
+
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        try {
+            t->response.body.insert(t->response.body.end(), data, data + size * count);
+        } catch (...) {
+            return 0;  // out of memory: libcurl ends the transfer with a write error
+        }
+        return size * count;
+    }
+
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::string_view line(data, size * count);
+        try {
+            // A new status line starts a new response (redirects, 100 Continue): keep only the last.
+            if (line.starts_with("HTTP/")) {
+                t->response.headers.clear();
+            } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+                t->response.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+            }
+        } catch (...) {
+            return 0;
+        }
+        return size * count;
+    }
+
+    // Returns an error text when the transfer cannot even start.
+    std::string Setup(Transfer& t) {
+        for (const auto& [name, value] : t.requestHeaders) {
+            // A line break would let a value smuggle in further headers.
+            if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos)
+                return "invalid request header";
+            // "Name;" is libcurl's way to send a header with an empty value.
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            t.headerList = curl_slist_append(t.headerList, line.c_str());
+        }
+        t.easy = curl_easy_init();
+        if (!t.easy) return "could not create a transfer";
+        CURL* e = t.easy;
+        curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        return {};
+    }
+
+    void Complete(std::unique_ptr<Transfer> t) {
+        try {
+            t->complete(std::move(t->response));
+        } catch (const std::exception& ex) {
+            Engine::Log::Error(std::string("HTTP completion failed: ") + ex.what());
+        }
+        Finished();
+    }
+
+    void Run() {
+        std::unordered_set<Transfer*> running;
+        std::vector<std::unique_ptr<Transfer>> owned;
+        for (;;) {
+            std::deque<std::unique_ptr<Transfer>> fresh;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping) break;
+                fresh.swap(queued);
+            }
+            for (auto& t : fresh) {
+                if (std::string error = Setup(*t); !error.empty()) {
+                    t->response.error = std::move(error);
+                    Complete(std::move(t));
+                    continue;
+                }
+                curl_multi_add_handle(multi, t->easy);
+                running.insert(t.get());
+                owned.push_back(std::move(t));
+            }
+
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* raw = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                const CURLcode code = msg->data.result;
+                curl_multi_remove_handle(multi, msg->easy_handle);
+                running.erase(raw);
+                auto it = std::find_if(owned.begin(), owned.end(), [raw](auto& p) { return p.get() == raw; });
+                std::unique_ptr<Transfer> t = std::move(*it);
+                owned.erase(it);
+                if (code == CURLE_OK) {
+                    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->response.status);
+                } else {
+                    t->response.status = 0;
+                    t->response.body.clear();
+                    t->response.headers.clear();
+                    t->response.error = ScrubError(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code), t->url);
+                }
+                Complete(std::move(t));
+            }
+            // Sleeps until a socket is ready, a timer is due, or Enqueue/Shutdown wakes us.
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (Transfer* t : running) curl_multi_remove_handle(multi, t->easy);
+        owned.clear();
+    }
+
+    void Shutdown() {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return;
+            stopping = true;
+        }
+        alive->store(false);
+        if (worker.joinable()) {
+            curl_multi_wakeup(multi);
+            worker.join();
+        }
+        curl_multi_cleanup(multi);
+        multi = nullptr;
+        std::lock_guard lock(mutex);
+        queued.clear();
+        outstanding = 0;
+        idle.notify_all();
+    }
+};
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::~HttpClient() { Shutdown(); }
+
+void HttpClient::Shutdown() { impl_->Shutdown(); }
+
+bool HttpClient::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->idle.wait_for(lock, timeout, [this] { return impl_->outstanding == 0; });
+}
+
+void HttpClient::Get(std::string url, Headers headers, std::function<void(Response)> callback) {
+    auto t = std::make_unique<Transfer>();
+    t->url = std::move(url);
+    t->requestHeaders = std::move(headers);
+    t->complete = [impl = impl_.get(), callback = std::move(callback)](Response r) {
+        impl->Deliver([callback, r = std::move(r)]() mutable {
+            if (callback) callback(std::move(r));
+        });
+    };
+    impl_->Enqueue(std::move(t));
+}
+
+namespace {
+// One line per failed download, the address redacted.
+void LogFailure(const std::string& url, const Response& r, const std::string& decodeError = {}) {
+    std::string reason = !r.error.empty() ? r.error
+                         : !decodeError.empty() ? decodeError
+                                                : "HTTP " + std::to_string(r.status);
+    Engine::Log::Error("Download failed: " + RedactUrl(url) + ": " + reason);
+}
+}  // namespace
+
+void HttpClient::DownloadText(std::string url, std::function<void(std::string)> onSuccess, Headers headers) {
+    auto t = std::make_unique<Transfer>();
+    t->url = url;
+    t->requestHeaders = std::move(headers);
+    t->complete = [impl = impl_.get(), url = std::move(url), onSuccess = std::move(onSuccess)](Response r) {
+        if (!r.Succeeded()) return LogFailure(url, r);
+        impl->Deliver([onSuccess, text = r.Text()]() mutable {
+            if (onSuccess) onSuccess(std::move(text));
+        });
+    };
+    impl_->Enqueue(std::move(t));
+}
+
+void HttpClient::DownloadImage(std::string url, std::function<void(std::unique_ptr<Render::Texture2D>)> onSuccess,
+                               Headers headers) {
+    auto t = std::make_unique<Transfer>();
+    t->url = url;
+    t->requestHeaders = std::move(headers);
+    t->complete = [impl = impl_.get(), url = std::move(url), onSuccess = std::move(onSuccess)](Response r) {
+        if (!r.Succeeded()) return LogFailure(url, r);
+        std::string error;
+        auto image = Render::DecodeImage(r.body, &error);
+        if (!image) return LogFailure(url, r, error);
+        // Objects are made on the main thread only.
+        impl->Deliver([onSuccess, image = std::move(*image)]() mutable {
+            if (onSuccess) onSuccess(std::make_unique<Render::Texture2D>(std::move(image)));
+        });
+    };
+    impl_->Enqueue(std::move(t));
+}
+
+namespace {
+std::mutex g_sharedMutex;
+std::unique_ptr<HttpClient> g_shared;
+}  // namespace
+
+HttpClient& HttpClient::Shared() {
+    std::lock_guard lock(g_sharedMutex);
+    if (!g_shared) {
+        static std::once_flag registered;
+        std::call_once(registered, [] { Engine::Statics::Register([] { Net::Shutdown(); }); });
+        g_shared = std::make_unique<HttpClient>();
+    }
+    return *g_shared;
+}
+
+void Shutdown() {
+    std::unique_ptr<HttpClient> client;
+    {
+        std::lock_guard lock(g_sharedMutex);
+        client = std::move(g_shared);
+    }
+    // Joined outside the lock.
+}
+
+}  // namespace Net

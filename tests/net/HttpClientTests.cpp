@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine/Log.h"
+#include "Engine/MainThread.h"
+#include "Engine/Runtime.h"
+#include "ImageFixtures.h"
+#include "Net/HttpClient.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A loopback server on a free port, with the routes the tests need.
+class TestServer {
+public:
+    TestServer() {
+        png_ = NetTest::EncodePng(NetTest::Pattern(4, 3));
+        Render::Image solid{8, 8, {}};
+        for (int i = 0; i < 64; ++i) solid.pixels.insert(solid.pixels.end(), {10, 120, 240, 255});
+        jpeg_ = NetTest::EncodeJpeg(solid);
+
+        server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("Hei, verden", "text/plain; charset=utf-8");
+        });
+        server_.Get("/image.png", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(png_.begin(), png_.end()), "image/png");
+        });
+        server_.Get("/image.jpg", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(jpeg_.begin(), jpeg_.end()), "image/jpeg");
+        });
+        server_.Get("/not-an-image", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html></html>", "image/png");
+        });
+        server_.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("X-Reply", "yes");
+            res.set_content(req.get_header_value("X-Test") + "|" + req.get_header_value("Authorization"), "text/plain");
+        });
+        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/text"); });
+        server_.Get("/server-error", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("boom", "text/plain");
+        });
+        // Holds the response until released, so a transfer is in flight on demand.
+        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex_);
+            ++slowArrived_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            res.set_content("late", "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~TestServer() {
+        Release();
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    int Port() const { return port_; }
+
+    bool WaitForSlowRequest() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [this] { return slowArrived_ > 0; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::vector<std::uint8_t> png_, jpeg_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int slowArrived_ = 0;
+    bool released_ = false;
+};
+
+// A loopback port with nothing listening: bound once, then closed.
+int RefusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    // Lets the worker finish everything asked so far, then runs one frame to deliver it.
+    void Deliver() {
+        ASSERT_TRUE(client.WaitUntilIdle(30s)) << "transfers did not end";
+        runtime.Step(1.0f / 60.0f);
+    }
+
+    TestServer server;
+    Engine::Runtime runtime;
+    Engine::LogCapture log;
+    Net::HttpClient client;
+};
+
+TEST_F(HttpClientTest, TextArrivesOnTheMainThreadInTheNextFrame) {
+    std::optional<std::string> text;
+    bool onMainThread = false;
+    client.DownloadText(server.Url("/text"), [&](std::string t) {
+        text = std::move(t);
+        onMainThread = Engine::MainThread::IsMainThread();
+    });
+    ASSERT_TRUE(client.WaitUntilIdle(30s));
+    EXPECT_FALSE(text) << "delivered before a frame ran";
+    runtime.Step(1.0f / 60.0f);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "Hei, verden");
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+}
+
+TEST_F(HttpClientTest, GetSendsHeadersAndReturnsStatusHeadersAndBody) {
+    std::optional<Net::Response> response;
+    client.Get(server.Url("/echo"), {{"X-Test", "value-1"}, {"Authorization", "Basic dTpw"}},
+               [&](Net::Response r) { response = std::move(r); });
+    Deliver();
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->Succeeded());
+    EXPECT_EQ(response->status, 200);
+    EXPECT_EQ(response->Text(), "value-1|Basic dTpw");
+    EXPECT_NE(std::find(response->headers.begin(), response->headers.end(), std::pair<std::string, std::string>{"X-Reply", "yes"}),
+              response->headers.end());
+}
+
+TEST_F(HttpClientTest, GetReportsFailuresToItsCallbackWithoutLogging) {
+    std::vector<Net::Response> responses;
+    auto keep = [&](Net::Response r) { responses.push_back(std::move(r)); };
+    client.Get(server.Url("/missing"), {}, keep);
+    client.Get("http://127.0.0.1:" + std::to_string(RefusedPort()) + "/", {}, keep);
+    client.Get(server.Url("/echo"), {{"X-Test", "a\r\nX-Injected: 1"}}, keep);
+    Deliver();
+    ASSERT_EQ(responses.size(), 3u);
+    for (const auto& r : responses) EXPECT_FALSE(r.Succeeded());
+    int notFound = 0, noResponse = 0;
+    for (const auto& r : responses) {
+        notFound += r.status == 404 && r.error.empty();
+        noResponse += r.status == 0 && !r.error.empty();
+    }
+    EXPECT_EQ(notFound, 1);
+    EXPECT_EQ(noResponse, 2);
+    EXPECT_EQ(log.Entries().size(), 0u);
+}
+
+TEST_F(HttpClientTest, FollowsRedirects) {
+    std::optional<std::string> text;
+    client.DownloadText(server.Url("/redirect"), [&](std::string t) { text = std::move(t); });
+    Deliver();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "Hei, verden");
+}
+
+TEST_F(HttpClientTest, PngAndJpegBecomeTextures) {
+    std::unique_ptr<Render::Texture2D> png, jpeg;
+    client.DownloadImage(server.Url("/image.png"), [&](std::unique_ptr<Render::Texture2D> t) { png = std::move(t); });
+    client.DownloadImage(server.Url("/image.jpg"), [&](std::unique_ptr<Render::Texture2D> t) { jpeg = std::move(t); });
+    Deliver();
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->Width(), 4);
+    EXPECT_EQ(png->Height(), 3);
+    EXPECT_EQ(png->Pixels(), NetTest::Pattern(4, 3).pixels);
+    EXPECT_TRUE(png->IsAlive());
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->Width(), 8);
+    const auto p = jpeg->GetPixel(5, 5);
+    EXPECT_NEAR(p[0], 10, 6);
+    EXPECT_NEAR(p[1], 120, 6);
+    EXPECT_NEAR(p[2], 240, 6);
+    EXPECT_EQ(p[3], 255);
+}
+
+// Failed downloads call nothing back and write one line naming the address and the reason.
+struct FailedDownload {
+    const char* name;
+    std::string (*url)(const TestServer&);
+    const char* reason;
+};
+
+class FailedDownloads : public HttpClientTest, public ::testing::WithParamInterface<FailedDownload> {};
+
+TEST_P(FailedDownloads, CallNothingAndLogOneLine) {
+    const std::string url = GetParam().url(server);
+    int calls = 0;
+    client.DownloadText(url, [&](std::string) { ++calls; });
+    Deliver();
+    client.DownloadImage(url, [&](std::unique_ptr<Render::Texture2D>) { ++calls; });
+    Deliver();
+    EXPECT_EQ(calls, 0);
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 2u);  // one per download
+    for (const auto& e : entries) {
+        EXPECT_EQ(e.level, Engine::LogLevel::Error);
+        EXPECT_NE(e.message.find(Net::RedactUrl(url)), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find(GetParam().reason), std::string::npos) << e.message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedDownloads,
+    ::testing::Values(
+        FailedDownload{"NotFound", [](const TestServer& s) { return s.Url("/missing"); }, "HTTP 404"},
+        FailedDownload{"ServerError", [](const TestServer& s) { return s.Url("/server-error"); }, "HTTP 500"},
+        FailedDownload{"ConnectionRefused",
+                       [](const TestServer&) { return "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/x"; },
+                       "127.0.0.1"},
+        // Only http and https: a content address must not read local files.
+        FailedDownload{"FileScheme", [](const TestServer&) { return std::string("file:///etc/hostname"); }, "file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, UndecodableImageCallsNothingAndLogsOneLine) {
+    int calls = 0;
+    client.DownloadImage(server.Url("/not-an-image"), [&](std::unique_ptr<Render::Texture2D>) { ++calls; });
+    Deliver();
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_TRUE(log.Contains("/not-an-image"));
+    EXPECT_TRUE(log.Contains("not a PNG or JPEG"));
+}
+
+TEST_F(HttpClientTest, FailureLineCarriesNoCredentials) {
+    const std::string url = "http://courier:hunter2@127.0.0.1:" + std::to_string(server.Port()) +
+                            "/missing?token=abc123&size=2&signature=s3cr3t";
+    client.DownloadText(url, [](std::string) {});
+    Deliver();
+    ASSERT_EQ(log.Entries().size(), 1u);
+    const std::string line = log.Entries()[0].message;
+    EXPECT_NE(line.find("http://127.0.0.1:" + std::to_string(server.Port()) + "/missing?token=***&size=2&signature=***"),
+              std::string::npos)
+        << line;
+    for (const char* secret : {"hunter2", "courier", "abc123", "s3cr3t"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
+
+TEST_F(HttpClientTest, ManyConcurrentDownloadsAllArrive) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 12; ++i) client.DownloadText(server.Url("/text"), [&](std::string t) { texts.push_back(t); });
+    Deliver();
+    EXPECT_EQ(texts.size(), 12u);
+}
+
+TEST_F(HttpClientTest, CallbacksQueuedAtShutdownAreDropped) {
+    int calls = 0;
+    client.DownloadText(server.Url("/text"), [&](std::string) { ++calls; });
+    ASSERT_TRUE(client.WaitUntilIdle(30s));  // result already queued for the main thread
+    client.Shutdown();
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+
+    client.DownloadText(server.Url("/text"), [&](std::string) { ++calls; });  // after shutdown: nothing
+    EXPECT_TRUE(client.WaitUntilIdle(1s));
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+    client.Shutdown();  // twice is fine
+}
+
+TEST_F(HttpClientTest, ShutdownCancelsTransfersInFlight) {
+    int calls = 0;
+    client.DownloadText(server.Url("/slow"), [&](std::string) { ++calls; });
+    ASSERT_TRUE(server.WaitForSlowRequest());
+    client.Shutdown();  // returns without the server answering
+    server.Release();
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(log.Entries().size(), 0u);  // cancelled, not failed
+}
+
+TEST(HttpClientShared, RuntimeRestartDropsTheSharedClientsResults) {
+    TestServer server;
+    int calls = 0;
+    {
+        Engine::Runtime first;
+        Net::HttpClient::Shared().DownloadText(server.Url("/text"), [&](std::string) { ++calls; });
+        ASSERT_TRUE(Net::HttpClient::Shared().WaitUntilIdle(30s));
+    }
+    Engine::Runtime second;
+    second.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+
+    // The next Shared() is a fresh client that works in the new runtime.
+    Net::HttpClient::Shared().DownloadText(server.Url("/text"), [&](std::string) { ++calls; });
+    ASSERT_TRUE(Net::HttpClient::Shared().WaitUntilIdle(30s));
+    second.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 1);
+    Net::Shutdown();
+}
+
+}  // namespace
