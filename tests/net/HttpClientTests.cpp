@@ -61,6 +61,9 @@ public:
             changed_.wait(lock, [this] { return released_; });
             res.set_content("late", "text/plain");
         });
+        // One request per connection: idle keep-alive connections would hold the
+        // server's worker threads and stall the concurrent-download test.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
