@@ -11,8 +11,6 @@ Component::~Component() = default;
 
 Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 
-const TypeInfo* Component::GetTypeInfo() const { return nullptr; }
-
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;

@@ -55,6 +55,17 @@ GameObject* GameObject::CreateChild(std::string name) {
     return raw;
 }
 
+GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
+    GameObject* raw = child.get();
+    raw->parent_ = this;
+    raw->SetSceneRecursive(scene_);
+    raw->UpdateHierarchyActive(activeInHierarchy_);
+    children_.push_back(std::move(child));
+    auto* rt = CurrentImpl();
+    if (rt && scene_ && scene_->IsLoaded() && raw->activeInHierarchy_) rt->ActivateTree(*raw);
+    return raw;
+}
+
 void GameObject::SetSceneRecursive(Scene* scene) {
     scene_ = scene;
     for (auto& c : children_) c->SetSceneRecursive(scene);

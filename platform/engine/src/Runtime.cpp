@@ -76,6 +76,7 @@ Runtime::Runtime(RuntimeOptions options) : impl_(std::make_unique<Impl>()) {
     RuntimeAccess::Persistent(*impl_->persistent) = true;
     ClearInbound();
     Statics::ResetAll();
+    InstallSceneFileSource();
     g_current = this;
 }
 
@@ -85,6 +86,8 @@ Runtime::~Runtime() {
     // Tear scenes down with their hooks so components release what they hold.
     while (!d.scenes.empty()) d.UnloadNow(d.scenes.back().get());
     d.UnloadNow(d.persistent.get());
+    d.graveyard.clear();
+    d.resources.objects.clear();
     d.graveyard.clear();
     d.graveyardScenes.clear();
     d.pendingDestroy.clear();
@@ -325,6 +328,22 @@ void Messages::RegisterInvoker(const std::string& method, Invoker invoker) {
     InvokerTable()[method].push_back(std::move(invoker));
 }
 
+bool Messages::Invoke(Object& target, const std::string& method, const MessageArg& argument) {
+    std::vector<Invoker> invokers;
+    {
+        std::lock_guard lock(InvokerMutex());
+        auto it = InvokerTable().find(method);
+        if (it == InvokerTable().end()) return false;
+        invokers = it->second;
+    }
+    for (auto& inv : invokers) {
+        bool handled = false;
+        Guarded(target, method.c_str(), [&] { handled = inv(target, argument); });
+        if (handled) return true;
+    }
+    return false;
+}
+
 void Messages::Send(std::string objectName, std::string method, MessageArg argument) {
     MainThread::Post([objectName = std::move(objectName), method = std::move(method),
                       argument = std::move(argument)] {
@@ -333,25 +352,10 @@ void Messages::Send(std::string objectName, std::string method, MessageArg argum
             Log::Error("Message '" + method + "' sent to unknown object '" + objectName + "'");
             return;
         }
-        std::vector<Invoker> invokers;
-        {
-            std::lock_guard lock(InvokerMutex());
-            auto it = InvokerTable().find(method);
-            if (it != InvokerTable().end()) invokers = it->second;
-        }
+        // Every component of the object that accepts the method receives it.
         bool delivered = false;
-        auto comps = target->GetComponents<Component>();
-        for (Component* c : comps) {
-            if (!c->IsAlive()) continue;
-            for (auto& inv : invokers) {
-                bool handled = false;
-                Guarded(*c, method.c_str(), [&] { handled = inv(*c, argument); });
-                if (handled) {
-                    delivered = true;
-                    break;
-                }
-            }
-        }
+        for (Component* c : target->GetComponents<Component>())
+            if (c->IsAlive()) delivered = Invoke(*c, method, argument) || delivered;
         if (!delivered) Log::Error("Object '" + objectName + "' has no method '" + method + "'");
     });
 }

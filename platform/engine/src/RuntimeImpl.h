@@ -94,6 +94,10 @@ struct Runtime::Impl {
 
     RoutineScheduler routines;
 
+    struct ResourceCache {
+        std::map<std::string, std::unique_ptr<Object>> objects;  // by resources path
+    } resources;
+
     std::vector<Handle<Object>> pendingDestroy;
     std::vector<std::unique_ptr<Object>> graveyard;
     std::vector<std::unique_ptr<Scene>> graveyardScenes;
@@ -122,6 +126,7 @@ struct Runtime::Impl {
 };
 
 Runtime::Impl* CurrentImpl();
+void InstallSceneFileSource();
 
 // Runs a hook, turning an exception into a log line: one faulty component must
 // not take the frame loop down.

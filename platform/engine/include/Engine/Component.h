@@ -9,7 +9,6 @@ namespace Engine {
 
 class GameObject;
 class Transform;
-class TypeInfo;
 
 // A behaviour attached to a scene object. Hooks run only for objects that live
 // in a loaded scene (template prototypes held by resources get none):
@@ -37,9 +36,6 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
-
-    // The registered type of this component, or null when the type is not registered.
-    virtual const TypeInfo* GetTypeInfo() const;
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -64,6 +64,8 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
     // Creates a child object (active, in this object's scene).
     GameObject* CreateChild(std::string name);
+    // Takes a tree built outside any scene as the last child of this object.
+    GameObject* AdoptChild(std::unique_ptr<GameObject> child);
     // Moves this object under `parent`, or to the roots of its scene when null.
     void SetParent(GameObject* parent);
     // Index among its siblings (or among its scene's roots).

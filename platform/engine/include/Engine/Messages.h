@@ -9,12 +9,15 @@
 #include <variant>
 
 namespace Engine {
-class Component;
+class Object;
 
 using MessageArg = std::variant<std::monostate, std::string, int, float>;
 
 namespace Messages {
 void Send(std::string objectName, std::string method, MessageArg argument = {});
+// Calls a registered method on one object at once (bound call lists use it).
+// Returns false when no registration of that name accepts the object.
+bool Invoke(Object& target, const std::string& method, const MessageArg& argument);
 
 // Numbers arrive as text from some hosts: convert between the argument kinds
 // the way the host sent them (unparsable text gives 0).
@@ -26,13 +29,13 @@ template <>
 int ConvertArgument<int>(const MessageArg& arg);
 template <>
 float ConvertArgument<float>(const MessageArg& arg);
-using Invoker = std::function<bool(Component&, const MessageArg&)>;
+using Invoker = std::function<bool(Object&, const MessageArg&)>;
 // Low-level registration: the invoker returns false when the component is not of its type.
 void RegisterInvoker(const std::string& method, Invoker invoker);
 
 template <class T>
 void Register(const std::string& method, void (T::*fn)()) {
-    RegisterInvoker(method, [fn](Component& c, const MessageArg&) {
+    RegisterInvoker(method, [fn](Object& c, const MessageArg&) {
         auto* t = dynamic_cast<T*>(&c);
         if (t) (t->*fn)();
         return t != nullptr;
@@ -41,7 +44,7 @@ void Register(const std::string& method, void (T::*fn)()) {
 template <class T, class A>
     requires(std::is_same_v<A, std::string> || std::is_same_v<A, int> || std::is_same_v<A, float>)
 void Register(const std::string& method, void (T::*fn)(A)) {
-    RegisterInvoker(method, [fn, method](Component& c, const MessageArg& arg) {
+    RegisterInvoker(method, [fn](Object& c, const MessageArg& arg) {
         auto* t = dynamic_cast<T*>(&c);
         if (!t) return false;
         (t->*fn)(ConvertArgument<A>(arg));
@@ -51,7 +54,7 @@ void Register(const std::string& method, void (T::*fn)(A)) {
 template <class T, class A>
     requires(std::is_same_v<A, std::string>)
 void Register(const std::string& method, void (T::*fn)(const A&)) {
-    RegisterInvoker(method, [fn](Component& c, const MessageArg& arg) {
+    RegisterInvoker(method, [fn](Object& c, const MessageArg& arg) {
         auto* t = dynamic_cast<T*>(&c);
         if (!t) return false;
         (t->*fn)(ConvertArgument<std::string>(arg));

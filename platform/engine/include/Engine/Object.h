@@ -6,6 +6,8 @@
 #include <string>
 #include <type_traits>
 
+#include "Engine/Types.h"
+
 namespace Engine {
 
 class Object;
@@ -15,7 +17,7 @@ struct Liveness {
     Object* target = nullptr;
 };
 
-class Object {
+class Object : public Serializable {
 public:
     Object();
     explicit Object(std::string name);

@@ -1,0 +1,403 @@
+#pragma once
+// JSON reading and writing driven by each type's Visit function.
+//
+// Field kinds: booleans, integers, floats, strings, enums (by name through
+// ENGINE_ENUM_NAMES, or by number), GLM vectors, quaternions and colours, lists
+// and arrays, string-keyed maps, optionals, nested records (anything with a
+// Visit), asset references {"$ref": "path"}, references to objects and
+// components of the same scene or template {"$obj": 7} or
+// {"$obj": 7, "component": "TypeName"}, polymorphic values {"$type": "Name", ...}
+// and bound call lists.
+//
+// A content error never throws: it logs one line naming the file, the JSON
+// path and what was expected, and the field keeps its default.
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "Engine/Asset.h"
+#include "Engine/CallList.h"
+#include "Engine/Object.h"
+#include "Engine/Types.h"
+
+namespace Engine {
+
+class GameObject;
+class Component;
+
+using Json = nlohmann::json;
+
+// Declares the names of an enum's values, in the enum's own namespace:
+//   ENGINE_ENUM_NAMES(Status, {"AVAILABLE", Status::AVAILABLE}, {"HIDDEN", Status::HIDDEN})
+#define ENGINE_ENUM_NAMES(E, ...)                                                       \
+    inline const std::vector<std::pair<std::string_view, E>>& EnumEntries(E) {          \
+        static const std::vector<std::pair<std::string_view, E>> entries = {__VA_ARGS__}; \
+        return entries;                                                                  \
+    }
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumEntries(e); };
+
+template <class E>
+std::string_view EnumName(E value) {
+    if constexpr (NamedEnum<E>) {
+        for (auto& [n, v] : EnumEntries(E{}))
+            if (v == value) return n;
+    }
+    return {};
+}
+
+namespace Detail {
+const char* JsonKind(const Json& j);
+// Resolves an asset path through the resources of the current runtime.
+Object* LoadAssetObject(std::string_view path);
+std::string AssetPathOf(const Object* o);
+Component* FindComponentByTypeName(GameObject& g, std::string_view typeName);
+Object* OwnerGameObject(Object* o);
+template <class T>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+struct IsArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsArray<std::array<T, N>> : std::true_type {
+    using Element = T;
+    static constexpr std::size_t size = N;
+};
+template <class T>
+struct IsMap : std::false_type {};
+template <class T>
+struct IsMap<std::map<std::string, T>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+struct IsOwner : std::false_type {};
+template <class T>
+struct IsOwner<std::unique_ptr<T>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+struct IsOwner<std::shared_ptr<T>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+struct IsGlmVec : std::false_type {};
+template <glm::length_t L, class T, glm::qualifier Q>
+struct IsGlmVec<glm::vec<L, T, Q>> : std::true_type {
+    static constexpr int length = L;
+};
+}  // namespace Detail
+
+// What a read of one file shares: ids for "$obj", pending reference fix-ups,
+// externals for clones, and the error count.
+struct ReadContext {
+    std::string file;
+    std::unordered_map<long long, Object*> ids;
+    struct Fixup {
+        long long id;
+        std::string component;
+        std::string path;
+        std::function<bool(Object*)> assign;
+    };
+    std::vector<Fixup> fixups;
+    const std::vector<Handle<Object>>* externals = nullptr;
+    int errors = 0;
+
+    void Error(std::string_view path, std::string_view message);
+    // Assigns every pending "$obj" reference; a missing or mistyped target is an error.
+    void ResolveFixups();
+};
+
+struct WriteContext {
+    std::unordered_map<const Object*, long long> ids;
+    std::vector<Handle<Object>>* externals = nullptr;
+};
+
+class JsonReader {
+public:
+    static constexpr bool IsReading = true;
+    static constexpr bool IsWriting = false;
+
+    JsonReader(const Json& node, ReadContext& ctx, std::string path) : node_(node), ctx_(ctx), path_(std::move(path)) {}
+
+    template <class T>
+    void operator()(const char* name, T& field) {
+        if (!node_.is_object()) return;
+        auto it = node_.find(name);
+        if (it == node_.end()) return;
+        Read(*it, field, ctx_, path_ + "." + name);
+    }
+
+    const Json& Node() const { return node_; }
+    ReadContext& Context() { return ctx_; }
+    const std::string& Path() const { return path_; }
+
+    template <class T>
+    static void Read(const Json& j, T& out, ReadContext& ctx, const std::string& path);
+
+private:
+    const Json& node_;
+    ReadContext& ctx_;
+    std::string path_;
+};
+
+class JsonWriter {
+public:
+    static constexpr bool IsReading = false;
+    static constexpr bool IsWriting = true;
+
+    JsonWriter(Json& node, WriteContext& ctx) : node_(node), ctx_(ctx) {}
+
+    template <class T>
+    void operator()(const char* name, const T& field) {
+        node_[name] = Write(field, ctx_);
+    }
+    template <class T>
+    static Json Write(const T& value, WriteContext& ctx);
+
+private:
+    Json& node_;
+    WriteContext& ctx_;
+};
+
+template <class T>
+concept Visitable = requires(T& t, JsonReader& r) { t.Visit(r); };
+
+// Reads a registered polymorphic value from {"$type": ...}; null on error.
+std::unique_ptr<Serializable> ReadPolymorphic(const Json& j, const TypeInfo* expected, ReadContext& ctx,
+                                              const std::string& path);
+Json WritePolymorphic(const Serializable& value, WriteContext& ctx);
+void ReadCallList(const Json& j, CallList& out, ReadContext& ctx, const std::string& path);
+Json WriteCallList(const CallList& list, WriteContext& ctx);
+bool ReadColor(const Json& j, glm::vec4& out);
+
+template <class T>
+void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const std::string& path) {
+    auto expect = [&](const char* what) {
+        ctx.Error(path, std::string("expected ") + what + ", got " + Detail::JsonKind(j));
+    };
+    if constexpr (std::is_same_v<T, bool>) {
+        if (j.is_boolean()) out = j.get<bool>();
+        else expect("a boolean");
+    } else if constexpr (std::is_integral_v<T>) {
+        if (j.is_number_integer()) {
+            auto v = j.get<long long>();
+            if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+                (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+                expect("an integer in range");
+            else out = static_cast<T>(v);
+        } else expect("an integer");
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (j.is_number()) out = j.get<T>();
+        else expect("a number");
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (j.is_string()) out = j.get<std::string>();
+        else expect("a string");
+    } else if constexpr (std::is_enum_v<T>) {
+        if (j.is_number_integer()) {
+            out = static_cast<T>(j.get<long long>());
+        } else if (j.is_string()) {
+            bool found = false;
+            if constexpr (NamedEnum<T>) {
+                auto s = j.get<std::string>();
+                for (auto& [n, v] : EnumEntries(T{}))
+                    if (n == s) {
+                        out = v;
+                        found = true;
+                        break;
+                    }
+            }
+            if (!found) expect("an enum value name");
+        } else expect("an enum name or number");
+    } else if constexpr (std::is_same_v<T, glm::vec4>) {
+        if (!ReadColor(j, out)) expect("a vector or colour");
+    } else if constexpr (Detail::IsGlmVec<T>::value) {
+        constexpr int n = Detail::IsGlmVec<T>::length;
+        static const char* keys[] = {"x", "y", "z", "w"};
+        if (j.is_array() && j.size() == static_cast<std::size_t>(n)) {
+            for (int i = 0; i < n; ++i) {
+                if (!j[i].is_number()) return expect("numbers");
+            }
+            for (int i = 0; i < n; ++i) out[i] = j[i].get<typename T::value_type>();
+        } else if (j.is_object()) {
+            for (int i = 0; i < n; ++i)
+                if (auto it = j.find(keys[i]); it != j.end()) {
+                    if (!it->is_number()) return expect("numbers");
+                    out[i] = it->template get<typename T::value_type>();
+                }
+        } else expect("a vector");
+    } else if constexpr (std::is_same_v<T, glm::quat>) {
+        // [x, y, z, w] or Euler angles in degrees [x, y, z].
+        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+            for (auto& e : j)
+                if (!e.is_number()) return expect("numbers");
+            if (j.size() == 4) out = glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+            else out = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
+        } else expect("a rotation ([x,y,z,w] or Euler degrees [x,y,z])");
+    } else if constexpr (Detail::IsVector<T>::value) {
+        if (!j.is_array()) return expect("a list");
+        T result;
+        result.resize(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) Read(j[i], result[i], ctx, path + "[" + std::to_string(i) + "]");
+        out = std::move(result);  // a vector move keeps the buffer, so queued fix-ups stay valid
+    } else if constexpr (Detail::IsArray<T>::value) {
+        if (!j.is_array()) return expect("an array");
+        for (std::size_t i = 0; i < j.size() && i < Detail::IsArray<T>::size; ++i)
+            Read(j[i], out[i], ctx, path + "[" + std::to_string(i) + "]");
+    } else if constexpr (Detail::IsMap<T>::value) {
+        if (!j.is_object()) return expect("an object");
+        for (auto it = j.begin(); it != j.end(); ++it) Read(it.value(), out[it.key()], ctx, path + "." + it.key());
+    } else if constexpr (Detail::IsOptional<T>::value) {
+        if (j.is_null()) out.reset();
+        else {
+            typename Detail::IsOptional<T>::Element v{};
+            Read(j, v, ctx, path);
+            out = std::move(v);
+        }
+    } else if constexpr (Detail::IsHandle<T>::value) {
+        using Target = typename Detail::IsHandle<T>::Target;
+        if (j.is_null()) {
+            out.Reset();
+        } else if (j.is_object() && j.contains("$ref")) {
+            if (!j["$ref"].is_string()) return expect("a path in $ref");
+            Object* o = Detail::LoadAssetObject(j["$ref"].get<std::string>());
+            auto* t = dynamic_cast<Target*>(o);
+            if (!o) ctx.Error(path, "missing asset '" + j["$ref"].get<std::string>() + "'");
+            else if (!t) ctx.Error(path, "asset '" + j["$ref"].get<std::string>() + "' is not of the expected type");
+            else out = t;
+        } else if (j.is_object() && j.contains("$obj")) {
+            if (!j["$obj"].is_number_integer()) return expect("an object id in $obj");
+            std::string comp = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
+            ctx.fixups.push_back({j["$obj"].get<long long>(), comp, path, [&out](Object* o) {
+                                      auto* t = dynamic_cast<Target*>(o);
+                                      if (t) out = t;
+                                      return t != nullptr;
+                                  }});
+        } else if (j.is_object() && j.contains("$ext") && ctx.externals) {
+            auto idx = j["$ext"].get<std::size_t>();
+            if (idx < ctx.externals->size()) out = dynamic_cast<Target*>((*ctx.externals)[idx].Get());
+        } else expect("a reference ({\"$ref\": path} or {\"$obj\": id})");
+    } else if constexpr (Detail::IsOwner<T>::value) {
+        using Element = typename Detail::IsOwner<T>::Element;
+        if (j.is_null()) {
+            out.reset();
+        } else {
+            auto value = ReadPolymorphic(j, Types::Of<Element>(), ctx, path);
+            if (auto* e = dynamic_cast<Element*>(value.get())) {
+                value.release();
+                out = T(e);
+            }
+        }
+    } else if constexpr (std::is_same_v<T, CallList>) {
+        ReadCallList(j, out, ctx, path);
+    } else if constexpr (std::is_same_v<T, Json>) {
+        out = j;
+    } else if constexpr (Visitable<T>) {
+        if (!j.is_object()) return expect("an object");
+        JsonReader sub(j, ctx, path);
+        out.Visit(sub);
+    } else {
+        static_assert(sizeof(T) == 0, "field type not supported by the JSON reader");
+    }
+}
+
+template <class T>
+Json JsonWriter::Write(const T& v, WriteContext& ctx) {
+    if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        return Json(v);
+    } else if constexpr (std::is_enum_v<T>) {
+        auto name = EnumName(v);
+        if (!name.empty()) return Json(std::string(name));
+        return Json(static_cast<long long>(v));
+    } else if constexpr (Detail::IsGlmVec<T>::value) {
+        Json a = Json::array();
+        for (int i = 0; i < Detail::IsGlmVec<T>::length; ++i) a.push_back(v[i]);
+        return a;
+    } else if constexpr (std::is_same_v<T, glm::quat>) {
+        return Json::array({v.x, v.y, v.z, v.w});
+    } else if constexpr (Detail::IsVector<T>::value || Detail::IsArray<T>::value) {
+        Json a = Json::array();
+        for (auto& e : v) a.push_back(Write(e, ctx));
+        return a;
+    } else if constexpr (Detail::IsMap<T>::value) {
+        Json o = Json::object();
+        for (auto& [k, e] : v) o[k] = Write(e, ctx);
+        return o;
+    } else if constexpr (Detail::IsOptional<T>::value) {
+        return v ? Write(*v, ctx) : Json(nullptr);
+    } else if constexpr (Detail::IsHandle<T>::value) {
+        const Object* o = v.Get();
+        if (!o) return Json(nullptr);
+        if (auto it = ctx.ids.find(o); it != ctx.ids.end()) return Json{{"$obj", it->second}};
+        if (auto p = Detail::AssetPathOf(o); !p.empty()) return Json{{"$ref", p}};
+        if (ctx.externals) {
+            ctx.externals->push_back(Handle<Object>(const_cast<Object*>(o)));
+            return Json{{"$ext", ctx.externals->size() - 1}};
+        }
+        return Json(nullptr);
+    } else if constexpr (Detail::IsOwner<T>::value) {
+        return v ? WritePolymorphic(*v, ctx) : Json(nullptr);
+    } else if constexpr (std::is_same_v<T, CallList>) {
+        return WriteCallList(v, ctx);
+    } else if constexpr (std::is_same_v<T, Json>) {
+        return v;
+    } else if constexpr (Visitable<T>) {
+        Json o = Json::object();
+        JsonWriter w(o, ctx);
+        const_cast<T&>(v).Visit(w);
+        return o;
+    } else {
+        static_assert(sizeof(T) == 0, "field type not supported by the JSON writer");
+    }
+}
+
+namespace Types {
+// Registers T with base Base. Abstract types get no factory.
+template <class T, class Base>
+const TypeInfo& Register(std::string name = {}) {
+    TypeInfo info;
+    info.name = name.empty() ? UnqualifiedName(typeid(T).name()) : std::move(name);
+    info.baseType = std::is_same_v<Base, Serializable> ? std::type_index(typeid(void)) : std::type_index(typeid(Base));
+    info.type = std::type_index(typeid(T));
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Serializable>(std::make_unique<T>()); };
+    info.read = [](Serializable& s, JsonReader& r) { dynamic_cast<T&>(s).Visit(r); };
+    info.write = [](const Serializable& s, JsonWriter& w) { const_cast<T&>(dynamic_cast<const T&>(s)).Visit(w); };
+    return Add(std::move(info));
+}
+}  // namespace Types
+
+#define ENGINE_CONCAT_INNER(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
+// Registers a type from a source file: ENGINE_TYPE(Talvex::Configuration::TalvexFeature, Engine::Asset)
+#define ENGINE_TYPE(T, Base)                                                      \
+    static const ::Engine::TypeInfo& ENGINE_CONCAT(engine_type_registration_, __LINE__) = \
+        ::Engine::Types::Register<T, Base>(::Engine::Types::UnqualifiedName(#T))
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+#pragma once
+// Type registry: a serializable type registers its name, its base type, a
+// factory and its fields once. The fields come from one visitor function
+//
+//   template <class V> void Visit(V& v) { Base::Visit(v); v("UID", UID); }
+//
+// whose names are the code's field names; the same visitor drives reading,
+// writing (and so cloning) and inspection.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+namespace Engine {
+
+class Object;
+class JsonReader;
+class JsonWriter;
+class TypeInfo;
+
+// Base of every value that can be created by type name ("$type" in content).
+class Serializable {
+public:
+    virtual ~Serializable() = default;
+    // The registered type of the dynamic type, or null.
+    const TypeInfo* GetType() const;
+    template <class V>
+    void Visit(V&) {}
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::type_index baseType = typeid(void);  // typeid(void): no registered base
+    std::function<std::unique_ptr<Serializable>()> create;  // null for abstract types
+    std::function<void(Serializable&, JsonReader&)> read;
+    std::function<void(const Serializable&, JsonWriter&)> write;
+
+    // Resolved on use: registration order across source files is unspecified.
+    const TypeInfo* Base() const;
+    bool IsA(const TypeInfo* other) const {
+        for (const TypeInfo* t = this; t; t = t->Base())
+            if (t == other) return true;
+        return false;
+    }
+};
+
+namespace Types {
+const TypeInfo* Find(std::string_view name);
+const TypeInfo* Find(std::type_index type);
+template <class T>
+const TypeInfo* Of() {
+    return Find(std::type_index(typeid(T)));
+}
+// Registers T (derived from Base, which is registered first or is Serializable).
+// The name is T's unqualified name unless given.
+TypeInfo& Add(TypeInfo info);
+std::string UnqualifiedName(std::string_view qualified);
+}  // namespace Types
+
+}  // namespace Engine

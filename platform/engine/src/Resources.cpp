@@ -1,0 +1,349 @@
+#include "Engine/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/MainThread.h"
+#include "Engine/Runtime.h"
+#include "Engine/Scene.h"
+#include "Engine/Serialization.h"
+#include "RuntimeImpl.h"
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+
+struct ResourcesAccess {
+    static void SetPath(Asset& a, std::string p) { a.path_ = std::move(p); }
+};
+
+namespace {
+
+bool ReadFile(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Parses JSON; a syntax error is one log line naming the file and the position.
+bool ParseJson(const std::string& text, const std::string& file, Json& out) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::exception& e) {
+        Log::Error(file + ": malformed JSON: " + e.what());
+        return false;
+    }
+}
+
+void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::string& path);
+
+std::unique_ptr<GameObject> ReadTree(const Json& j, ReadContext& ctx, const std::string& path) {
+    if (!j.is_object()) {
+        ctx.Error(path, std::string("expected an object, got ") + Detail::JsonKind(j));
+        return nullptr;
+    }
+    auto g = std::make_unique<GameObject>();
+    ReadTreeInto(j, *g, ctx, path);
+    return g;
+}
+
+void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::string& path) {
+    JsonReader r(j, ctx, path);
+    std::string name = "GameObject", tag = g.Tag();
+    bool active = true;
+    r("name", name);
+    r("tag", tag);
+    r("active", active);
+    g.SetName(name);
+    g.SetTag(tag);
+    auto& t = g.GetTransform();
+    r("position", t.localPosition);
+    r("rotation", t.localRotation);
+    r("scale", t.localScale);
+    if (j.contains("id")) {
+        long long id = 0;
+        r("id", id);
+        ctx.ids[id] = &g;
+    }
+    if (auto it = j.find("components"); it != j.end()) {
+        if (!it->is_array()) {
+            ctx.Error(path + ".components", std::string("expected a list, got ") + Detail::JsonKind(*it));
+        } else {
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                const Json& cj = (*it)[i];
+                std::string cp = path + ".components[" + std::to_string(i) + "]";
+                auto value = ReadPolymorphic(cj, Types::Of<Component>(), ctx, cp);
+                auto* comp = dynamic_cast<Component*>(value.get());
+                if (!comp) continue;
+                value.release();
+                std::unique_ptr<Component> owned(comp);
+                if (cj.contains("enabled")) {
+                    bool enabled = true;
+                    JsonReader::Read(cj["enabled"], enabled, ctx, cp + ".enabled");
+                    comp->SetEnabled(enabled);
+                }
+                g.AddComponent(std::move(owned));
+            }
+        }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        if (!it->is_array()) {
+            ctx.Error(path + ".children", std::string("expected a list, got ") + Detail::JsonKind(*it));
+        } else {
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                auto child = ReadTree((*it)[i], ctx, path + ".children[" + std::to_string(i) + "]");
+                if (child) g.AdoptChild(std::move(child));
+            }
+        }
+    }
+    g.SetActive(active);
+}
+
+Json WriteTree(const GameObject& g, WriteContext& ctx) {
+    Json j = Json::object();
+    j["id"] = ctx.ids.at(&g);
+    j["name"] = g.Name();
+    j["tag"] = g.Tag();
+    j["active"] = g.ActiveSelf();
+    auto& t = g.GetTransform();
+    j["position"] = JsonWriter::Write(t.localPosition, ctx);
+    j["rotation"] = JsonWriter::Write(t.localRotation, ctx);
+    j["scale"] = JsonWriter::Write(t.localScale, ctx);
+    Json comps = Json::array();
+    for (auto& c : g.Components()) {
+        if (!c->IsAlive()) continue;
+        Json cj = WritePolymorphic(*c, ctx);
+        if (cj.is_null()) continue;
+        cj["id"] = ctx.ids.at(c.get());
+        cj["enabled"] = c->Enabled();
+        comps.push_back(std::move(cj));
+    }
+    j["components"] = std::move(comps);
+    Json children = Json::array();
+    for (auto& c : g.Children())
+        if (c->IsAlive()) children.push_back(WriteTree(*c, ctx));
+    j["children"] = std::move(children);
+    return j;
+}
+
+void AssignIds(const GameObject& g, WriteContext& ctx) {
+    ctx.ids[&g] = static_cast<long long>(ctx.ids.size() + 1);
+    for (auto& c : g.Components()) ctx.ids[c.get()] = static_cast<long long>(ctx.ids.size() + 1);
+    for (auto& c : g.Children()) AssignIds(*c, ctx);
+}
+
+Runtime::Impl* RequireRuntime(const char* what) {
+    auto* rt = CurrentImpl();
+    if (!rt) Log::Error(std::string(what) + " without a runtime");
+    return rt;
+}
+
+std::string Normalize(std::string_view path) {
+    std::string p(path);
+    while (!p.empty() && p.back() == '/') p.pop_back();
+    while (!p.empty() && p.front() == '/') p.erase(p.begin());
+    return p;
+}
+
+Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
+    fs::path file = rt.options.contentRoot / (path + ".json");
+    std::string text;
+    if (!ReadFile(file, text)) return nullptr;
+    const std::string fileName = file.lexically_relative(rt.options.contentRoot).generic_string();
+    Json j;
+    if (!ParseJson(text, fileName, j)) return nullptr;
+    ReadContext ctx;
+    ctx.file = fileName;
+    if (!j.is_object() || !j.contains("$type") || !j["$type"].is_string()) {
+        ctx.Error("$", "expected an object with a \"$type\" name");
+        return nullptr;
+    }
+    const std::string typeName = j["$type"].get<std::string>();
+    auto& cache = rt.resources.objects;
+    if (typeName == "GameObject") {
+        auto tree = ReadTree(j, ctx, "$");
+        if (!tree) return nullptr;
+        ctx.ResolveFixups();
+        if (!j.contains("name")) tree->SetName(fs::path(path).filename().string());
+        GameObject* raw = tree.get();
+        cache[path] = std::move(tree);
+        return raw;
+    }
+    const TypeInfo* t = Types::Find(typeName);
+    if (!t || !t->create || !t->IsA(Types::Of<Asset>())) {
+        ctx.Error("$.$type", t ? "type '" + typeName + "' is not an asset" : "unknown type '" + typeName + "'");
+        return nullptr;
+    }
+    auto value = t->create();
+    auto* asset = dynamic_cast<Asset*>(value.get());
+    value.release();
+    std::unique_ptr<Object> owned(asset);
+    ResourcesAccess::SetPath(*asset, path);
+    asset->SetName(fs::path(path).filename().string());
+    // In the cache before its fields are read: assets that refer back to it (a feature and
+    // its set) get this same object.
+    cache[path] = std::move(owned);
+    JsonReader r(j, ctx, "$");
+    t->read(*asset, r);
+    ctx.ResolveFixups();
+    return asset;
+}
+
+}  // namespace
+
+Object* Resources::LoadObject(std::string_view rawPath) {
+    auto* rt = RequireRuntime("Resources.Load");
+    if (!rt) return nullptr;
+    std::string path = Normalize(rawPath);
+    auto& cache = rt->resources.objects;
+    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    return LoadFromDisk(*rt, path);
+}
+
+std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
+    std::vector<Object*> out;
+    auto* rt = RequireRuntime("Resources.LoadAll");
+    if (!rt) return out;
+    std::string folder = Normalize(rawFolder);
+    fs::path dir = rt->options.contentRoot / folder;
+    std::vector<std::string> paths;
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) {
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+            auto rel = it->path().lexically_relative(rt->options.contentRoot);
+            rel.replace_extension();
+            paths.push_back(rel.generic_string());
+        }
+    }
+    // Objects registered in code under the folder count too.
+    for (auto& [p, o] : rt->resources.objects)
+        if (p.size() > folder.size() && p.compare(0, folder.size(), folder) == 0 && p[folder.size()] == '/')
+            paths.push_back(p);
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    for (auto& p : paths)
+        if (Object* o = LoadObject(p)) out.push_back(o);
+    return out;
+}
+
+Object* Resources::Add(std::string path, std::unique_ptr<Object> object) {
+    auto* rt = RequireRuntime("Resources.Add");
+    if (!rt || !object) return nullptr;
+    path = Normalize(path);
+    if (auto* a = dynamic_cast<Asset*>(object.get())) ResourcesAccess::SetPath(*a, path);
+    Object* raw = object.get();
+    rt->resources.objects[path] = std::move(object);
+    return raw;
+}
+
+std::string Resources::PathOf(const Object* object) {
+    auto* rt = CurrentImpl();
+    if (!rt || !object) return {};
+    if (auto* a = dynamic_cast<const Asset*>(object)) return a->Path();
+    for (auto& [p, o] : rt->resources.objects)
+        if (o.get() == object) return p;
+    return {};
+}
+
+std::size_t Resources::LoadedCount() {
+    auto* rt = CurrentImpl();
+    return rt ? rt->resources.objects.size() : 0;
+}
+
+AsyncOperationPtr Resources::UnloadUnusedAssets() {
+    auto op = std::make_shared<AsyncOperation>();
+    MainThread::Post([op] {
+        if (auto* rt = CurrentImpl()) {
+            // An asset is in use while any handle shares its liveness record. Releasing one
+            // may free others it referred to, so repeat until nothing changes.
+            auto& cache = rt->resources.objects;
+            for (bool changed = true; changed;) {
+                changed = false;
+                for (auto it = cache.begin(); it != cache.end();) {
+                    if (it->second->Life().use_count() == 1) {
+                        it = cache.erase(it);
+                        changed = true;
+                    } else ++it;
+                }
+            }
+        }
+        op->Complete();
+    });
+    return op;
+}
+
+std::unique_ptr<GameObject> ReadObjectTree(const std::string& text, const std::string& file) {
+    Json j;
+    if (!ParseJson(text, file, j)) return nullptr;
+    ReadContext ctx;
+    ctx.file = file;
+    auto tree = ReadTree(j, ctx, "$");
+    ctx.ResolveFixups();
+    return tree;
+}
+
+bool ReadSceneFile(const std::string& text, const std::string& file, Scene& scene) {
+    Json j;
+    if (!ParseJson(text, file, j)) return false;
+    ReadContext ctx;
+    ctx.file = file;
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        ctx.Error("$", "expected {\"objects\": [...]}");
+        return false;
+    }
+    const Json& objects = j["objects"];
+    std::vector<std::unique_ptr<GameObject>> roots;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (auto root = ReadTree(objects[i], ctx, "$.objects[" + std::to_string(i) + "]")) roots.push_back(std::move(root));
+    ctx.ResolveFixups();
+    for (auto& r : roots) scene.Adopt(std::move(r));
+    return true;
+}
+
+GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* scene) {
+    if (!RequireRuntime("Instantiate")) return nullptr;
+    WriteContext wctx;
+    std::vector<Handle<Object>> externals;
+    wctx.externals = &externals;
+    AssignIds(original, wctx);
+    Json j = WriteTree(original, wctx);
+    ReadContext rctx;
+    rctx.file = "clone of " + original.Name();
+    rctx.externals = &externals;
+    auto tree = ReadTree(j, rctx, "$");
+    if (!tree) return nullptr;
+    rctx.ResolveFixups();
+    tree->SetName(original.Name() + " (Clone)");
+    if (parent) return parent->AdoptChild(std::move(tree));
+    if (!scene) scene = SceneManager::GetActiveScene();
+    return scene->Adopt(std::move(tree));
+}
+
+// Scene files: content/Scenes/<name>.json.
+void InstallSceneFileSource() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    SceneManager::AddSceneSource([](const std::string& name, Scene& scene) {
+        auto* rt = CurrentImpl();
+        if (!rt) return false;
+        fs::path file = rt->options.contentRoot / "Scenes" / (name + ".json");
+        std::string text;
+        if (!ReadFile(file, text)) return false;
+        ReadSceneFile(text, "Scenes/" + name + ".json", scene);
+        return true;
+    });
+}
+
+}  // namespace Engine
