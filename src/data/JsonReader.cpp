@@ -1,0 +1,454 @@
+#include "data/JsonReader.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace Talvex::Data {
+
+std::string ReadError::ToString() const {
+    return (path.empty() ? std::string("at the document root") : "at " + path) + ": " + message;
+}
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+namespace detail {
+namespace {
+
+std::string Describe(const std::string& text) {
+    constexpr std::size_t kShown = 40;
+    std::string out = "a text \"";
+    out += text.size() <= kShown ? text : text.substr(0, kShown) + "...";
+    out += '"';
+    return out;
+}
+
+void AppendPointerToken(std::string& path, std::string_view token) {
+    path += '/';
+    for (char c : token) {
+        if (c == '~') {
+            path += "~0";
+        } else if (c == '/') {
+            path += "~1";
+        } else {
+            path += c;
+        }
+    }
+}
+
+}  // namespace
+
+double JsonNumber::Value() const {
+    switch (kind) {
+        case Kind::Integer: return static_cast<double>(integer);
+        case Kind::Unsigned: return static_cast<double>(unsignedInteger);
+        case Kind::Float: break;
+    }
+    return floating;
+}
+
+std::string JsonNumber::Text() const {
+    switch (kind) {
+        case Kind::Integer: return std::to_string(integer);
+        case Kind::Unsigned: return std::to_string(unsignedInteger);
+        case Kind::Float: break;
+    }
+    if (text != nullptr && !text->empty()) return *text;
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, floating);
+    return ec == std::errc{} ? std::string(buffer, end) : std::string{};
+}
+
+const FieldEntry* RecordTable::Find(std::string_view key) const {
+    const FieldEntry* folded = nullptr;
+    for (const FieldEntry& field : fields) {
+        if (field.name == key) return &field;
+        if (folded == nullptr && EqualsIgnoreAsciiCase(field.name, key)) folded = &field;
+    }
+    return folded;
+}
+
+// ---- default handler behaviour: a kind mismatch ----
+
+bool ValueHandler::Null(Machine& m, void*) const { return m.Mismatch(*this, "null"); }
+bool ValueHandler::Bool(Machine& m, void*, bool value) const {
+    return m.Mismatch(*this, value ? "the boolean true" : "the boolean false");
+}
+bool ValueHandler::Number(Machine& m, void*, const JsonNumber& value) const {
+    return m.Mismatch(*this, "the number " + value.Text());
+}
+bool ValueHandler::String(Machine& m, void*, std::string& value) const { return m.Mismatch(*this, Describe(value)); }
+bool ValueHandler::StartObject(Machine& m, void*) const { return m.Mismatch(*this, "an object"); }
+bool ValueHandler::StartArray(Machine& m, void*) const { return m.Mismatch(*this, "a list"); }
+Slot ValueHandler::Append(void*) const { return Slot{nullptr, &Skip()}; }
+bool ValueHandler::FinishCapture(Machine& m, void*, nlohmann::ordered_json&) const {
+    return m.Fail("internal: value collected for a type without a converter");
+}
+
+bool StringHandler::Null(Machine&, void* t) const {
+    static_cast<std::string*>(t)->clear();
+    return true;
+}
+bool StringHandler::Number(Machine&, void* t, const JsonNumber& v) const {
+    *static_cast<std::string*>(t) = v.Text();
+    return true;
+}
+bool StringHandler::String(Machine&, void* t, std::string& v) const {
+    *static_cast<std::string*>(t) = std::move(v);
+    return true;
+}
+
+bool BoolHandler::Bool(Machine&, void* t, bool v) const {
+    *static_cast<bool*>(t) = v;
+    return true;
+}
+
+bool DoubleHandler::Number(Machine&, void* t, const JsonNumber& v) const {
+    *static_cast<double*>(t) = v.Value();
+    return true;
+}
+
+bool DateTimeHandler::Null(Machine&, void* t) const {
+    *static_cast<DateTime*>(t) = DateTimeMinValue;
+    return true;
+}
+bool DateTimeHandler::String(Machine& m, void* t, std::string& v) const {
+    if (const auto parsed = ParseIso8601(v)) {
+        *static_cast<DateTime*>(t) = *parsed;
+        return true;
+    }
+    return m.Mismatch(*this, Describe(v));
+}
+
+bool SkipHandler::StartObject(Machine& m, void*) const {
+    m.PushSkip(false);
+    return true;
+}
+bool SkipHandler::StartArray(Machine& m, void*) const {
+    m.PushSkip(true);
+    return true;
+}
+
+const SkipHandler& Skip() {
+    static const SkipHandler handler;
+    return handler;
+}
+
+// ---- the event machine ----
+
+Machine::Machine(Slot root, std::span<const JsonConverterBase* const> converters, std::string basePath,
+                 std::size_t baseDepth)
+    : root_(root), converters_(converters), basePath_(std::move(basePath)), baseDepth_(baseDepth) {
+    frames_.reserve(16);
+}
+
+bool Machine::Fail(std::string message) {
+    if (!failed_) {
+        failed_ = true;
+        error_ = ReadError{CurrentPath(), std::move(message)};
+    }
+    return false;
+}
+
+void Machine::SetError(ReadError error) {
+    if (!failed_) {
+        failed_ = true;
+        error_ = std::move(error);
+    }
+}
+
+bool Machine::Mismatch(const ValueHandler& handler, std::string_view found) {
+    std::string message = "expected ";
+    message += handler.Expected();
+    message += ", found ";
+    message += found;
+    return Fail(std::move(message));
+}
+
+std::string Machine::CurrentPath() const {
+    std::string path = basePath_;
+    for (const Frame& frame : frames_) {
+        if (frame.isArray) {
+            if (frame.index >= 0) path += '/' + std::to_string(frame.index);
+        } else if (frame.hasKey) {
+            AppendPointerToken(path, frame.key);
+        }
+    }
+    return path;
+}
+
+std::size_t Machine::Depth() const { return baseDepth_ + frames_.size() + captureStack_.size(); }
+
+bool Machine::CheckDepth() {
+    if (Depth() >= kMaxJsonDepth) {
+        return Fail("values nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    return true;
+}
+
+bool Machine::TakeSlot(Slot& slot) {
+    if (frames_.empty()) {
+        if (rootTaken_) return Fail("more than one value in the document");
+        rootTaken_ = true;
+        slot = root_;
+        return true;
+    }
+    Frame& frame = frames_.back();
+    switch (frame.kind) {
+        case Kind::Record:
+            slot = frame.next;
+            return true;
+        case Kind::List:
+            ++frame.index;
+            slot = frame.handler->Append(frame.target);
+            return true;
+        case Kind::Skip:
+            if (frame.isArray) ++frame.index;
+            slot = Slot{nullptr, &Skip()};
+            return true;
+        case Kind::Capture: break;
+    }
+    return Fail("internal: value outside of any container");
+}
+
+void Machine::PushRecord(void* target, const RecordTable& table) {
+    Frame frame;
+    frame.kind = Kind::Record;
+    frame.target = target;
+    frame.table = &table;
+    frames_.push_back(std::move(frame));
+}
+
+void Machine::PushList(void* target, const ValueHandler& list) {
+    Frame frame;
+    frame.kind = Kind::List;
+    frame.isArray = true;
+    frame.target = target;
+    frame.handler = &list;
+    frames_.push_back(std::move(frame));
+}
+
+void Machine::PushSkip(bool isArray) {
+    Frame frame;
+    frame.kind = Kind::Skip;
+    frame.isArray = isArray;
+    frames_.push_back(std::move(frame));
+}
+
+void Machine::PushCapture(void* target, const ValueHandler& handler) {
+    Frame frame;
+    frame.kind = Kind::Capture;
+    frame.target = target;
+    frame.handler = &handler;
+    frames_.push_back(std::move(frame));
+    captureRoot_ = nlohmann::ordered_json::object();
+    captureStack_.clear();
+    captureStack_.push_back(&captureRoot_);
+}
+
+bool Machine::CaptureValue(nlohmann::ordered_json value, bool container) {
+    nlohmann::ordered_json* parent = captureStack_.back();
+    nlohmann::ordered_json* placed = nullptr;
+    if (parent->is_object()) {
+        placed = &((*parent)[captureKey_] = std::move(value));
+    } else {
+        parent->push_back(std::move(value));
+        placed = &parent->back();
+    }
+    if (container) {
+        if (!CheckDepth()) return false;
+        captureStack_.push_back(placed);
+    }
+    return true;
+}
+
+bool Machine::CaptureEnd() {
+    captureStack_.pop_back();
+    if (!captureStack_.empty()) return true;
+    // The capture frame adds nothing to the path, so once it is gone the path still names the element.
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    return frame.handler->FinishCapture(*this, frame.target, captureRoot_);
+}
+
+#define TALVEX_CAPTURING (!frames_.empty() && frames_.back().kind == Kind::Capture)
+
+bool Machine::null() {
+    if (TALVEX_CAPTURING) return CaptureValue(nullptr, false);
+    if (frames_.empty() && !rootTaken_) {
+        rootTaken_ = true;
+        return Mismatch(*root_.handler, "null");
+    }
+    Slot slot;
+    return TakeSlot(slot) && slot.handler->Null(*this, slot.target);
+}
+
+bool Machine::boolean(bool value) {
+    if (TALVEX_CAPTURING) return CaptureValue(value, false);
+    Slot slot;
+    return TakeSlot(slot) && slot.handler->Bool(*this, slot.target, value);
+}
+
+bool Machine::number_integer(number_integer_t value) {
+    if (TALVEX_CAPTURING) return CaptureValue(value, false);
+    Slot slot;
+    if (!TakeSlot(slot)) return false;
+    JsonNumber number{JsonNumber::Kind::Integer};
+    number.integer = value;
+    return slot.handler->Number(*this, slot.target, number);
+}
+
+bool Machine::number_unsigned(number_unsigned_t value) {
+    if (TALVEX_CAPTURING) return CaptureValue(value, false);
+    Slot slot;
+    if (!TakeSlot(slot)) return false;
+    JsonNumber number{JsonNumber::Kind::Unsigned};
+    number.unsignedInteger = value;
+    return slot.handler->Number(*this, slot.target, number);
+}
+
+bool Machine::number_float(number_float_t value, const string_t& text) {
+    if (TALVEX_CAPTURING) return CaptureValue(value, false);
+    Slot slot;
+    if (!TakeSlot(slot)) return false;
+    JsonNumber number{JsonNumber::Kind::Float};
+    number.floating = value;
+    number.text = &text;
+    return slot.handler->Number(*this, slot.target, number);
+}
+
+bool Machine::string(string_t& value) {
+    if (TALVEX_CAPTURING) return CaptureValue(std::move(value), false);
+    Slot slot;
+    return TakeSlot(slot) && slot.handler->String(*this, slot.target, value);
+}
+
+bool Machine::binary(binary_t&) { return Fail("binary values are not JSON text"); }
+
+bool Machine::start_object(std::size_t) {
+    if (TALVEX_CAPTURING) return CaptureValue(nlohmann::ordered_json::object(), true);
+    if (!CheckDepth()) return false;
+    Slot slot;
+    return TakeSlot(slot) && slot.handler->StartObject(*this, slot.target);
+}
+
+bool Machine::key(string_t& value) {
+    if (TALVEX_CAPTURING) {
+        captureKey_ = value;
+        return true;
+    }
+    Frame& frame = frames_.back();
+    frame.key = value;
+    frame.hasKey = true;
+    if (frame.kind == Kind::Record) {
+        if (const FieldEntry* field = frame.table->Find(value)) {
+            frame.next = Slot{field->resolve(frame.target), field->handler};
+        } else {
+            frame.next = Slot{nullptr, &Skip()};
+        }
+    }
+    return true;
+}
+
+bool Machine::end_object() {
+    if (TALVEX_CAPTURING) return CaptureEnd();
+    frames_.pop_back();
+    return true;
+}
+
+bool Machine::start_array(std::size_t) {
+    if (TALVEX_CAPTURING) return CaptureValue(nlohmann::ordered_json::array(), true);
+    if (!CheckDepth()) return false;
+    Slot slot;
+    return TakeSlot(slot) && slot.handler->StartArray(*this, slot.target);
+}
+
+bool Machine::end_array() {
+    if (TALVEX_CAPTURING) return CaptureEnd();
+    frames_.pop_back();
+    return true;
+}
+
+#undef TALVEX_CAPTURING
+
+bool Machine::parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+    // nlohmann prefixes "[json.exception.parse_error.101] "; the rest already says line and column.
+    std::string_view what = ex.what();
+    if (!what.empty() && what.front() == '[') {
+        if (const auto close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
+    }
+    return Fail("not valid JSON: " + std::string(what));
+}
+
+bool Machine::Replay(const nlohmann::ordered_json& value) {
+    using Type = nlohmann::ordered_json::value_t;
+    switch (value.type()) {
+        case Type::null: return null();
+        case Type::boolean: return boolean(value.get<bool>());
+        case Type::number_integer: return number_integer(value.get<number_integer_t>());
+        case Type::number_unsigned: return number_unsigned(value.get<number_unsigned_t>());
+        case Type::number_float: {
+            const std::string text = value.dump();
+            return number_float(value.get<number_float_t>(), text);
+        }
+        case Type::string: {
+            std::string text = value.get<std::string>();
+            return string(text);
+        }
+        case Type::object: {
+            if (!start_object(value.size())) return false;
+            for (const auto& [name, member] : value.items()) {
+                std::string k = name;
+                if (!key(k) || !Replay(member)) return false;
+            }
+            return end_object();
+        }
+        case Type::array: {
+            if (!start_array(value.size())) return false;
+            for (const auto& element : value) {
+                if (!Replay(element)) return false;
+            }
+            return end_array();
+        }
+        case Type::binary:
+        case Type::discarded: break;
+    }
+    return Fail("unsupported value");
+}
+
+bool Run(std::string_view text, Slot root, std::span<const JsonConverterBase* const> converters, ReadError& error) {
+    Machine machine(root, converters);
+    const bool parsed = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &machine);
+    if (machine.Failed()) {
+        error = machine.Error();
+        return false;
+    }
+    if (!parsed || !machine.RootRead()) {
+        error = ReadError{machine.CurrentPath(), "not valid JSON"};
+        return false;
+    }
+    return true;
+}
+
+bool RunReplay(Machine& parent, const nlohmann::ordered_json& value, Slot root) {
+    Machine child(root, parent.Converters(), parent.CurrentPath(), parent.Depth());
+    if (child.Replay(value) && child.RootRead()) return true;
+    if (child.Failed()) {
+        parent.SetError(child.Error());
+    } else {
+        parent.Fail("value could not be read");
+    }
+    return false;
+}
+
+}  // namespace detail
+}  // namespace Talvex::Data

@@ -1,0 +1,492 @@
+#pragma once
+// Maps JSON text onto plain record structs by field name, the way the host's documents are read.
+//
+// A record lists its fields once:
+//
+//     struct Data_Label {
+//         std::string id;
+//         std::string value;
+//         static constexpr auto Fields() { return std::tuple{Field("id", &Data_Label::id), Field("value", &Data_Label::value)}; }
+//     };
+//
+// Reading rules: a key matches the field of the same name; when no name matches exactly, a name
+// that differs only in ASCII letter case matches. Keys that match nothing are skipped. A field whose
+// key is absent keeps its default. JSON null reads as the default for texts, lists, records and
+// dates (an absent date is DateTimeMinValue); booleans and numbers need a real value. A text field
+// also takes a JSON number, as its text. Any other kind mismatch, a syntax error or trailing text
+// fails the whole read with the JSON pointer of the offending value. List elements that are null
+// read as default records (a list never holds a null element).
+//
+// Supported field types: std::string, bool, double, DateTime, records, std::optional<T> (absent
+// stays empty, null empties it), std::vector<T>, and std::shared_ptr<T> for polymorphic values, which
+// a JsonConverter<T> passed to the read creates (without one, a plain T is read).
+//
+// The reader streams the text through nlohmann's SAX parser into the records; only values handed
+// to a converter are first collected as a small JSON tree. Nesting is capped at kMaxJsonDepth.
+//
+// No exception leaves ReadJson: every failure, including one thrown by a converter, comes back in
+// the result's error.
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/DateTime.h"
+
+namespace Talvex::Data {
+
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+// Raised by operations that a type declares but deliberately does not support.
+class NotImplementedError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+struct ReadError {
+    std::string path;     // JSON pointer of the failing value; empty for the document itself
+    std::string message;  // what was wrong there
+
+    // One line: "at /session/user/doShowTutorial: expected a boolean, found a text "yes"".
+    std::string ToString() const;
+};
+
+template <class T>
+struct ReadResult {
+    std::optional<T> value;
+    ReadError error;  // set only when value is empty
+
+    bool Ok() const { return value.has_value(); }
+    explicit operator bool() const { return Ok(); }
+};
+
+template <class C, class M>
+struct FieldDef {
+    std::string_view name;
+    M C::*member;
+};
+
+template <class C, class M>
+constexpr FieldDef<C, M> Field(std::string_view name, M C::*member) {
+    return {name, member};
+}
+
+template <class T>
+concept JsonRecord = requires { T::Fields(); };
+
+// True when the two names are equal ignoring ASCII letter case.
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+class JsonReadContext;
+
+class JsonConverterBase {
+public:
+    virtual ~JsonConverterBase() = default;
+    virtual bool CanRead() const { return true; }
+    virtual bool CanWrite() const { return true; }
+};
+
+// Creates the value of a field declared as std::shared_ptr<T> from its whole JSON object.
+template <class T>
+class JsonConverter : public JsonConverterBase {
+public:
+    // Returning null stands for "none". A failure reported through the context fails the read.
+    virtual std::shared_ptr<T> ReadJson(const nlohmann::ordered_json& object, JsonReadContext& context) const = 0;
+    virtual void WriteJson(nlohmann::ordered_json& out, const T& value) const = 0;
+};
+
+namespace detail {
+
+class Machine;
+class ValueHandler;
+
+struct Slot {
+    void* target = nullptr;
+    const ValueHandler* handler = nullptr;
+};
+
+struct JsonNumber {
+    enum class Kind : unsigned char { Integer, Unsigned, Float } kind;
+    long long integer = 0;
+    unsigned long long unsignedInteger = 0;
+    double floating = 0;
+    const std::string* text = nullptr;  // as written, for floats
+
+    double Value() const;
+    std::string Text() const;
+};
+
+struct FieldEntry {
+    std::string_view name;
+    void* (*resolve)(void* record);
+    const ValueHandler* handler;
+};
+
+struct RecordTable {
+    std::vector<FieldEntry> fields;
+    // Exact name first, then a name equal but for ASCII letter case; null when none.
+    const FieldEntry* Find(std::string_view key) const;
+};
+
+// How one C++ type takes JSON events. Defaults report a kind mismatch.
+class ValueHandler {
+public:
+    explicit ValueHandler(std::string_view expected) : expected_(expected) {}
+    virtual ~ValueHandler() = default;
+    std::string_view Expected() const { return expected_; }
+
+    virtual bool Null(Machine& m, void* target) const;
+    virtual bool Bool(Machine& m, void* target, bool value) const;
+    virtual bool Number(Machine& m, void* target, const JsonNumber& value) const;
+    virtual bool String(Machine& m, void* target, std::string& value) const;
+    virtual bool StartObject(Machine& m, void* target) const;
+    virtual bool StartArray(Machine& m, void* target) const;
+    // Lists: adds an element and returns where it is read into.
+    virtual Slot Append(void* list) const;
+    // Polymorphic values: the collected object is complete.
+    virtual bool FinishCapture(Machine& m, void* target, nlohmann::ordered_json& object) const;
+
+private:
+    std::string_view expected_;
+};
+
+// Drives the handlers from nlohmann's SAX events. Follows nlohmann's SAX interface by name.
+class Machine {
+public:
+    using number_integer_t = nlohmann::json::number_integer_t;
+    using number_unsigned_t = nlohmann::json::number_unsigned_t;
+    using number_float_t = nlohmann::json::number_float_t;
+    using string_t = nlohmann::json::string_t;
+    using binary_t = nlohmann::json::binary_t;
+
+    Machine(Slot root, std::span<const JsonConverterBase* const> converters, std::string basePath = {},
+            std::size_t baseDepth = 0);
+
+    bool null();
+    bool boolean(bool value);
+    bool number_integer(number_integer_t value);
+    bool number_unsigned(number_unsigned_t value);
+    bool number_float(number_float_t value, const string_t& text);
+    bool string(string_t& value);
+    bool binary(binary_t& value);
+    bool start_object(std::size_t elements);
+    bool key(string_t& value);
+    bool end_object();
+    bool start_array(std::size_t elements);
+    bool end_array();
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception& ex);
+
+    // Feeds a collected JSON value through the same handlers.
+    bool Replay(const nlohmann::ordered_json& value);
+
+    // For handlers.
+    bool Mismatch(const ValueHandler& handler, std::string_view found);
+    bool Fail(std::string message);
+    void SetError(ReadError error);
+    void PushRecord(void* target, const RecordTable& table);
+    void PushList(void* target, const ValueHandler& list);
+    void PushSkip(bool isArray);
+    void PushCapture(void* target, const ValueHandler& handler);
+    template <class T>
+    const JsonConverter<T>* FindConverter() const {
+        for (const JsonConverterBase* c : converters_) {
+            if (auto* typed = dynamic_cast<const JsonConverter<T>*>(c); typed != nullptr && typed->CanRead()) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+    std::span<const JsonConverterBase* const> Converters() const { return converters_; }
+    std::string CurrentPath() const;
+    std::size_t Depth() const;
+    bool Failed() const { return failed_; }
+    const ReadError& Error() const { return error_; }
+    bool RootRead() const { return rootTaken_ && frames_.empty(); }
+
+private:
+    enum class Kind : unsigned char { Record, List, Skip, Capture };
+    struct Frame {
+        Kind kind = Kind::Record;
+        bool isArray = false;
+        bool hasKey = false;
+        void* target = nullptr;
+        const ValueHandler* handler = nullptr;
+        const RecordTable* table = nullptr;
+        Slot next;
+        std::string key;
+        long long index = -1;
+    };
+
+    bool TakeSlot(Slot& slot);
+    bool CheckDepth();
+    bool CaptureValue(nlohmann::ordered_json value, bool container);
+    bool CaptureEnd();
+
+    Slot root_;
+    bool rootTaken_ = false;
+    std::span<const JsonConverterBase* const> converters_;
+    std::string basePath_;
+    std::size_t baseDepth_;
+    std::vector<Frame> frames_;
+    nlohmann::ordered_json captureRoot_;
+    std::vector<nlohmann::ordered_json*> captureStack_;
+    std::string captureKey_;
+    bool failed_ = false;
+    ReadError error_;
+};
+
+template <class T>
+const ValueHandler& HandlerFor();
+
+class StringHandler final : public ValueHandler {
+public:
+    StringHandler() : ValueHandler("a text") {}
+    bool Null(Machine&, void* t) const override;
+    bool Number(Machine&, void* t, const JsonNumber& v) const override;
+    bool String(Machine&, void* t, std::string& v) const override;
+};
+
+class BoolHandler final : public ValueHandler {
+public:
+    BoolHandler() : ValueHandler("a boolean") {}
+    bool Bool(Machine&, void* t, bool v) const override;
+};
+
+class DoubleHandler final : public ValueHandler {
+public:
+    DoubleHandler() : ValueHandler("a number") {}
+    bool Number(Machine&, void* t, const JsonNumber& v) const override;
+};
+
+class DateTimeHandler final : public ValueHandler {
+public:
+    DateTimeHandler() : ValueHandler("an ISO 8601 date and time") {}
+    bool Null(Machine&, void* t) const override;
+    bool String(Machine& m, void* t, std::string& v) const override;
+};
+
+class SkipHandler final : public ValueHandler {
+public:
+    SkipHandler() : ValueHandler("any value") {}
+    bool Null(Machine&, void*) const override { return true; }
+    bool Bool(Machine&, void*, bool) const override { return true; }
+    bool Number(Machine&, void*, const JsonNumber&) const override { return true; }
+    bool String(Machine&, void*, std::string&) const override { return true; }
+    bool StartObject(Machine& m, void*) const override;
+    bool StartArray(Machine& m, void*) const override;
+};
+
+const SkipHandler& Skip();
+
+template <JsonRecord R>
+class RecordHandler final : public ValueHandler {
+public:
+    RecordHandler() : ValueHandler("an object") { Build(std::make_index_sequence<FieldCount>{}); }
+    bool Null(Machine&, void* t) const override {
+        *static_cast<R*>(t) = R{};
+        return true;
+    }
+    bool StartObject(Machine& m, void* t) const override {
+        m.PushRecord(t, table_);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t FieldCount = std::tuple_size_v<decltype(R::Fields())>;
+
+    template <std::size_t I>
+    static void* Resolve(void* record) {
+        constexpr auto field = std::get<I>(R::Fields());
+        return &(static_cast<R*>(record)->*(field.member));
+    }
+    template <std::size_t I>
+    void Add() {
+        constexpr auto field = std::get<I>(R::Fields());
+        using Member = std::remove_cvref_t<decltype(std::declval<R&>().*(field.member))>;
+        table_.fields.push_back(FieldEntry{field.name, &Resolve<I>, &HandlerFor<Member>()});
+    }
+    template <std::size_t... I>
+    void Build(std::index_sequence<I...>) {
+        table_.fields.reserve(FieldCount);
+        (Add<I>(), ...);
+    }
+
+    RecordTable table_;
+};
+
+template <class T>
+class OptionalHandler final : public ValueHandler {
+public:
+    OptionalHandler() : ValueHandler(HandlerFor<T>().Expected()) {}
+    bool Null(Machine&, void* t) const override {
+        Self(t).reset();
+        return true;
+    }
+    bool Bool(Machine& m, void* t, bool v) const override { return Inner().Bool(m, Fill(t), v); }
+    bool Number(Machine& m, void* t, const JsonNumber& v) const override { return Inner().Number(m, Fill(t), v); }
+    bool String(Machine& m, void* t, std::string& v) const override { return Inner().String(m, Fill(t), v); }
+    bool StartObject(Machine& m, void* t) const override { return Inner().StartObject(m, Fill(t)); }
+    bool StartArray(Machine& m, void* t) const override { return Inner().StartArray(m, Fill(t)); }
+
+private:
+    static std::optional<T>& Self(void* t) { return *static_cast<std::optional<T>*>(t); }
+    static void* Fill(void* t) { return &Self(t).emplace(); }
+    static const ValueHandler& Inner() { return HandlerFor<T>(); }
+};
+
+template <class T>
+class VectorHandler final : public ValueHandler {
+public:
+    VectorHandler() : ValueHandler("a list") {}
+    bool Null(Machine&, void* t) const override {
+        Self(t).clear();
+        return true;
+    }
+    bool StartArray(Machine& m, void* t) const override {
+        Self(t).clear();
+        m.PushList(t, *this);
+        return true;
+    }
+    Slot Append(void* list) const override { return Slot{&Self(list).emplace_back(), &HandlerFor<T>()}; }
+
+private:
+    static std::vector<T>& Self(void* t) { return *static_cast<std::vector<T>*>(t); }
+};
+
+template <class T>
+class SharedHandler final : public ValueHandler {
+public:
+    SharedHandler() : ValueHandler("an object") {}
+    // A null polymorphic value reads as an empty T, so that lists never hold null.
+    bool Null(Machine&, void* t) const override {
+        Self(t) = std::make_shared<T>();
+        return true;
+    }
+    bool StartObject(Machine& m, void* t) const override {
+        if (m.FindConverter<T>() != nullptr) {
+            m.PushCapture(t, *this);
+            return true;
+        }
+        auto value = std::make_shared<T>();
+        T* raw = value.get();
+        Self(t) = std::move(value);
+        return HandlerFor<T>().StartObject(m, raw);
+    }
+    bool FinishCapture(Machine& m, void* t, nlohmann::ordered_json& object) const override;
+
+private:
+    static std::shared_ptr<T>& Self(void* t) { return *static_cast<std::shared_ptr<T>*>(t); }
+};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<T>> : std::true_type {};
+
+template <class T>
+const ValueHandler& HandlerFor() {
+    if constexpr (std::is_same_v<T, std::string>) {
+        static const StringHandler handler;
+        return handler;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        static const BoolHandler handler;
+        return handler;
+    } else if constexpr (std::is_same_v<T, double>) {
+        static const DoubleHandler handler;
+        return handler;
+    } else if constexpr (std::is_same_v<T, DateTime>) {
+        static const DateTimeHandler handler;
+        return handler;
+    } else if constexpr (IsOptional<T>::value) {
+        static const OptionalHandler<typename T::value_type> handler;
+        return handler;
+    } else if constexpr (IsVector<T>::value) {
+        static const VectorHandler<typename T::value_type> handler;
+        return handler;
+    } else if constexpr (IsShared<T>::value) {
+        static const SharedHandler<typename T::element_type> handler;
+        return handler;
+    } else {
+        static_assert(JsonRecord<T>, "field type has no JSON reading (add Fields() to the record)");
+        static const RecordHandler<T> handler;
+        return handler;
+    }
+}
+
+bool Run(std::string_view text, Slot root, std::span<const JsonConverterBase* const> converters, ReadError& error);
+bool RunReplay(Machine& parent, const nlohmann::ordered_json& value, Slot root);
+
+}  // namespace detail
+
+// What a converter gets besides the JSON object: filling records with the ordinary reader, and
+// failing the read at the object's place in the document.
+class JsonReadContext {
+public:
+    explicit JsonReadContext(detail::Machine& machine) : machine_(machine) {}
+
+    template <class R>
+    bool Fill(const nlohmann::ordered_json& object, R& record) {
+        return detail::RunReplay(machine_, object, detail::Slot{&record, &detail::HandlerFor<R>()});
+    }
+    void Fail(std::string message) { machine_.Fail(std::move(message)); }
+    bool Failed() const { return machine_.Failed(); }
+    std::string Path() const { return machine_.CurrentPath(); }
+
+private:
+    detail::Machine& machine_;
+};
+
+template <class T>
+bool detail::SharedHandler<T>::FinishCapture(Machine& m, void* t, nlohmann::ordered_json& object) const {
+    const JsonConverter<T>* converter = m.FindConverter<T>();
+    JsonReadContext context(m);
+    std::shared_ptr<T> value = converter->ReadJson(object, context);
+    if (m.Failed()) return false;
+    Self(t) = value ? std::move(value) : std::make_shared<T>();
+    return true;
+}
+
+// Reads `text` as a T. Converters are used for fields declared as std::shared_ptr<X> when one of
+// them is a JsonConverter<X>.
+template <class T>
+ReadResult<T> ReadJson(std::string_view text, std::span<const JsonConverterBase* const> converters = {}) {
+    ReadResult<T> result;
+    try {
+        T value{};
+        if (detail::Run(text, detail::Slot{&value, &detail::HandlerFor<T>()}, converters, result.error)) {
+            result.value = std::move(value);
+        }
+    } catch (const std::exception& e) {
+        result.value.reset();
+        result.error = ReadError{{}, std::string("reading stopped: ") + e.what()};
+    } catch (...) {
+        result.value.reset();
+        result.error = ReadError{{}, "reading stopped by an unknown error"};
+    }
+    return result;
+}
+
+template <class T>
+ReadResult<T> ReadJson(std::string_view text, std::initializer_list<const JsonConverterBase*> converters) {
+    return ReadJson<T>(text, std::span<const JsonConverterBase* const>(converters.begin(), converters.size()));
+}
+
+}  // namespace Talvex::Data
