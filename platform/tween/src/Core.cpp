@@ -218,6 +218,25 @@ void SequenceCore::Render() {
 
 void SequenceCore::Traverse(double from, double to) {
     const auto keep = shared_from_this();
+    // A long frame is cut at every start, end and callback time it crosses, so that
+    // events fire in time order even when several fall into one frame.
+    const bool forward = to >= from;
+    double at = from;
+    while (!Halted()) {
+        double next = to;
+        for (const Item& item : items_) {
+            const double end = item.tween ? item.at + item.tween->TotalDuration() : item.at;
+            for (double t : {item.at, end}) {
+                if (forward ? (t > at && t < next) : (t < at && t > next)) next = t;
+            }
+        }
+        Pass(at, next);
+        if (next == to) break;
+        at = next;
+    }
+}
+
+void SequenceCore::Pass(double from, double to) {
     if (to >= from) {
         // Forward: items in time order; a callback fires when its time is passed.
         for (std::size_t i = 0; i < items_.size() && !Halted(); ++i) {

@@ -159,6 +159,7 @@ protected:
 private:
     void Insert(Item item);
     void Traverse(double from, double to);
+    void Pass(double from, double to);
 
     std::vector<Item> items_;  // by start time, stable
     double frozen_ = 0.0;

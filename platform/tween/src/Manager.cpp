@@ -24,7 +24,7 @@ void Detail::Core::Released() {
 template <class Self>
 std::shared_ptr<Core> HandleBase<Self>::Lock() const {
     auto core = core_.lock();
-    return core && !core->killed ? core : nullptr;
+    return core && !core->killed && core->LinkAlive() ? core : nullptr;
 }
 
 #define TWEEN_SETTER(body)                     \
