@@ -35,7 +35,8 @@ void Core::Forward(double dt) {
         Drop();
         return;
     }
-    const auto keep = shared_from_this();  // callbacks may release the last owner
+    // No keep-alive reference here: every way in (a handle, the manager's update or
+    // bulk calls, the owning sequence) holds one or defers releasing until it is done.
     double rest = dt > 0.0 ? dt : 0.0;
     if (elapsed < delay) {
         const double wait = delay - elapsed;
@@ -102,7 +103,6 @@ void Core::SeekTo(double time) {
         Forward(time - elapsed);
         return;
     }
-    const auto keep = shared_from_this();
     completed = false;
     elapsed = time;
     if (!started) return;
@@ -217,7 +217,6 @@ void SequenceCore::Render() {
 }
 
 void SequenceCore::Traverse(double from, double to) {
-    const auto keep = shared_from_this();
     // A long frame is cut at every start, end and callback time it crosses, so that
     // events fire in time order even when several fall into one frame.
     const bool forward = to >= from;
