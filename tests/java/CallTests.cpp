@@ -66,6 +66,22 @@ TEST_F(JavaCallTest, MissingClassLogsOneLineAndCallsOnItDoNothing) {
     EXPECT_EQ(Errors(), 2u);
 }
 
+TEST_F(JavaCallTest, LookupGoesThroughTheApplicationClassLoader) {
+    EXPECT_FALSE(Java::Class::Find("no.talvex.extra.Hidden"));
+    auto loader = calls.CallStatic<Java::Object>("loaderFor", TALVEX_JAVA_HIDDEN_JAR);
+    ASSERT_TRUE(loader);
+    const Java::Ref previous(Java::ClassLoader());
+    Java::UseClassLoader(loader.Get());
+    auto hidden = Java::Class::Find("no.talvex.extra.Hidden");
+    // The class path and system classes stay reachable through it.
+    const bool others = Java::Class::Find(kCalls) && Java::Class::Find("java.util.ArrayList");
+    Java::UseClassLoader(previous.Get());
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden.CallStatic<std::string>("where"), "hidden");
+    EXPECT_TRUE(others);
+    EXPECT_EQ(Errors(), 1u);  // the first lookup only
+}
+
 // ---- static calls: overloads and argument kinds ----
 
 struct StaticCase {

@@ -60,3 +60,9 @@ std::size_t JavaTest::JniWarnings() { return g_jniWarnings.load(); }
 namespace {
 [[maybe_unused]] ::testing::Environment* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
 }  // namespace
+
+// The VM keeps its own allocations until the process exits: they are not ours
+// to free, so LeakSanitizer builds leave them out of the report.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet.so\n";
+}

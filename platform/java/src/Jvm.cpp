@@ -72,6 +72,14 @@ void Shutdown() {
     g_vm.store(nullptr);
 }
 
+void UseClassLoader(jobject loader) {
+    JNIEnv* env = Env();
+    if (!env) return;
+    std::lock_guard lock(g_loaderMutex);
+    if (g_loader) env->DeleteGlobalRef(g_loader);
+    g_loader = loader ? env->NewGlobalRef(loader) : nullptr;
+}
+
 bool IsInitialized() { return g_vm.load() != nullptr; }
 JavaVM* Vm() { return g_vm.load(); }
 

@@ -27,7 +27,11 @@ bool AttachCurrentThread(const char* threadName = nullptr);
 // or the host attached are left alone.
 void DetachCurrentThread();
 
-// The application class loader kept by Initialize (a global reference), or null.
+// Replaces the loader kept by Initialize, for a host whose library is loaded
+// on a thread without the application's context loader (pass e.g. the host
+// class's getClassLoader()). Null goes back to FindClass alone.
+void UseClassLoader(jobject loader);
+// The application class loader in use (a global reference), or null.
 jobject ClassLoader();
 
 }  // namespace Java

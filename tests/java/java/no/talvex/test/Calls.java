@@ -1,5 +1,9 @@
 package no.talvex.test;
 
+import java.io.File;
+import java.net.MalformedURLException;
+import java.net.URL;
+import java.net.URLClassLoader;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -85,6 +89,11 @@ public class Calls {
             }
         }
         return n;
+    }
+
+    /** A loader over a jar that is not on the class path, as an app's loader would be. */
+    public static ClassLoader loaderFor(String jar) throws MalformedURLException {
+        return new URLClassLoader(new URL[] {new File(jar).toURI().toURL()}, Calls.class.getClassLoader());
     }
 
     // ---- instances ----
