@@ -66,6 +66,9 @@ public:
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() is a no-op until the accept loop runs; one answered request proves it does.
+        httplib::Client probe("127.0.0.1", port_);
+        probe.Get("/text");
     }
     ~TestServer() {
         Release();
