@@ -15,16 +15,18 @@ bool Has(WeightedMode mode, WeightedMode side) {
 // Folds a time outside [start, end] back inside according to the wrap mode.
 double Wrap(double time, double start, double end, WrapMode mode) {
     const double span = end - start;
-    if (mode == WrapMode::Clamp || !(span > 0.0)) return std::clamp(time, start, end);
-    if (mode == WrapMode::Loop) {
+    if (span > 0.0 && mode == WrapMode::Loop) {
         double x = std::fmod(time - start, span);
         if (x < 0.0) x += span;
         return start + x;
     }
-    double x = std::fmod(time - start, 2.0 * span);
-    if (x < 0.0) x += 2.0 * span;
-    if (x > span) x = 2.0 * span - x;
-    return start + x;
+    if (span > 0.0 && mode == WrapMode::PingPong) {
+        double x = std::fmod(time - start, 2.0 * span);
+        if (x < 0.0) x += 2.0 * span;
+        if (x > span) x = 2.0 * span - x;
+        return start + x;
+    }
+    return std::clamp(time, start, end);  // Clamp, and any value content made up
 }
 
 double Hermite(const Keyframe& a, const Keyframe& b, double s, double dt) {
@@ -89,7 +91,24 @@ double Segment(const Keyframe& a, const Keyframe& b, double time) {
 
 }  // namespace
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+const std::vector<std::pair<std::string_view, WeightedMode>>& EnumEntries(WeightedMode) {
+    static const std::vector<std::pair<std::string_view, WeightedMode>> entries = {
+        {"None", WeightedMode::None}, {"In", WeightedMode::In}, {"Out", WeightedMode::Out}, {"Both", WeightedMode::Both}};
+    return entries;
+}
+
+const std::vector<std::pair<std::string_view, WrapMode>>& EnumEntries(WrapMode) {
+    static const std::vector<std::pair<std::string_view, WrapMode>> entries = {
+        {"Clamp", WrapMode::Clamp}, {"Loop", WrapMode::Loop}, {"PingPong", WrapMode::PingPong}};
+    return entries;
+}
+
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { SortKeys(); }
+
+void AnimationCurve::SortKeys() {
+    // NaN never comes out of JSON, but guard the ordering anyway: a NaN key would
+    // break the sort's ordering contract.
+    std::erase_if(keys_, [](const Keyframe& k) { return std::isnan(k.time); });
     std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 

@@ -127,6 +127,15 @@ std::string_view EaseName(Ease ease) {
     return i < Names.size() ? Names[i] : std::string_view{};
 }
 
+const std::vector<std::pair<std::string_view, Ease>>& EnumEntries(Ease) {
+    static const auto entries = [] {
+        std::vector<std::pair<std::string_view, Ease>> out;
+        for (std::size_t i = 0; i < Names.size(); ++i) out.emplace_back(Names[i], static_cast<Ease>(i));
+        return out;
+    }();
+    return entries;
+}
+
 std::optional<Ease> ParseEase(std::string_view name) {
     const std::string folded = Fold(name);
     for (std::size_t i = 0; i < Names.size(); ++i) {

@@ -2,6 +2,8 @@
 // Keyframed curves: cubic Hermite segments, or cubic Bezier segments where a key's
 // weights are in force, with wrap modes before the first and after the last key.
 #include <cstddef>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Tween {
@@ -11,6 +13,10 @@ namespace Tween {
 enum class WeightedMode { None = 0, In = 1, Out = 2, Both = 3 };
 
 enum class WrapMode { Clamp, Loop, PingPong };
+
+// Names for the engine's content reader and writer.
+const std::vector<std::pair<std::string_view, WeightedMode>>& EnumEntries(WeightedMode);
+const std::vector<std::pair<std::string_view, WrapMode>>& EnumEntries(WrapMode);
 
 struct Keyframe {
     float time = 0.0f;
@@ -27,6 +33,17 @@ struct Keyframe {
         : time(t), value(v), inTangent(inTan), outTangent(outTan), inWeight(inW), outWeight(outW), weightedMode(mode) {}
 
     friend bool operator==(const Keyframe&, const Keyframe&) = default;
+
+    template <class V>
+    void Visit(V& v) {
+        v("time", time);
+        v("value", value);
+        v("inTangent", inTangent);
+        v("outTangent", outTangent);
+        v("inWeight", inWeight);
+        v("outWeight", outWeight);
+        v("weightedMode", weightedMode);
+    }
 };
 
 class AnimationCurve {
@@ -58,7 +75,18 @@ public:
 
     friend bool operator==(const AnimationCurve&, const AnimationCurve&) = default;
 
+    template <class V>
+    void Visit(V& v) {
+        v("keys", keys_);
+        v("preWrapMode", preWrapMode);
+        v("postWrapMode", postWrapMode);
+        if constexpr (requires { V::IsReading; }) {
+            if constexpr (V::IsReading) SortKeys();  // authored keys may come in any order
+        }
+    }
+
 private:
+    void SortKeys();
     std::vector<Keyframe> keys_;
 };
 

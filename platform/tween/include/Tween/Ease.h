@@ -2,6 +2,8 @@
 // Standard easing curves (Robert Penner's set) over normalised time.
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Tween {
 
@@ -29,5 +31,8 @@ std::string_view EaseName(Ease ease);
 // Accepts the enumerator's name in any letter case, with or without separators
 // ("InOutSine", "inOutSine", "in-out-sine", "in_out_sine"). Nothing for an unknown name.
 std::optional<Ease> ParseEase(std::string_view name);
+
+// Names for the engine's content reader and writer ("InOutSine").
+const std::vector<std::pair<std::string_view, Ease>>& EnumEntries(Ease);
 
 }  // namespace Tween
