@@ -399,11 +399,12 @@ TEST_F(TweenTest, DestroyedLinkedObjectDropsTheTweenSilently) {
     EXPECT_FALSE(h.IsActive());
 }
 
-TEST_F(TweenTest, LinkedObjectDestroyedImmediatelyStopsUpdates) {
+TEST_F(TweenTest, ObjectTargetIsLinkedAndDestroyingItStopsUpdates) {
     Target target;
-    Handle h = tweens.FromTo<float>([&](float v) { target.value = v; }, 0.0f, 1.0f, 1.0f).SetEase(Ease::Linear).SetLink(&target);
+    Handle h = tweens.FromTo<float>([&](float v) { target.value = v; }, 0.0f, 1.0f, 1.0f).SetEase(Ease::Linear).SetTarget(&target);
     Step(0.5f);
     EXPECT_FLOAT_EQ(target.value, 0.5f);
+    EXPECT_TRUE(tweens.IsTweening(&target));
     Engine::DestroyImmediate(&target);
     Step(0.25f);
     EXPECT_FLOAT_EQ(target.value, 0.5f);

@@ -68,6 +68,8 @@ public:
     Self& SetId(std::string id);
     // Groups the tween under a pointer for Manager::Kill(target); never dereferenced.
     Self& SetTarget(const void* target);
+    // An engine object as target is also linked (see SetLink).
+    Self& SetTarget(const Engine::Object* object) { return SetLink(object); }
     // Ties the tween to an object's life: once the object is destroyed the tween is
     // dropped without calling any of its callbacks (they may refer to the object),
     // and its setter is never called again. Also makes the object the target.
