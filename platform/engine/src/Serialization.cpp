@@ -1,5 +1,8 @@
 #include "Engine/Serialization.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -21,6 +24,12 @@ Registry& Reg() {
     return r;
 }
 }  // namespace
+
+std::string DemangledName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return Types::UnqualifiedName(status == 0 && d ? d.get() : type.name());
+}
 
 const TypeInfo* Serializable::GetType() const { return Types::Find(std::type_index(typeid(*this))); }
 

@@ -382,7 +382,7 @@ namespace Types {
 template <class T, class Base>
 const TypeInfo& Register(std::string name = {}) {
     TypeInfo info;
-    info.name = name.empty() ? UnqualifiedName(typeid(T).name()) : std::move(name);
+    info.name = name.empty() ? TypeName<T>() : std::move(name);
     info.baseType = std::is_same_v<Base, Serializable> ? std::type_index(typeid(void)) : std::type_index(typeid(Base));
     info.type = std::type_index(typeid(T));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)

@@ -47,6 +47,13 @@ public:
     }
 };
 
+// The readable, unqualified name of a C++ type ("RoutineRunner").
+std::string DemangledName(const std::type_info& type);
+template <class T>
+std::string TypeName() {
+    return DemangledName(typeid(T));
+}
+
 namespace Types {
 const TypeInfo* Find(std::string_view name);
 const TypeInfo* Find(std::type_index type);

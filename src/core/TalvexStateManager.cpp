@@ -1,0 +1,19 @@
+#include "core/TalvexStateManager.h"
+
+#include "Engine/Runtime.h"
+#include "core/TalvexConstants.h"
+
+namespace Talvex {
+
+ENGINE_TYPE(Talvex::TalvexStateManager, Engine::Component);
+
+bool TalvexStateManager::IsMobilePlatform() const {
+    auto* rt = Engine::Runtime::Current();
+    if (rt && rt->Platform().isHandheld) return true;
+    auto* c = TalvexConstants::Constants();
+    return c && c->Debug.ForceMobile;
+}
+
+Engine::Routine TalvexStateManager::Init() { co_return; }
+
+}  // namespace Talvex

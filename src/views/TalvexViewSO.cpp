@@ -1,0 +1,3 @@
+#include "views/TalvexViewSO.h"
+
+ENGINE_TYPE(Talvex::Views::TalvexViewSO, Engine::Asset);

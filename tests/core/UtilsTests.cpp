@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Engine/Runtime.h"
+#include "Engine/Time.h"
+#include "core/AnimationCurveUtils.h"
+#include "core/DestroyOnSpawn.h"
+#include "core/RoutineRunner.h"
+#include "core/TalvexUtils.h"
+#include "Engine/GameObject.h"
+#include "Engine/Scene.h"
+
+using namespace Talvex;
+
+TEST(DeferredActions, RunInTheirFrames) {
+    struct Case {
+        const char* name;
+        std::function<void(std::function<void()>)> schedule;
+        int expectedFrame;  // frames stepped before the action ran; 0 = inside the call
+    };
+    bool guard = false;
+    const Case cases[] = {
+        {"FrameDelayAction(0)", [](auto a) { TalvexUtils::FrameDelayAction(0, a); }, 0},
+        {"FrameDelayAction(-1)", [](auto a) { TalvexUtils::FrameDelayAction(-1, a); }, 0},
+        {"FrameDelayAction(2)", [](auto a) { TalvexUtils::FrameDelayAction(2, a); }, 2},
+        {"NextFrameAction", [](auto a) { TalvexUtils::NextFrameAction(a); }, 1},
+        {"EOFAction", [](auto a) { TalvexUtils::EOFAction(a); }, 1},
+        // 0.5 s of real time at 0.1 s a frame, under time scale 0.
+        {"DelayedAction", [](auto a) { TalvexUtils::DelayedAction(0.5f, a); }, 5},
+        {"GuardedAction", [&guard](auto a) { TalvexUtils::GuardedAction([&guard] { return guard; }, a); }, 4},
+    };
+    for (const Case& c : cases) {
+        Engine::Runtime rt;
+        Engine::Time::SetTimeScale(0.0f);
+        guard = false;
+        int ranAt = -1, stepped = 0;
+        c.schedule([&] { ranAt = static_cast<int>(Engine::Time::FrameCount()); });
+        while (ranAt < 0 && stepped < 10) {
+            if (stepped == 3) guard = true;  // the guard opens during the fourth frame's wait
+            rt.Step(0.1f);
+            ++stepped;
+        }
+        EXPECT_EQ(ranAt, c.expectedFrame) << c.name;
+    }
+}
+
+TEST(DeferredActions, EndOfFrameRunsInTheSameFrameAfterUpdates) {
+    Engine::Runtime rt;
+    std::vector<std::string> order;
+    struct Late : Engine::Component {
+        std::vector<std::string>* order;
+        void LateUpdate() override { order->push_back("late"); }
+    };
+    Engine::CreateGameObject("l")->AddComponent<Late>()->order = &order;
+    rt.Step(0.016f);
+    order.clear();
+    TalvexUtils::EOFAction([&] { order.push_back("eof"); });
+    rt.Step(0.016f);
+    EXPECT_EQ(order, (std::vector<std::string>{"late", "eof"}));
+}
+
+TEST(DeferredActions, NoneActionIsIgnored) {
+    Engine::Runtime rt;
+    TalvexUtils::NextFrameAction(nullptr);
+    TalvexUtils::FrameDelayAction(0, nullptr);
+    rt.StepFrames(2);
+    SUCCEED();
+}
+
+TEST(AnimationCurveUtils, BezierBecomesTwoWeightedKeys) {
+    auto curve = AnimationCurveUtils::ConvertBezierCurveControlPointsToAnimationCurve({0.25f, 0.1f, 0.25f, 1.0f});
+    ASSERT_EQ(curve.Length(), 2u);
+    const auto& k0 = curve.Keys()[0];
+    const auto& k1 = curve.Keys()[1];
+    EXPECT_FLOAT_EQ(k0.outTangent, 0.4f);   // y1 / x1
+    EXPECT_FLOAT_EQ(k0.outWeight, 0.25f);   // x1
+    EXPECT_FLOAT_EQ(k0.inWeight, 0.0f);
+    EXPECT_FLOAT_EQ(k1.inTangent, 0.0f);    // (y2 - 1) / (x2 - 1)
+    EXPECT_FLOAT_EQ(k1.inWeight, 0.75f);    // 1 - x2
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), 1.0f);
+    // The CSS "ease-out" (0, 0, 0.58, 1) has its first handle on the key: no NaN.
+    auto easeOut = AnimationCurveUtils::ConvertBezierCurveControlPointsToAnimationCurve({0.0f, 0.0f, 0.58f, 1.0f});
+    for (float t : {0.1f, 0.5f, 0.9f}) {
+        float v = easeOut.Evaluate(t);
+        EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << t << " -> " << v;
+    }
+    EXPECT_GT(easeOut.Evaluate(0.5f), 0.5f) << "ease-out is ahead of linear half-way";
+}
+
+TEST(DestroyOnSpawn, DestroysItselfOrDisablesChildren) {
+    Engine::Runtime rt;
+    auto* a = Engine::CreateGameObject("a");
+    Engine::Handle<Engine::GameObject> ha(a);
+    a->AddComponent<DestroyOnSpawn>();
+    auto* b = Engine::CreateGameObject("b");
+    auto* child = b->CreateChild("child");
+    auto* d = std::make_unique<DestroyOnSpawn>().release();
+    d->_disableChildrenInstead = true;
+    b->AddComponent(std::unique_ptr<Engine::Component>(d));
+    rt.Step(0.016f);
+    EXPECT_FALSE(ha);
+    EXPECT_FALSE(child->ActiveSelf());
+    EXPECT_TRUE(b->ActiveSelf());
+}
