@@ -16,7 +16,7 @@ TEST(CultureLookup, KnownNamesAreCachedAndCanonical) {
     EXPECT_FALSE(a.IsInvariant());
     EXPECT_EQ(a.CurrencyCode(), "NOK");
     EXPECT_EQ(CultureInfo::Get("da-DK").CurrencySymbol(), "kr.");
-    EXPECT_EQ(CultureInfo::Find("sv-SE"), &CultureInfo::Get("sv-SE"));
+    EXPECT_EQ(CultureInfo::Find("sv-SE"), &Culture::Get("sv-SE"));
     EXPECT_EQ(log.Entries().size(), 0u);
 }
 

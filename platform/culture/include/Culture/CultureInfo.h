@@ -82,4 +82,7 @@ private:
     std::unique_ptr<Formatters> formatters_;
 };
 
+// Shorthand for CultureInfo::Get.
+inline const CultureInfo& Get(std::string_view name) { return CultureInfo::Get(name); }
+
 }  // namespace Culture
