@@ -103,7 +103,8 @@ bool StringHandler::Number(Machine&, void* t, const JsonNumber& v) const {
     return true;
 }
 bool StringHandler::String(Machine&, void* t, std::string& v) const {
-    *static_cast<std::string*>(t) = std::move(v);
+    // A copy, not a move: the text is the lexer's token buffer, which keeps its capacity this way.
+    *static_cast<std::string*>(t) = v;
     return true;
 }
 
@@ -327,7 +328,7 @@ bool Machine::number_float(number_float_t value, const string_t& text) {
 }
 
 bool Machine::string(string_t& value) {
-    if (TALVEX_CAPTURING) return CaptureValue(std::move(value), false);
+    if (TALVEX_CAPTURING) return CaptureValue(value, false);
     Slot slot;
     return TakeSlot(slot) && slot.handler->String(*this, slot.target, value);
 }
