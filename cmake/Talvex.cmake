@@ -7,7 +7,8 @@ function(talvex_test name)
     TALVEX_CONTENT_DIR="${TALVEX_CONTENT_DIR}"
     TALVEX_SAMPLES_DIR="${TALVEX_SAMPLES_DIR}"
     TALVEX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # NO_PRETTY_VALUES keeps byte dumps of table cases out of the test names.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
 
 # talvex_bench(NAME SOURCES... LIBS libs...): a Google Benchmark executable.
