@@ -1,0 +1,143 @@
+#pragma once
+// A panel owns one element tree, its style sheets and settings, and runs
+// styling, layout, transitions, picking and event dispatch for it. Nothing
+// runs on its own: the frame loop calls Update(deltaSeconds) once per frame.
+#include <glm/vec2.hpp>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "UI/Controls.h"
+#include "UI/Element.h"
+#include "UI/StyleSheet.h"
+
+namespace Engine::UI {
+
+struct PanelSettings {
+    enum class ScaleMode { ConstantPixelSize, ConstantPhysicalSize, ScaleWithScreenSize };
+    ScaleMode scaleMode = ScaleMode::ConstantPixelSize;
+    float scale = 1.0f;                        // constant pixel size, and a factor on physical size
+    glm::vec2 referenceResolution{1920, 1080};  // scale with screen size
+    float match = 0.0f;                         // 0 follows width, 1 follows height
+    std::shared_ptr<const StyleSheet> themeStyleSheet;
+
+    // Panel scale for a screen of `screen` pixels with `pixelRatio` physical pixels per logical pixel.
+    float ComputeScale(glm::vec2 screen, float pixelRatio) const;
+};
+
+class Panel {
+public:
+    explicit Panel(PanelSettings settings = {});
+    ~Panel();
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+    Element& Root() { return *root_; }
+    PanelSettings& Settings() { return settings_; }
+
+    // ---- screen and scale ----
+    void SetScreen(glm::vec2 screenPixels, float pixelRatio = 1.0f);
+    // Re-reads the settings (scale mode, scale) after they changed.
+    void ApplySettings();
+    float Scale() const { return scale_; }
+    void SetScale(float scale);
+    // Panel size in panel units (screen pixels / scale).
+    glm::vec2 Size() const { return size_; }
+    glm::vec2 ScreenToPanel(glm::vec2 screen) const { return screen / scale_; }
+
+    // ---- style sheets: the theme first, then panel sheets in order, then element sheets ----
+    void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
+    void RemoveStyleSheet(const StyleSheet* sheet);
+    void SetThemeStyleSheet(std::shared_ptr<const StyleSheet> sheet);
+    const StyleSheet* ThemeStyleSheet() const { return settings_.themeStyleSheet.get(); }
+
+    // ---- frame ----
+    // Advances transitions by deltaSeconds, then styles and lays out what changed.
+    void Update(float deltaSeconds);
+    // Styles and lays out what changed, and sends the geometry-changed events.
+    void ValidateLayout();
+    bool NeedsUpdate() const;
+    // Counters for tests and benchmarks.
+    struct Stats {
+        std::uint64_t styled = 0;      // elements whose style was recomputed
+        std::uint64_t laidOut = 0;     // layout computations (cache misses)
+        std::uint64_t layoutPasses = 0;
+    };
+    const Stats& GetStats() const { return stats_; }
+
+    // ---- picking ----
+    // The topmost element under a point (panel coordinates), honouring picking mode, display,
+    // visibility and clipping by overflow: hidden.
+    Element* Pick(glm::vec2 point);
+    std::vector<Element*> PickAll(glm::vec2 point);
+
+    // ---- events ----
+    void Dispatch(EventBase& e);
+    // Dispatches along the target's parents (trickle-down, target, bubble-up), with or without a panel.
+    static void DispatchEvent(EventBase& e);
+    // Feeds one frame of Engine::Input (mouse, wheel, touches, keyboard) into the panel.
+    void ProcessInput();
+    // Low-level feeds, positions in panel coordinates.
+    void PointerDown(glm::vec2 position, int button = 0, int pointerId = MousePointerId);
+    void PointerUp(glm::vec2 position, int button = 0, int pointerId = MousePointerId);
+    void PointerMove(glm::vec2 position, int pointerId = MousePointerId);
+    void Wheel(glm::vec2 position, glm::vec2 delta);
+    void TextInput(std::string_view text);
+    void KeyDown(Input::Key key);
+
+    // ---- capture and focus ----
+    void CapturePointer(Element& element, int pointerId = MousePointerId);
+    void ReleasePointer(int pointerId = MousePointerId);
+    Element* GetCapturingElement(int pointerId = MousePointerId) const;
+    void Focus(Element* element);
+    Element* FocusedElement() const { return focused_; }
+    Element* HoveredElement(int pointerId = MousePointerId) const;
+    bool IsActive(const Element& e) const;  // under a pressed pointer
+
+    // Called by elements.
+    void NoteStyleDirty() { styleDirty_ = true; }
+    void NoteLayoutDirty() { layoutDirty_ = true; }
+    void NoteWorldDirty() { worldDirty_ = true; }
+    void OnElementDetached(Element& e);
+    void RegisterScrollView(ScrollView* view, bool add);
+    const StyleSheet& DefaultStyleSheet() const { return *defaultSheet_; }
+
+private:
+    friend class StyleEngine;
+    struct PointerState {
+        glm::vec2 position{0.0f};
+        int pressedButtons = 0;
+        Element* downTarget = nullptr;
+        Element* hovered = nullptr;
+        Element* capture = nullptr;
+        bool known = false;
+    };
+    template <class E>
+    void SendPointer(Element* target, const PointerState& s, int pointerId, int button, glm::vec2 position, glm::vec2 delta);
+    Element* PointerTarget(int pointerId, glm::vec2 position);
+    void UpdateHover(int pointerId, Element* newHovered, glm::vec2 position);
+    void RestyleChain(Element* e);
+    void UpdateStyles();
+    void UpdateWorld();
+    bool AdvanceTransitions(float dt);
+    void ClearReferences(Element& e);
+
+    PanelSettings settings_;
+    std::unique_ptr<Element> root_;
+    std::vector<std::shared_ptr<const StyleSheet>> sheets_;
+    std::shared_ptr<const StyleSheet> defaultSheet_;
+    glm::vec2 screen_{1920, 1080};
+    float pixelRatio_ = 1.0f;
+    float scale_ = 1.0f;
+    glm::vec2 size_{1920, 1080};
+    bool styleDirty_ = true, layoutDirty_ = true, worldDirty_ = true;
+    std::map<int, PointerState> pointers_;
+    Element* focused_ = nullptr;
+    std::vector<Element*> transitioning_;
+    std::vector<ScrollView*> scrollViews_;
+    std::vector<std::pair<Element*, Rect>> geometryChanges_;
+    Stats stats_;
+};
+
+}  // namespace Engine::UI

@@ -1,0 +1,678 @@
+#include "UI/Panel.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Log.h"
+#include "Input/Input.h"
+#include "LayoutEngine.h"
+
+namespace Engine::UI {
+
+// ---------------------------------------------------------------- dispatch
+
+class Dispatcher {
+public:
+    static void Run(EventBase& e) {
+        if (!e.target) return;
+        // The path is fixed before any callback runs: changes to the tree during
+        // dispatch do not change who receives this event.
+        std::vector<Element*> path;
+        for (Element* p = e.target; p; p = p->Parent()) path.push_back(p);
+        std::reverse(path.begin(), path.end());
+        const bool input = e.IsInputEvent();
+        auto deliver = [&](Element* el, TrickleDown phase) {
+            if (input && !el->EnabledInHierarchy()) return;
+            e.currentTarget_ = el;
+            el->InvokeCallbacks(e, phase);
+        };
+        if (e.TricklesDown()) {
+            e.phase_ = PropagationPhase::TrickleDown;
+            for (std::size_t i = 0; i + 1 < path.size() && !e.stopped_; ++i) deliver(path[i], TrickleDown::TrickleDown);
+        }
+        if (!e.stopped_) {
+            e.phase_ = PropagationPhase::AtTarget;
+            deliver(e.target, TrickleDown::TrickleDown);
+            if (!e.stoppedImmediate_) deliver(e.target, TrickleDown::NoTrickleDown);
+        }
+        if (e.Bubbles()) {
+            e.phase_ = PropagationPhase::BubbleUp;
+            for (std::size_t i = path.size() - 1; i-- > 0 && !e.stopped_;) deliver(path[i], TrickleDown::NoTrickleDown);
+        }
+        e.phase_ = PropagationPhase::None;
+        e.currentTarget_ = nullptr;
+        if (!e.defaultPrevented_ && (!input || e.target->EnabledInHierarchy())) e.target->ExecuteDefaultAction(e);
+    }
+};
+
+void Panel::DispatchEvent(EventBase& e) { Dispatcher::Run(e); }
+void Panel::Dispatch(EventBase& e) { Dispatcher::Run(e); }
+
+// ---------------------------------------------------------------- style
+
+namespace {
+const char* kDefaultSheet = R"(
+.unity-scroll-view { overflow: hidden; }
+.unity-scroll-view__content-viewport { flex-grow: 1; flex-shrink: 1; overflow: hidden; }
+.unity-scroll-view__content-container { flex-shrink: 0; }
+.unity-scroll-view--horizontal > .unity-scroll-view__content-viewport > .unity-scroll-view__content-container {
+    flex-direction: row; align-self: flex-start; }
+.unity-scroll-view--vertical-horizontal > .unity-scroll-view__content-viewport > .unity-scroll-view__content-container {
+    align-self: flex-start; }
+Label { white-space: normal; }
+)";
+
+}  // namespace
+
+class StyleEngine {
+public:
+    StyleEngine(Panel& panel) : panel_(panel) {}
+
+    void Run(Element& root) {
+        sheets_.clear();
+        sheets_.push_back(panel_.defaultSheet_.get());
+        if (panel_.settings_.themeStyleSheet) sheets_.push_back(panel_.settings_.themeStyleSheet.get());
+        for (auto& s : panel_.sheets_) sheets_.push_back(s.get());
+        Visit(root, nullptr, false);
+    }
+
+private:
+    struct Match {
+        std::uint32_t specificity;
+        std::uint32_t sheet;
+        std::uint32_t rule;
+        const StyleRule* r;
+    };
+
+    void Visit(Element& e, const ComputedStyle* parent, bool force) {
+        bool inheritedChanged = false;
+        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent);
+        bool childForce = force || e.styleSubtreeDirty_ || inheritedChanged;
+        bool visitChildren = childForce || e.descendantStyleDirty_;
+        e.styleDirty_ = e.styleSubtreeDirty_ = e.descendantStyleDirty_ = false;
+        if (!visitChildren) return;
+        std::size_t mark = sheets_.size();
+        for (auto& s : e.sheets_) sheets_.push_back(s.get());
+        for (std::size_t i = 0; i < e.children_.size(); ++i) Visit(*e.children_[i], &e.computed_, childForce);
+        sheets_.resize(mark);
+    }
+
+    void ApplyDeclaration(ComputedStyle& c, const Declaration& d, const CustomProperties* customs) {
+        if (d.custom) return;
+        if (!d.usesVar) {
+            for (auto& v : d.values) c.Apply(v);
+            return;
+        }
+        // Invalid after substitution: the property keeps its inherited or initial value.
+        if (!SubstituteVariables(d.value, customs, scratch_)) return;
+        values_.clear();
+        if (ParseDeclaration(d.property, scratch_, values_) != ParseStatus::Ok) return;
+        for (auto& v : values_) c.Apply(v);
+    }
+
+    // Returns whether an inherited property changed.
+    bool Restyle(Element& e, const ComputedStyle* parent) {
+        ++panel_.stats_.styled;
+        matches_.clear();
+        for (std::uint32_t si = 0; si < sheets_.size(); ++si) {
+            candidates_.clear();
+            sheets_[si]->Candidates(e, candidates_);
+            const auto& rules = sheets_[si]->Rules();
+            for (auto& cand : candidates_) {
+                const auto& rule = rules[cand.rule];
+                const auto& sel = rule.selectors[cand.selector];
+                if (sel.Matches(e)) matches_.push_back({sel.specificity, si, cand.rule, &rule});
+            }
+        }
+        std::sort(matches_.begin(), matches_.end(), [](const Match& a, const Match& b) {
+            if (a.specificity != b.specificity) return a.specificity < b.specificity;
+            if (a.sheet != b.sheet) return a.sheet < b.sheet;
+            return a.rule < b.rule;
+        });
+        ComputedStyle c;
+        if (parent) c.InheritFrom(*parent);
+        // Custom properties first, so that var() sees the element's own definitions.
+        std::shared_ptr<CustomProperties> customs;
+        auto defineCustom = [&](const Declaration& d) {
+            if (!customs) customs = std::make_shared<CustomProperties>(c.customProperties ? *c.customProperties : CustomProperties{});
+            (*customs)[d.property] = d.value;
+        };
+        for (auto& m : matches_)
+            for (auto& d : m.r->declarations)
+                if (d.custom) defineCustom(d);
+        for (auto& d : e.inline_.Declarations())
+            if (d.custom) defineCustom(d);
+        if (customs) c.customProperties = customs;
+        const CustomProperties* cp = c.customProperties.get();
+        for (auto& m : matches_)
+            for (auto& d : m.r->declarations) ApplyDeclaration(c, d, cp);
+        for (auto& d : e.inline_.Declarations()) ApplyDeclaration(c, d, cp);
+        for (auto& v : e.inline_.Values()) c.Apply(v);
+
+        bool first = !e.styled_;
+        bool inheritedChanged = first || c.InheritedDiffers(e.computed_);
+        if (first || c.LayoutDiffers(e.computed_)) {
+            e.textCacheValid_ = false;
+            e.MarkLayoutDirty();
+        }
+        bool worldChanged = first || c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY ||
+                            c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
+        if (worldChanged) panel_.NoteWorldDirty();
+        Transitions(e, c, first);
+        e.computed_ = std::move(c);
+        e.MarkDirtyRepaint();
+        return inheritedChanged;
+    }
+
+    void Transitions(Element& e, const ComputedStyle& c, bool first) {
+        auto& ot = e.opacityTransition_;
+        auto& tt = e.translateTransition_;
+        float shownOpacity = e.resolved_.opacity;
+        glm::vec2 shownTranslate{e.resolved_.translateX.value, e.resolved_.translateY.value};
+        bool sameUnits = c.translateX.unit == e.computed_.translateX.unit && c.translateY.unit == e.computed_.translateY.unit;
+        e.resolved_ = c;
+        if (first) {
+            e.styled_ = true;
+            ot.active = tt.active = false;
+            return;
+        }
+        if (c.opacity != e.computed_.opacity) {
+            auto spec = c.TransitionFor("opacity");
+            ot.active = spec.has_value();
+            if (spec) ot = {true, {shownOpacity, 0}, {c.opacity, 0}, 0, spec->duration, spec->delay, spec->easing};
+        }
+        glm::vec2 to{c.translateX.value, c.translateY.value};
+        if (c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY) {
+            auto spec = sameUnits ? c.TransitionFor("translate") : std::nullopt;
+            tt.active = spec.has_value();
+            if (spec) tt = {true, shownTranslate, to, 0, spec->duration, spec->delay, spec->easing};
+        }
+        if (ot.active) e.resolved_.opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
+        if (tt.active) {
+            glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, Progress(tt));
+            e.resolved_.translateX.value = v.x;
+            e.resolved_.translateY.value = v.y;
+        }
+        if ((ot.active || tt.active) &&
+            std::find(panel_.transitioning_.begin(), panel_.transitioning_.end(), &e) == panel_.transitioning_.end())
+            panel_.transitioning_.push_back(&e);
+    }
+
+public:
+    static float Progress(const Element::Transition& t) {
+        if (t.duration <= 0) return 1.0f;
+        return std::clamp((t.elapsed - t.delay) / t.duration, 0.0f, 1.0f);
+    }
+
+private:
+    Panel& panel_;
+    std::vector<const StyleSheet*> sheets_;
+    std::vector<StyleSheet::Candidate> candidates_;
+    std::vector<Match> matches_;
+    std::vector<StyleValue> values_;
+    std::string scratch_;
+};
+
+// ---------------------------------------------------------------- panel
+
+float PanelSettings::ComputeScale(glm::vec2 screen, float pixelRatio) const {
+    if (!(pixelRatio >= 1.0f)) pixelRatio = 1.0f;  // also catches NaN
+    switch (scaleMode) {
+        case ScaleMode::ConstantPixelSize: return scale > 0 ? scale : 1.0f;
+        case ScaleMode::ConstantPhysicalSize: return (scale > 0 ? scale : 1.0f) * pixelRatio;
+        case ScaleMode::ScaleWithScreenSize: {
+            if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+            float m = std::clamp(match, 0.0f, 1.0f);
+            return std::pow(screen.x / referenceResolution.x, 1.0f - m) * std::pow(screen.y / referenceResolution.y, m);
+        }
+    }
+    return 1.0f;
+}
+
+Panel::Panel(PanelSettings settings) : settings_(std::move(settings)), root_(std::make_unique<Element>()) {
+    defaultSheet_ = StyleSheet::Parse(kDefaultSheet, "<default>");
+    root_->SetName("root");
+    root_->AddToClassList("unity-panel");
+    std::vector<Element*> attached;
+    root_->SetPanelRecursive(this, &attached);
+    ApplySettings();
+}
+
+Panel::~Panel() {
+    // Elements go away with the panel; nothing may call back into it meanwhile.
+    pointers_.clear();
+    focused_ = nullptr;
+    transitioning_.clear();
+    scrollViews_.clear();
+    root_->Visit([](Element& e) {
+        e.panel_ = nullptr;
+        return true;
+    });
+    root_.reset();
+}
+
+void Panel::SetScreen(glm::vec2 screenPixels, float pixelRatio) {
+    screen_ = screenPixels;
+    pixelRatio_ = pixelRatio;
+    ApplySettings();
+}
+
+void Panel::ApplySettings() {
+    SetScale(settings_.ComputeScale(screen_, pixelRatio_));
+    root_->MarkStyleDirty(true);  // the theme may have changed
+}
+
+void Panel::SetScale(float scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0f;
+    scale_ = scale;
+    glm::vec2 size = screen_ / scale_;
+    if (size != size_) {
+        size_ = size;
+        root_->MarkLayoutDirty();
+    }
+}
+
+void Panel::AddStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
+    if (!sheet) return;
+    sheets_.push_back(std::move(sheet));
+    root_->MarkStyleDirty(true);
+}
+
+void Panel::RemoveStyleSheet(const StyleSheet* sheet) {
+    if (std::erase_if(sheets_, [&](const auto& s) { return s.get() == sheet; })) root_->MarkStyleDirty(true);
+}
+
+void Panel::SetThemeStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
+    settings_.themeStyleSheet = std::move(sheet);
+    root_->MarkStyleDirty(true);
+}
+
+bool Panel::NeedsUpdate() const { return styleDirty_ || layoutDirty_ || worldDirty_ || !transitioning_.empty(); }
+
+void Panel::Update(float dt) {
+    AdvanceTransitions(dt);
+    ValidateLayout();
+}
+
+bool Panel::AdvanceTransitions(float dt) {
+    if (transitioning_.empty()) return false;
+    auto list = transitioning_;
+    for (Element* e : list) {
+        auto step = [&](Element::Transition& t) {
+            if (!t.active) return;
+            t.elapsed += std::max(0.0f, dt);
+            if (StyleEngine::Progress(t) >= 1.0f) t.active = false;
+        };
+        step(e->opacityTransition_);
+        step(e->translateTransition_);
+        auto& ot = e->opacityTransition_;
+        auto& tt = e->translateTransition_;
+        e->resolved_.opacity = ot.active ? ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, StyleEngine::Progress(ot))
+                                         : e->computed_.opacity;
+        if (tt.active) {
+            glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, StyleEngine::Progress(tt));
+            e->resolved_.translateX.value = v.x;
+            e->resolved_.translateY.value = v.y;
+        } else {
+            e->resolved_.translateX = e->computed_.translateX;
+            e->resolved_.translateY = e->computed_.translateY;
+        }
+        worldDirty_ = true;
+        e->MarkDirtyRepaint();
+    }
+    std::erase_if(transitioning_, [](Element* e) { return !e->opacityTransition_.active && !e->translateTransition_.active; });
+    return true;
+}
+
+void Panel::UpdateStyles() {
+    if (!styleDirty_) return;
+    styleDirty_ = false;
+    StyleEngine(*this).Run(*root_);
+}
+
+void Panel::ValidateLayout() {
+    // Geometry handlers may change styles again; a few rounds let that settle in one frame.
+    for (int round = 0; round < 4; ++round) {
+        UpdateStyles();
+        if (layoutDirty_) {
+            layoutDirty_ = false;
+            ++stats_.layoutPasses;
+            LayoutEngine engine(stats_, geometryChanges_);
+            engine.Run(*root_, size_);
+            worldDirty_ = true;
+            auto views = scrollViews_;
+            for (ScrollView* v : views) v->AfterLayout();
+        }
+        if (worldDirty_) UpdateWorld();
+        if (geometryChanges_.empty()) break;
+        auto changes = std::move(geometryChanges_);
+        geometryChanges_.clear();
+        for (auto& [element, oldRect] : changes) {
+            auto e = GeometryChangedEvent::GetPooled();
+            e->oldRect = oldRect;
+            e->newRect = element->layout_;
+            e->target = element;
+            Dispatch(*e);
+        }
+        if (!styleDirty_ && !layoutDirty_ && !worldDirty_) break;
+    }
+}
+
+namespace {
+void WorldPass(Element& e, const glm::mat3& parent) {
+    const auto& s = e.ResolvedStyle();
+    const Rect& r = e.Layout();
+    glm::vec2 t{s.translateX.Resolve(r.width), s.translateY.Resolve(r.height)};
+    if (!IsDefined(t.x)) t.x = 0;
+    if (!IsDefined(t.y)) t.y = 0;
+    glm::vec2 origin = glm::vec2(r.x, r.y) + t;
+    glm::mat3 m = parent;
+    m = m * glm::mat3(1, 0, 0, 0, 1, 0, origin.x, origin.y, 1);
+    if (s.rotate != 0.0f || s.scale != glm::vec2(1.0f)) {
+        // Scale and rotation turn about the element's centre.
+        glm::vec2 c{r.width / 2, r.height / 2};
+        float a = s.rotate * 3.14159265358979f / 180.0f;
+        float cs = std::cos(a), sn = std::sin(a);
+        glm::mat3 toC(1, 0, 0, 0, 1, 0, c.x, c.y, 1);
+        glm::mat3 rot(cs, sn, 0, -sn, cs, 0, 0, 0, 1);
+        glm::mat3 sc(s.scale.x, 0, 0, 0, s.scale.y, 0, 0, 0, 1);
+        glm::mat3 back(1, 0, 0, 0, 1, 0, -c.x, -c.y, 1);
+        m = m * toC * rot * sc * back;
+    }
+    e.SetWorld(m);
+    glm::mat3 childBase = m * glm::mat3(1, 0, 0, 0, 1, 0, 0, 0, 1);
+    for (auto& c : e.HierarchyChildren()) {
+        glm::vec2 shift = c->ScrollShift();
+        WorldPass(*c, shift == glm::vec2(0.0f) ? childBase : childBase * glm::mat3(1, 0, 0, 0, 1, 0, shift.x, shift.y, 1));
+    }
+}
+}  // namespace
+
+void Panel::UpdateWorld() {
+    worldDirty_ = false;
+    WorldPass(*root_, glm::mat3(1.0f));
+}
+
+// ---------------------------------------------------------------- picking
+
+namespace {
+Element* PickIn(Element& e, glm::vec2 p, std::vector<Element*>* all) {
+    const auto& s = e.ResolvedStyle();
+    if (s.display == Display::None) return nullptr;
+    bool inside = e.ContainsPoint(e.WorldToLocal(p));
+    if (s.overflow == Overflow::Hidden && !inside) return nullptr;
+    auto& kids = e.HierarchyChildren();
+    Element* hit = nullptr;
+    for (std::size_t i = kids.size(); i-- > 0;) {
+        if (Element* h = PickIn(*kids[i], p, all)) {
+            if (!all) return h;
+            if (!hit) hit = h;
+        }
+    }
+    if (hit) return hit;
+    if (inside && e.GetPickingMode() == PickingMode::Position && s.visibility == Visibility::Visible) {
+        if (all) all->push_back(&e);
+        return &e;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Element* Panel::Pick(glm::vec2 point) {
+    ValidateLayout();
+    return PickIn(*root_, point, nullptr);
+}
+
+std::vector<Element*> Panel::PickAll(glm::vec2 point) {
+    ValidateLayout();
+    std::vector<Element*> all;
+    PickIn(*root_, point, &all);
+    return all;
+}
+
+// ---------------------------------------------------------------- pointer events
+
+template <class E>
+void Panel::SendPointer(Element* target, const PointerState& s, int pointerId, int button, glm::vec2 position,
+                        glm::vec2 delta) {
+    if (!target) return;
+    auto e = E::GetPooled();
+    e->pointerId = pointerId;
+    e->button = button;
+    e->pressedButtons = s.pressedButtons;
+    e->position = position;
+    e->localPosition = target->WorldToLocal(position);
+    e->deltaPosition = delta;
+    e->isPrimary = pointerId == MousePointerId || pointerId == 1;
+    e->pointerType = pointerId == MousePointerId ? "mouse" : "touch";
+    e->target = target;
+    Dispatch(*e);
+}
+
+Element* Panel::PointerTarget(int pointerId, glm::vec2 position) {
+    auto& s = pointers_[pointerId];
+    if (s.capture) return s.capture;
+    return Pick(position);
+}
+
+Element* Panel::HoveredElement(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : it->second.hovered;
+}
+
+bool Panel::IsActive(const Element& e) const {
+    for (auto& [id, s] : pointers_)
+        if (s.downTarget && (s.downTarget == &e || e.IsAncestorOf(*s.downTarget))) return true;
+    return false;
+}
+
+void Panel::RestyleChain(Element* e) {
+    for (; e; e = e->Parent()) e->MarkStyleDirty(true);
+}
+
+void Panel::UpdateHover(int pointerId, Element* now, glm::vec2 position) {
+    auto& s = pointers_[pointerId];
+    Element* old = s.hovered;
+    if (old == now) return;
+    std::vector<Element*> oldChain, newChain;
+    for (Element* p = old; p; p = p->Parent()) oldChain.push_back(p);
+    for (Element* p = now; p; p = p->Parent()) newChain.push_back(p);
+    auto in = [](const std::vector<Element*>& v, Element* e) { return std::find(v.begin(), v.end(), e) != v.end(); };
+    s.hovered = now;
+    if (pointerId == MousePointerId) {
+        for (Element* e : oldChain)
+            if (!in(newChain, e)) e->MarkStyleDirty(true);
+        for (Element* e : newChain)
+            if (!in(oldChain, e)) e->MarkStyleDirty(true);
+    }
+    PointerState copy = s;
+    SendPointer<PointerOutEvent>(old, copy, pointerId, -1, position, {});
+    for (Element* e : oldChain)  // deepest first
+        if (!in(newChain, e)) SendPointer<PointerLeaveEvent>(e, copy, pointerId, -1, position, {});
+    SendPointer<PointerOverEvent>(now, copy, pointerId, -1, position, {});
+    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)  // outermost first
+        if (!in(oldChain, *it)) SendPointer<PointerEnterEvent>(*it, copy, pointerId, -1, position, {});
+}
+
+void Panel::PointerMove(glm::vec2 position, int pointerId) {
+    auto& s = pointers_[pointerId];
+    glm::vec2 delta = s.known ? position - s.position : glm::vec2(0.0f);
+    s.position = position;
+    s.known = true;
+    UpdateHover(pointerId, Pick(position), position);
+    PointerState copy = pointers_[pointerId];
+    SendPointer<PointerMoveEvent>(PointerTarget(pointerId, position), copy, pointerId, -1, position, delta);
+}
+
+void Panel::PointerDown(glm::vec2 position, int button, int pointerId) {
+    if (button < 0 || button > 30) return;
+    {
+        auto& s = pointers_[pointerId];
+        s.position = position;
+        s.known = true;
+    }
+    UpdateHover(pointerId, Pick(position), position);
+    Element* target = PointerTarget(pointerId, position);
+    auto& s = pointers_[pointerId];
+    bool first = s.pressedButtons == 0;
+    s.pressedButtons |= 1 << button;
+    if (first) {
+        s.downTarget = target;
+        RestyleChain(target);
+        // Pressing moves focus to the nearest focusable element, or clears it.
+        Element* f = target;
+        while (f && !(f->Focusable() && f->EnabledInHierarchy())) f = f->Parent();
+        Focus(f);
+    }
+    PointerState copy = pointers_[pointerId];
+    SendPointer<PointerDownEvent>(target, copy, pointerId, button, position, {});
+}
+
+void Panel::PointerUp(glm::vec2 position, int button, int pointerId) {
+    if (button < 0 || button > 30) return;
+    auto& s0 = pointers_[pointerId];
+    if (!(s0.pressedButtons & (1 << button))) {
+        // A release without a press we saw (synthetic or outside the panel) is still reported.
+    }
+    s0.position = position;
+    s0.known = true;
+    Element* target = PointerTarget(pointerId, position);
+    Element* under = Pick(position);
+    auto& s = pointers_[pointerId];
+    s.pressedButtons &= ~(1 << button);
+    Element* down = s.downTarget;
+    if (s.pressedButtons == 0) {
+        s.downTarget = nullptr;
+        RestyleChain(down);
+    }
+    PointerState copy = s;
+    SendPointer<PointerUpEvent>(target, copy, pointerId, button, position, {});
+    // A click goes to the nearest element that contains both the press and the release.
+    if (down && under) {
+        Element* common = down;
+        while (common && common != under && !common->IsAncestorOf(*under)) common = common->Parent();
+        if (common && common->GetPanel() == this) {
+            PointerState c2 = pointers_[pointerId];
+            SendPointer<ClickEvent>(common, c2, pointerId, button, position, {});
+        }
+    }
+    if (pointerId != MousePointerId && pointers_[pointerId].pressedButtons == 0) {
+        UpdateHover(pointerId, nullptr, position);
+        if (pointers_[pointerId].capture == nullptr) pointers_.erase(pointerId);
+    }
+}
+
+void Panel::Wheel(glm::vec2 position, glm::vec2 delta) {
+    auto& s = pointers_[MousePointerId];
+    s.position = position;
+    s.known = true;
+    Element* target = PointerTarget(MousePointerId, position);
+    if (!target) return;
+    auto e = WheelEvent::GetPooled();
+    e->delta = delta;
+    e->position = position;
+    e->target = target;
+    Dispatch(*e);
+}
+
+void Panel::TextInput(std::string_view text) {
+    if (!focused_ || text.empty()) return;
+    auto e = TextInputEvent::GetPooled();
+    e->text = std::string(text);
+    e->target = focused_;
+    Dispatch(*e);
+}
+
+void Panel::KeyDown(Input::Key key) {
+    if (!focused_) return;
+    auto e = KeyDownEvent::GetPooled();
+    e->key = key;
+    e->target = focused_;
+    Dispatch(*e);
+}
+
+void Panel::ProcessInput() {
+    glm::vec2 mouse = ScreenToPanel(Input::MousePosition());
+    auto& ms = pointers_[MousePointerId];
+    if (!ms.known ? mouse != glm::vec2(0.0f) : mouse != ms.position) PointerMove(mouse, MousePointerId);
+    for (int b = 0; b < Input::MouseButtonCount; ++b)
+        if (Input::GetMouseButtonDown(b)) PointerDown(mouse, b, MousePointerId);
+    for (int b = 0; b < Input::MouseButtonCount; ++b)
+        if (Input::GetMouseButtonUp(b)) PointerUp(mouse, b, MousePointerId);
+    glm::vec2 wheel = Input::MouseScrollDelta();
+    if (wheel != glm::vec2(0.0f)) Wheel(mouse, wheel);
+    for (int i = 0; i < Input::TouchCount(); ++i) {
+        Input::Touch t = Input::GetTouch(i);
+        int id = t.fingerId + 1;
+        glm::vec2 p = ScreenToPanel(t.position);
+        switch (t.phase) {
+            case Input::TouchPhase::Began:
+                PointerMove(p, id);
+                PointerDown(p, 0, id);
+                break;
+            case Input::TouchPhase::Moved: PointerMove(p, id); break;
+            case Input::TouchPhase::Ended:
+            case Input::TouchPhase::Canceled: PointerUp(p, 0, id); break;
+            case Input::TouchPhase::Stationary: break;
+        }
+    }
+    if (!Input::InputString().empty()) TextInput(Input::InputString());
+    for (int k = static_cast<int>(Input::Key::None) + 1; k < static_cast<int>(Input::Key::Count); ++k)
+        if (Input::GetKeyDown(static_cast<Input::Key>(k))) KeyDown(static_cast<Input::Key>(k));
+}
+
+void Panel::CapturePointer(Element& element, int pointerId) {
+    if (element.GetPanel() != this) return;
+    pointers_[pointerId].capture = &element;
+}
+
+void Panel::ReleasePointer(int pointerId) {
+    auto it = pointers_.find(pointerId);
+    if (it != pointers_.end()) it->second.capture = nullptr;
+}
+
+Element* Panel::GetCapturingElement(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? nullptr : it->second.capture;
+}
+
+void Panel::Focus(Element* element) {
+    if (element && element->GetPanel() != this) return;
+    if (element == focused_) return;
+    Element* old = focused_;
+    focused_ = element;
+    if (old) {
+        old->MarkStyleDirty(true);
+        auto e = FocusOutEvent::GetPooled();
+        e->relatedTarget = element;
+        e->target = old;
+        Dispatch(*e);
+    }
+    if (element && focused_ == element) {
+        element->MarkStyleDirty(true);
+        auto e = FocusInEvent::GetPooled();
+        e->relatedTarget = old;
+        e->target = element;
+        Dispatch(*e);
+    }
+}
+
+void Panel::RegisterScrollView(ScrollView* view, bool add) {
+    std::erase(scrollViews_, view);
+    if (add) scrollViews_.push_back(view);
+}
+
+void Panel::OnElementDetached(Element& e) {
+    if (focused_ == &e) focused_ = nullptr;
+    for (auto& [id, s] : pointers_) {
+        if (s.hovered == &e) s.hovered = e.Parent() && e.Parent()->GetPanel() == this ? e.Parent() : nullptr;
+        if (s.downTarget == &e) s.downTarget = nullptr;
+        if (s.capture == &e) s.capture = nullptr;
+    }
+    std::erase(transitioning_, &e);
+    std::erase_if(geometryChanges_, [&](auto& p) { return p.first == &e; });
+}
+
+}  // namespace Engine::UI

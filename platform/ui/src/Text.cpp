@@ -1,0 +1,169 @@
+#include "UI/Text.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include "Engine/Log.h"
+
+namespace Engine::UI {
+namespace {
+std::string& FontDirectory() {
+    static std::string dir = "/usr/share/fonts/truetype/dejavu";
+    return dir;
+}
+}  // namespace
+
+struct TextMeasurer::Impl {
+    struct Face {
+        FT_Face ft = nullptr;
+        hb_font_t* hb = nullptr;
+        float unitsPerEm = 2048;
+        float height = 0;  // line height in font units
+        bool tried = false;
+        std::unordered_map<std::string, float> widths;  // advance in font units, per shaped run
+    };
+    std::string directory;
+    FT_Library library = nullptr;
+    std::array<Face, 4> faces;
+    hb_buffer_t* buffer = nullptr;
+    bool warned = false;
+
+    ~Impl() {
+        for (auto& f : faces) {
+            if (f.hb) hb_font_destroy(f.hb);
+            if (f.ft) FT_Done_Face(f.ft);
+        }
+        if (buffer) hb_buffer_destroy(buffer);
+        if (library) FT_Done_FreeType(library);
+    }
+
+    Face* Get(FontStyle style) {
+        static const char* files[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                      "DejaVuSans-BoldOblique.ttf"};
+        Face& f = faces[static_cast<std::size_t>(style)];
+        if (!f.tried) {
+            f.tried = true;
+            if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
+            std::string path = directory + "/" + files[static_cast<std::size_t>(style)];
+            if (library && FT_New_Face(library, path.c_str(), 0, &f.ft) == 0) {
+                f.unitsPerEm = f.ft->units_per_EM > 0 ? f.ft->units_per_EM : 2048;
+                f.height = f.ft->height;
+                // HarfBuzz shapes with its own OpenType tables in font units, so one
+                // font object serves every size.
+                hb_face_t* face = hb_ft_face_create_referenced(f.ft);
+                f.hb = hb_font_create(face);
+                hb_face_destroy(face);
+                hb_font_set_scale(f.hb, static_cast<int>(f.unitsPerEm), static_cast<int>(f.unitsPerEm));
+            } else {
+                f.ft = nullptr;
+                if (!warned) {
+                    warned = true;
+                    Log::Error("UI text: cannot load font '" + path + "'; using estimated metrics");
+                }
+            }
+        }
+        return f.ft ? &f : nullptr;
+    }
+
+    // Advance of a run in em units (multiply by the font size for pixels).
+    float Advance(std::string_view text, FontStyle style) {
+        if (text.empty()) return 0.0f;
+        Face* f = Get(style);
+        if (!f) return 0.6f * static_cast<float>(text.size());
+        std::string key(text);
+        if (auto it = f->widths.find(key); it != f->widths.end()) return it->second;
+        if (!buffer) buffer = hb_buffer_create();
+        hb_buffer_reset(buffer);
+        hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(f->hb, buffer, nullptr, 0);
+        unsigned int count = 0;
+        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+        double units = 0;
+        for (unsigned int i = 0; i < count; ++i) units += pos[i].x_advance;
+        float em = static_cast<float>(units / f->unitsPerEm);
+        if (f->widths.size() > 20000) f->widths.clear();  // bound the cache on endless distinct texts
+        f->widths.emplace(std::move(key), em);
+        return em;
+    }
+
+    float LineHeightEm(FontStyle style) {
+        Face* f = Get(style);
+        return f ? f->height / f->unitsPerEm : 1.2f;
+    }
+};
+
+TextMeasurer& TextMeasurer::Default() {
+    static TextMeasurer m(FontDirectory());
+    return m;
+}
+
+void TextMeasurer::SetFontDirectory(std::string directory) { FontDirectory() = std::move(directory); }
+
+TextMeasurer::TextMeasurer(std::string fontDirectory) : impl_(std::make_unique<Impl>()) {
+    impl_->directory = std::move(fontDirectory);
+}
+
+TextMeasurer::~TextMeasurer() = default;
+
+bool TextMeasurer::HasFont(FontStyle style) { return impl_->Get(style) != nullptr; }
+
+float TextMeasurer::LineWidth(std::string_view text, float fontSize, FontStyle style) {
+    return impl_->Advance(text, style) * fontSize;
+}
+
+float TextMeasurer::LineHeight(float fontSize, FontStyle style) { return impl_->LineHeightEm(style) * fontSize; }
+
+glm::vec2 TextMeasurer::Measure(std::string_view text, float fontSize, FontStyle style, float maxWidth, bool wrap) {
+    const float lineHeight = LineHeight(fontSize, style);
+    float widest = 0;
+    int lines = 0;
+    const bool canWrap = wrap && IsDefined(maxWidth);
+    const float space = impl_->Advance(" ", style) * fontSize;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t nl = text.find('\n', start);
+        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        float whole = impl_->Advance(para, style) * fontSize;
+        if (!canWrap || whole <= maxWidth) {
+            widest = std::max(widest, whole);
+            ++lines;
+        } else {
+            // Greedy wrapping at spaces; a word longer than the line stands alone.
+            float line = 0;
+            bool empty = true;
+            std::size_t i = 0;
+            while (i <= para.size()) {
+                std::size_t sp = para.find(' ', i);
+                std::string_view word = para.substr(i, sp == std::string_view::npos ? std::string_view::npos : sp - i);
+                float ww = impl_->Advance(word, style) * fontSize;
+                if (!word.empty()) {
+                    if (!empty && line + space + ww > maxWidth) {
+                        widest = std::max(widest, line);
+                        ++lines;
+                        line = ww;
+                    } else {
+                        line += (empty ? 0 : space) + ww;
+                    }
+                    empty = false;
+                }
+                if (sp == std::string_view::npos) break;
+                i = sp + 1;
+            }
+            widest = std::max(widest, line);
+            ++lines;
+        }
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return {widest, static_cast<float>(lines) * lineHeight};
+}
+
+}  // namespace Engine::UI
