@@ -1,0 +1,299 @@
+#include "data/TalvexDataManager.h"
+
+#include "Culture/CultureInfo.h"
+#include "Engine/Log.h"
+#include "Engine/Resources.h"
+#include "core/RoutineRunner.h"
+#include "core/TalvexBootstrap.h"
+#include "core/TalvexConstants.h"
+#include "data/TalvexDataReader.h"
+#include "views/TalvexViewSO.h"
+
+ENGINE_TYPE(Talvex::Data::TalvexDataManager, Engine::Component);
+
+namespace Talvex::Data {
+
+Engine::StaticEvent<const TalvexData&> TalvexDataManager::_postDataLoadedActions;
+Engine::StaticEvent<> TalvexDataManager::_PostInitNewAction;
+
+namespace {
+
+// The start-up initialises this manager first and then waits for the host's document.
+const bool g_startup = [] {
+    auto& services = TalvexBootstrap::Services();
+    services.DataManager = []() -> ITalvexManager* { return TalvexDataManager::Instance(); };
+    services.DataIsLoaded = [] {
+        const auto* manager = TalvexDataManager::Instance();
+        return manager != nullptr && manager->IsLoaded;
+    };
+    return true;
+}();
+
+const std::string kBuiltInDefaults[] = {"trim-t4", "interior-eco-i1", "wheels-w4", "color-c04"};
+
+bool ParsePrice(const Culture::CultureInfo& culture, const std::string& text, double& value) {
+    return culture.TryParse(text, Culture::NumberStyles::Number, value);
+}
+
+std::string ViewName(const Views::TalvexViewSO* view) { return view != nullptr ? view->Name() : std::string(); }
+
+}  // namespace
+
+TalvexDataServices& TalvexDataManager::Services() {
+    static TalvexDataServices services;
+    return services;
+}
+
+Engine::Routine TalvexDataManager::Init() {
+    if (auto& subscribe = Services().SubscribeConfigurationChanged; subscribe && !_subscribed) {
+        subscribe(Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged),
+                  [this] { OnConfigurationChanged(); });
+        _subscribed = true;
+    }
+    co_return;
+}
+
+void TalvexDataManager::OnDestroy() {
+    if (auto& unsubscribe = Services().UnsubscribeConfigurationChanged; unsubscribe && _subscribed) {
+        unsubscribe(Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged));
+    }
+    _subscribed = false;
+}
+
+void TalvexDataManager::OnConfigurationChanged() { isConfigurationLoaded = true; }
+
+bool TalvexDataManager::InitData(std::string_view json) {
+    // Parsed before anything is cleared: a rejected document leaves the last good one in service.
+    auto result = ParseTalvexData(json);
+    if (!result.Ok()) {
+        Engine::Log::Error("Data document rejected " + result.error.ToString());
+        return false;
+    }
+    ClearCaches();
+    Data = std::make_shared<const TalvexData>(std::move(*result.value));
+    InitCaches();
+    IsLoaded = true;
+    // Queued callbacks run exactly once; one of them may queue another for the next document.
+    auto data = Data;
+    _postDataLoadedActions.Raise(*data);
+    _postDataLoadedActions.Clear();
+    return true;
+}
+
+void TalvexDataManager::PostDataLoaded(std::function<void(const TalvexData&)> action) {
+    if (!action) return;
+    if (const auto* manager = Instance(); manager != nullptr && manager->IsLoaded && manager->Data) {
+        auto data = manager->Data;
+        action(*data);
+        return;
+    }
+    static std::size_t sequence = 0;
+    _postDataLoadedActions.Add(Engine::EventKey::Tag(&_postDataLoadedActions, ++sequence), std::move(action));
+}
+
+void TalvexDataManager::ClearCaches() {
+    _featureSetDataDictionary.clear();
+    _featureDataDictionary.clear();
+    _DefualtfeatureDictionary.clear();
+    _priceDictionary.clear();
+    _contentOrder.clear();
+    _contentDictionary.clear();
+    _localization.clear();
+}
+
+void TalvexDataManager::InitCaches() {
+    const TalvexData& data = *Data;
+    const Data_Configurator& configurator = data.content.configurator;
+
+    for (const Data_FeatureSet& set : configurator.configuration) {
+        _featureSetDataDictionary.try_emplace(set.type, &set);
+        for (const Data_Feature& feature : set.features) _featureDataDictionary.try_emplace(feature.uid, &feature);
+    }
+
+    // A default configuration without its package or accessory list is dropped as a whole.
+    std::vector<std::string> defaults;
+    if (const auto& d = configurator.defaults) {
+        if (d->packages && d->accessories) {
+            defaults = {d->trim, d->interior, d->wheels, d->color};
+            defaults.insert(defaults.end(), d->accessories->begin(), d->accessories->end());
+            defaults.insert(defaults.end(), d->packages->begin(), d->packages->end());
+        }
+    } else {
+        defaults.assign(std::begin(kBuiltInDefaults), std::end(kBuiltInDefaults));
+    }
+    for (std::string& id : defaults) {
+        // An empty id names no feature.
+        if (id.empty()) continue;
+        if (std::find(_DefualtfeatureDictionary.begin(), _DefualtfeatureDictionary.end(), id) ==
+            _DefualtfeatureDictionary.end()) {
+            _DefualtfeatureDictionary.push_back(std::move(id));
+        }
+    }
+
+    const Culture::CultureInfo& culture = Culture::CultureInfo::Get(data.session.user.locale);
+    for (const Data_FeaturePrice& entry : data.session.prices.featurePrices) {
+        if (_priceDictionary.contains(entry.uid)) continue;
+        FeaturePrice price;
+        if (!entry.price.empty() && !ParsePrice(culture, entry.price, price.defaultPrice)) price.defaultPrice = 0;
+        for (const Data_FeaturePriceRule& rule : entry.rules) {
+            double value = 0;
+            if (ParsePrice(culture, rule.price, value)) price.rules.push_back({rule.uid, value});
+        }
+        _priceDictionary.emplace(entry.uid, std::move(price));
+    }
+
+    for (const Data_Content& content : configurator.contents) {
+        if (_contentDictionary.try_emplace(content.contentId, &content).second) _contentOrder.push_back(&content);
+    }
+
+    // Labels in the order the document's fields stand: the UI areas, the interactions, then each
+    // feature set's name before its features' names and button labels. An absent label (no id,
+    // no text) is not a label.
+    auto add = [this](const Data_Label& label) {
+        if (label.id.empty() && label.value.empty()) return;
+        _localization.try_emplace(label.id, label.value);
+    };
+    const Data_UI& ui = configurator.ui;
+    for (const auto* area : {&ui.ruleReasons, &ui.prompts, &ui.reset, &ui.tutorial, &ui.summary, &ui.splashscreen,
+                             &ui.landscape, &ui.ar, &ui.cursors, &ui.environments, &ui.envSelection, &ui.share,
+                             &ui.photo, &ui.views, &ui.hotspots, &ui.toggleHotspots}) {
+        for (const Data_Label& label : *area) add(label);
+    }
+    for (const Data_Interaction& interaction : configurator.interactions) {
+        add(interaction.display);
+        add(interaction.prompt);
+    }
+    for (const Data_FeatureSet& set : configurator.configuration) {
+        add(set.displayName);
+        for (const Data_Feature& feature : set.features) {
+            add(feature.displayName);
+            add(feature.buttonLabel);
+        }
+    }
+}
+
+bool TalvexDataManager::TryGetFeatureSetData(const std::string& uid,
+                                             std::shared_ptr<const Data_FeatureSet>& data) const {
+    if (const auto it = _featureSetDataDictionary.find(uid); it != _featureSetDataDictionary.end()) {
+        data = Share(it->second);
+        return true;
+    }
+    data.reset();
+    return false;
+}
+
+bool TalvexDataManager::TryGetFeatureData(const std::string& uid, std::shared_ptr<const Data_Feature>& data) const {
+    if (const auto it = _featureDataDictionary.find(uid); it != _featureDataDictionary.end()) {
+        data = Share(it->second);
+        return true;
+    }
+    auto placeholder = std::make_shared<Data_Feature>();
+    placeholder->hide = true;
+    data = std::move(placeholder);
+    return false;
+}
+
+bool TalvexDataManager::TryGetContent(const std::string& contentId, std::shared_ptr<const Data_Content>& content) const {
+    if (const auto it = _contentDictionary.find(contentId); it != _contentDictionary.end()) {
+        content = Share(it->second);
+        return true;
+    }
+    content.reset();
+    return false;
+}
+
+std::vector<std::shared_ptr<const Data_Content>> TalvexDataManager::GetAllContents() const {
+    std::vector<std::shared_ptr<const Data_Content>> all;
+    all.reserve(_contentOrder.size());
+    for (const Data_Content* content : _contentOrder) all.push_back(Share(content));
+    return all;
+}
+
+bool TalvexDataManager::TryGetFeaturePrice(const std::string& featureID, FeaturePrice& price) const {
+    if (const auto it = _priceDictionary.find(featureID); it != _priceDictionary.end()) {
+        price = it->second;
+        return true;
+    }
+    price = FeaturePrice{};
+    return false;
+}
+
+bool TalvexDataManager::TryGetLocalizedString(const std::string& key, std::string& text) const {
+    if (const auto it = _localization.find(key); it != _localization.end()) {
+        text = it->second;
+        return true;
+    }
+    text = key;
+    return false;
+}
+
+std::string TalvexDataManager::GetThemeId() const { return Data ? Data->session.themeId : std::string(); }
+std::string TalvexDataManager::GetLocale() const { return Data ? Data->session.user.locale : std::string(); }
+bool TalvexDataManager::IsHideMonthlyPrice() const { return Data && Data->session.prices.hideMonthlyPrice == "true"; }
+bool TalvexDataManager::IsHideTotalPrice() const { return Data && Data->session.prices.hideTotalPrice == "true"; }
+bool TalvexDataManager::DoShowTutorial() const { return Data && Data->session.user.doShowTutorial; }
+bool TalvexDataManager::showMonthlyPaymentAsLink() const {
+    return Data && Data->session.prices.showMonthlyPaymentAsLink;
+}
+bool TalvexDataManager::isOrderFlow() const { return Data && Data->session.user.flow == "ORDER"; }
+
+void TalvexDataManager::InitNewLocale(std::string_view json) {
+    if (auto* runner = RoutineRunner::Instance()) runner->StartRoutine(LanguageChange(std::string(json)));
+}
+
+// Runs on the routine runner; the manager is looked up at every step because the scene (and the
+// manager with it) may go away while the change waits.
+Engine::Routine TalvexDataManager::LanguageChange(std::string json) {
+    auto& services = Services();
+    auto currentViewName = [&services] { return services.CurrentView ? ViewName(services.CurrentView()) : std::string(); };
+
+    const std::string current = currentViewName();
+    if (current == "view-summary" || current.find("view-content") != std::string::npos) {
+        if (services.GoToPreviousView) services.GoToPreviousView();
+    }
+    co_await Engine::WaitUntil([&] { return currentViewName() != "view-summary"; });
+
+    TalvexDataManager* manager = Instance();
+    if (manager == nullptr) co_return;
+    manager->IsLoaded = false;
+    manager->isConfigurationLoaded = false;
+    manager->InitData(json);
+    co_await Engine::WaitUntil([] {
+        const auto* m = Instance();
+        return m == nullptr || m->IsLoaded;
+    });
+    if (Instance() == nullptr) co_return;
+
+    for (const auto* step : {&services.LoadFeatureSets, &services.LoadFeatures, &services.LoadDependencies,
+                             &services.ResetPrices, &services.LoadDefaultConfiguration}) {
+        if (*step) (*step)();
+    }
+    co_await Engine::WaitUntil([] {
+        const auto* m = Instance();
+        return m == nullptr || m->isConfigurationLoaded;
+    });
+    manager = Instance();
+    if (manager == nullptr) co_return;
+
+    _PostInitNewAction.Raise();
+    Engine::Resources::UnloadUnusedAssets();
+    if (services.ChangeView) {
+        Views::TalvexViewSO* next = nullptr;
+        if (const auto* constants = TalvexConstants::Constants()) {
+            const auto& views = constants->Views;
+            if (services.IsLandscape && services.IsLandscape()) {
+                if (!views.LandscapeModeViews.empty()) next = views.LandscapeModeViews.front().Get();
+            } else if (manager->isOrderFlow()) {
+                next = views.OrderFlowMain.Get();
+            } else {
+                next = views.Main.Get();
+            }
+        }
+        if (next != nullptr) services.ChangeView(next);
+    }
+    co_await Engine::WaitForSeconds(0.1);
+
+    if (services.RequestConfiguration) services.RequestConfiguration();
+}
+
+}  // namespace Talvex::Data

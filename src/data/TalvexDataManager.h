@@ -1,0 +1,126 @@
+#pragma once
+// Owns the host's data document: parses it, builds the lookup caches, answers lookups and runs
+// the language change. Lookups never fail; a miss gives a neutral value.
+//
+// Records handed out by lookups are shared pointers into the document they came from, so they
+// stay valid after a language change replaced it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine/Event.h"
+#include "Engine/Routine.h"
+#include "core/TalvexManager.h"
+#include "data/TalvexData.h"
+
+namespace Talvex::Views {
+class TalvexViewSO;
+}
+
+namespace Talvex::Data {
+
+// What the data manager uses of the subsystems built on top of it (configuration, pricing, views,
+// screen, bridge). Each subsystem fills its entries when it is linked in, so this folder never
+// reaches up into them. An empty entry does nothing, or answers false / none; a wait on it never ends.
+struct TalvexDataServices {
+    // The configuration manager's configuration-changed event.
+    std::function<void(const Engine::EventKey& key, std::function<void()> handler)> SubscribeConfigurationChanged;
+    std::function<void(const Engine::EventKey& key)> UnsubscribeConfigurationChanged;
+    // The view manager.
+    std::function<const Views::TalvexViewSO*()> CurrentView;
+    std::function<void()> GoToPreviousView;
+    std::function<void(Views::TalvexViewSO* view)> ChangeView;
+    // The screen manager.
+    std::function<bool()> IsLandscape;
+    // The configuration and pricing managers, in the order the language change calls them.
+    std::function<void()> LoadFeatureSets;
+    std::function<void()> LoadFeatures;
+    std::function<void()> LoadDependencies;
+    std::function<void()> ResetPrices;
+    std::function<void()> LoadDefaultConfiguration;
+    // The bridge: "onRequestConfiguration" to the host.
+    std::function<void()> RequestConfiguration;
+};
+
+struct FeaturePriceRule {
+    std::string featureID;
+    double price = 0;
+};
+
+// A feature's own price and its conditional prices, in document order.
+struct FeaturePrice {
+    double defaultPrice = 0;
+    std::vector<FeaturePriceRule> rules;
+};
+
+class TalvexDataManager : public TalvexManager<TalvexDataManager> {
+public:
+    static TalvexDataServices& Services();
+
+    // Callbacks waiting for the first document; raised once, then emptied.
+    static Engine::StaticEvent<const TalvexData&> _postDataLoadedActions;
+    // Raised at the end of every language change.
+    static Engine::StaticEvent<> _PostInitNewAction;
+
+    // The parsed document; null until the first load.
+    std::shared_ptr<const TalvexData> Data;
+    bool IsLoaded = false;
+    bool isConfigurationLoaded = false;
+    // The default configuration: feature ids without duplicates, read by the configuration manager.
+    std::vector<std::string> _DefualtfeatureDictionary;
+
+    // Parses and caches a document. A document that does not parse, or does not fit the records,
+    // logs one error line naming the place and leaves the manager as it was; returns false then.
+    bool InitData(std::string_view json);
+    // Starts the language change on the routine runner and returns at once.
+    void InitNewLocale(std::string_view json);
+    // Runs `action` now when a document is loaded, otherwise once when the first one is.
+    static void PostDataLoaded(std::function<void(const TalvexData&)> action);
+
+    bool TryGetFeatureSetData(const std::string& uid, std::shared_ptr<const Data_FeatureSet>& data) const;
+    // A miss gives a new hidden feature with every other field empty.
+    bool TryGetFeatureData(const std::string& uid, std::shared_ptr<const Data_Feature>& data) const;
+    bool TryGetContent(const std::string& contentId, std::shared_ptr<const Data_Content>& content) const;
+    // Every content block in document order (the first of each id).
+    std::vector<std::shared_ptr<const Data_Content>> GetAllContents() const;
+    // A miss gives (0, no rules).
+    bool TryGetFeaturePrice(const std::string& featureID, FeaturePrice& price) const;
+    // A miss gives the key itself.
+    bool TryGetLocalizedString(const std::string& key, std::string& text) const;
+
+    std::string GetThemeId() const;
+    std::string GetLocale() const;
+    bool IsHideMonthlyPrice() const;
+    bool IsHideTotalPrice() const;
+    bool DoShowTutorial() const;
+    bool showMonthlyPaymentAsLink() const;
+    bool isOrderFlow() const;
+
+    void OnConfigurationChanged();
+
+protected:
+    Engine::Routine Init() override;
+    void OnDestroy() override;
+
+private:
+    static Engine::Routine LanguageChange(std::string json);
+    void ClearCaches();
+    void InitCaches();
+    template <class T>
+    std::shared_ptr<const T> Share(const T* record) const {
+        return std::shared_ptr<const T>(Data, record);
+    }
+
+    std::unordered_map<std::string, const Data_FeatureSet*> _featureSetDataDictionary;
+    std::unordered_map<std::string, const Data_Feature*> _featureDataDictionary;
+    std::unordered_map<std::string, FeaturePrice> _priceDictionary;
+    std::vector<const Data_Content*> _contentOrder;
+    std::unordered_map<std::string, const Data_Content*> _contentDictionary;
+    std::unordered_map<std::string, std::string> _localization;
+    bool _subscribed = false;
+};
+
+}  // namespace Talvex::Data
