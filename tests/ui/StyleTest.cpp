@@ -249,7 +249,7 @@ TEST(StyleValues, ShorthandsAndUnits) {
         {"background-image: url(\"Images/logo.png\")", [](auto& s) { return s.backgroundImage == "Images/logo.png"; }},
         {"-unity-font-style: bold-and-italic", [](auto& s) { return s.fontStyle == FontStyle::BoldAndItalic; }},
         {"-unity-text-align: middle-center", [](auto& s) { return s.textAlign == TextAlign::Center; }},
-        {"transition-duration: 300ms, 1s", [](auto& s) { return s.transitionDuration == std::vector<float>{0.3f, 1.0f}; }},
+        {"transition-duration: 300ms, 1s", [](auto& s) { return s.transitions->duration == std::vector<float>{0.3f, 1.0f}; }},
         {"overflow: hidden", [](auto& s) { return s.overflow == Overflow::Hidden; }},
         {"max-width: none", [](auto& s) { return s.maxWidth.IsNone(); }},
         {"color: #1234", [](auto& s) { return s.color == Color::Rgba(0x11 / 255.0f, 0x22 / 255.0f, 0x33 / 255.0f, 0x44 / 255.0f); }},

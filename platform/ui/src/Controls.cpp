@@ -103,7 +103,7 @@ void ScrollView::Apply(glm::vec2 offset) {
     glm::vec2 old = offset_;
     offset_ = offset;
     content_->scrollShift_ = -offset_;
-    if (GetPanel()) GetPanel()->NoteWorldDirty();
+    content_->MarkWorldDirty();
     if (old.x != offset_.x) horizontal_.ValueChanged.Raise(offset_.x);
     if (old.y != offset_.y) vertical_.ValueChanged.Raise(offset_.y);
 }

@@ -219,6 +219,7 @@ Element& Element::Insert(std::size_t index, std::unique_ptr<Element> child) {
 
 void Element::AfterInsert(Element& child) {
     child.MarkStyleDirty(true);
+    child.MarkWorldDirty();
     child.MarkLayoutDirty();
     MarkLayoutDirty();
     if (panel_) {
@@ -492,6 +493,12 @@ void Element::MarkStyleDirty(bool subtree) {
     if (subtree) styleSubtreeDirty_ = true;
     for (Element* p = parent_; p; p = p->parent_) p->descendantStyleDirty_ = true;
     if (panel_) panel_->NoteStyleDirty();
+}
+
+void Element::MarkWorldDirty() {
+    worldDirty_ = true;
+    for (Element* p = parent_; p && !p->descendantWorldDirty_; p = p->parent_) p->descendantWorldDirty_ = true;
+    if (panel_) panel_->NoteWorldDirty();
 }
 
 void Element::MarkLayoutDirty() {

@@ -50,6 +50,7 @@ void LayoutEngine::SetRect(Element& n, const Rect& r) {
     if (n.layout_ == r) return;
     changes_.emplace_back(&n, n.layout_);
     n.layout_ = r;
+    n.MarkWorldDirty();
 }
 
 void LayoutEngine::Run(Element& root, glm::vec2 size) {

@@ -73,7 +73,7 @@ public:
     void Run(Element& root) {
         sheets_.clear();
         sheets_.push_back(panel_.defaultSheet_.get());
-        if (panel_.settings_.themeStyleSheet) sheets_.push_back(panel_.settings_.themeStyleSheet.get());
+        if (panel_.appliedTheme_) sheets_.push_back(panel_.appliedTheme_.get());
         for (auto& s : panel_.sheets_) sheets_.push_back(s.get());
         Visit(root, nullptr, false);
     }
@@ -99,17 +99,23 @@ private:
         sheets_.resize(mark);
     }
 
-    void ApplyDeclaration(ComputedStyle& c, const Declaration& d, const CustomProperties* customs) {
+    void ApplyDeclaration(ComputedStyle& c, const Declaration& d) {
         if (d.custom) return;
         if (!d.usesVar) {
             for (auto& v : d.values) c.Apply(v);
             return;
         }
-        // Invalid after substitution: the property keeps its inherited or initial value.
-        if (!SubstituteVariables(d.value, customs, scratch_)) return;
-        values_.clear();
-        if (ParseDeclaration(d.property, scratch_, values_) != ParseStatus::Ok) return;
-        for (auto& v : values_) c.Apply(v);
+        if (!d.cacheValid || d.cachedFor != c.customProperties) {
+            d.cachedFor = c.customProperties;
+            d.cacheValid = true;
+            d.cachedValues.clear();
+            // Invalid after substitution: the property keeps its inherited or initial value.
+            if (SubstituteVariables(d.value, c.customProperties.get(), scratch_) &&
+                ParseDeclaration(d.property, scratch_, values_) == ParseStatus::Ok)
+                d.cachedValues = values_;
+            values_.clear();
+        }
+        for (auto& v : d.cachedValues) c.Apply(v);
     }
 
     // Returns whether an inherited property changed.
@@ -145,10 +151,9 @@ private:
         for (auto& d : e.inline_.Declarations())
             if (d.custom) defineCustom(d);
         if (customs) c.customProperties = customs;
-        const CustomProperties* cp = c.customProperties.get();
         for (auto& m : matches_)
-            for (auto& d : m.r->declarations) ApplyDeclaration(c, d, cp);
-        for (auto& d : e.inline_.Declarations()) ApplyDeclaration(c, d, cp);
+            for (auto& d : m.r->declarations) ApplyDeclaration(c, d);
+        for (auto& d : e.inline_.Declarations()) ApplyDeclaration(c, d);
         for (auto& v : e.inline_.Values()) c.Apply(v);
 
         bool first = !e.styled_;
@@ -159,7 +164,7 @@ private:
         }
         bool worldChanged = first || c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY ||
                             c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
-        if (worldChanged) panel_.NoteWorldDirty();
+        if (worldChanged) e.MarkWorldDirty();
         Transitions(e, c, first);
         e.computed_ = std::move(c);
         e.MarkDirtyRepaint();
@@ -261,7 +266,10 @@ void Panel::SetScreen(glm::vec2 screenPixels, float pixelRatio) {
 
 void Panel::ApplySettings() {
     SetScale(settings_.ComputeScale(screen_, pixelRatio_));
-    root_->MarkStyleDirty(true);  // the theme may have changed
+    if (settings_.themeStyleSheet != appliedTheme_) {
+        appliedTheme_ = settings_.themeStyleSheet;
+        root_->MarkStyleDirty(true);
+    }
 }
 
 void Panel::SetScale(float scale) {
@@ -286,6 +294,7 @@ void Panel::RemoveStyleSheet(const StyleSheet* sheet) {
 
 void Panel::SetThemeStyleSheet(std::shared_ptr<const StyleSheet> sheet) {
     settings_.themeStyleSheet = std::move(sheet);
+    appliedTheme_ = settings_.themeStyleSheet;
     root_->MarkStyleDirty(true);
 }
 
@@ -305,6 +314,7 @@ bool Panel::AdvanceTransitions(float dt) {
             t.elapsed += std::max(0.0f, dt);
             if (StyleEngine::Progress(t) >= 1.0f) t.active = false;
         };
+        const bool moving = e->translateTransition_.active;
         step(e->opacityTransition_);
         step(e->translateTransition_);
         auto& ot = e->opacityTransition_;
@@ -319,7 +329,7 @@ bool Panel::AdvanceTransitions(float dt) {
             e->resolved_.translateX = e->computed_.translateX;
             e->resolved_.translateY = e->computed_.translateY;
         }
-        worldDirty_ = true;
+        if (moving) e->MarkWorldDirty();
         e->MarkDirtyRepaint();
     }
     std::erase_if(transitioning_, [](Element* e) { return !e->opacityTransition_.active && !e->translateTransition_.active; });
@@ -360,39 +370,38 @@ void Panel::ValidateLayout() {
     }
 }
 
-namespace {
-void WorldPass(Element& e, const glm::mat3& parent) {
-    const auto& s = e.ResolvedStyle();
-    const Rect& r = e.Layout();
-    glm::vec2 t{s.translateX.Resolve(r.width), s.translateY.Resolve(r.height)};
-    if (!IsDefined(t.x)) t.x = 0;
-    if (!IsDefined(t.y)) t.y = 0;
-    glm::vec2 origin = glm::vec2(r.x, r.y) + t;
-    glm::mat3 m = parent;
-    m = m * glm::mat3(1, 0, 0, 0, 1, 0, origin.x, origin.y, 1);
-    if (s.rotate != 0.0f || s.scale != glm::vec2(1.0f)) {
-        // Scale and rotation turn about the element's centre.
-        glm::vec2 c{r.width / 2, r.height / 2};
-        float a = s.rotate * 3.14159265358979f / 180.0f;
-        float cs = std::cos(a), sn = std::sin(a);
-        glm::mat3 toC(1, 0, 0, 0, 1, 0, c.x, c.y, 1);
-        glm::mat3 rot(cs, sn, 0, -sn, cs, 0, 0, 0, 1);
-        glm::mat3 sc(s.scale.x, 0, 0, 0, s.scale.y, 0, 0, 0, 1);
-        glm::mat3 back(1, 0, 0, 0, 1, 0, -c.x, -c.y, 1);
-        m = m * toC * rot * sc * back;
+void Panel::WorldPass(Element& e, const glm::mat3& parent, bool force) {
+    force = force || e.worldDirty_;
+    if (!force && !e.descendantWorldDirty_) return;
+    e.worldDirty_ = e.descendantWorldDirty_ = false;
+    const glm::mat3* base = &e.world_;
+    if (force) {
+        const auto& s = e.resolved_;
+        const Rect& r = e.layout_;
+        glm::vec2 t{s.translateX.Resolve(r.width), s.translateY.Resolve(r.height)};
+        if (!IsDefined(t.x)) t.x = 0;
+        if (!IsDefined(t.y)) t.y = 0;
+        glm::vec2 origin = glm::vec2(r.x, r.y) + t + e.scrollShift_;
+        glm::mat3 m = parent * glm::mat3(1, 0, 0, 0, 1, 0, origin.x, origin.y, 1);
+        if (s.rotate != 0.0f || s.scale != glm::vec2(1.0f)) {
+            // Scale and rotation turn about the element's centre.
+            glm::vec2 c{r.width / 2, r.height / 2};
+            float a = s.rotate * 3.14159265358979f / 180.0f;
+            float cs = std::cos(a), sn = std::sin(a);
+            glm::mat3 toC(1, 0, 0, 0, 1, 0, c.x, c.y, 1);
+            glm::mat3 rot(cs, sn, 0, -sn, cs, 0, 0, 0, 1);
+            glm::mat3 sc(s.scale.x, 0, 0, 0, s.scale.y, 0, 0, 0, 1);
+            glm::mat3 back(1, 0, 0, 0, 1, 0, -c.x, -c.y, 1);
+            m = m * toC * rot * sc * back;
+        }
+        e.SetWorld(m);
     }
-    e.SetWorld(m);
-    glm::mat3 childBase = m * glm::mat3(1, 0, 0, 0, 1, 0, 0, 0, 1);
-    for (auto& c : e.HierarchyChildren()) {
-        glm::vec2 shift = c->ScrollShift();
-        WorldPass(*c, shift == glm::vec2(0.0f) ? childBase : childBase * glm::mat3(1, 0, 0, 0, 1, 0, shift.x, shift.y, 1));
-    }
+    for (auto& c : e.children_) WorldPass(*c, *base, force);
 }
-}  // namespace
 
 void Panel::UpdateWorld() {
     worldDirty_ = false;
-    WorldPass(*root_, glm::mat3(1.0f));
+    WorldPass(*root_, glm::mat3(1.0f), false);
 }
 
 // ---------------------------------------------------------------- picking

@@ -614,10 +614,30 @@ void ComputedStyle::Apply(const StyleValue& v) {
         case P::TextAlign: textAlign = static_cast<TextAlign>(v.keyword); break;
         case P::WhiteSpace: whiteSpace = static_cast<WhiteSpace>(v.keyword); break;
         case P::Overflow: overflow = static_cast<Overflow>(v.keyword); break;
-        case P::TransitionProperty: transitionProperty = v.names; break;
-        case P::TransitionDuration: transitionDuration = v.numbers; break;
-        case P::TransitionDelay: transitionDelay = v.numbers; break;
-        case P::TransitionTimingFunction: transitionTimingFunction = v.easings; break;
+        case P::TransitionProperty: {
+            auto t = std::make_shared<TransitionLists>(*transitions);
+            t->property = v.names;
+            transitions = std::move(t);
+            break;
+        }
+        case P::TransitionDuration: {
+            auto t = std::make_shared<TransitionLists>(*transitions);
+            t->duration = v.numbers;
+            transitions = std::move(t);
+            break;
+        }
+        case P::TransitionDelay: {
+            auto t = std::make_shared<TransitionLists>(*transitions);
+            t->delay = v.numbers;
+            transitions = std::move(t);
+            break;
+        }
+        case P::TransitionTimingFunction: {
+            auto t = std::make_shared<TransitionLists>(*transitions);
+            t->timingFunction = v.easings;
+            transitions = std::move(t);
+            break;
+        }
         case P::Count: break;
     }
 }
@@ -656,9 +676,18 @@ bool ComputedStyle::InheritedDiffers(const ComputedStyle& o) const {
            textAlign != o.textAlign || whiteSpace != o.whiteSpace || customsDiffer();
 }
 
+const std::shared_ptr<const ComputedStyle::TransitionLists>& ComputedStyle::DefaultTransitions() {
+    static const std::shared_ptr<const TransitionLists> lists = std::make_shared<TransitionLists>();
+    return lists;
+}
+
 std::optional<ComputedStyle::TransitionSpec> ComputedStyle::TransitionFor(std::string_view property) const {
     // Later entries win, as in CSS; lists shorter than the property list repeat.
     std::optional<TransitionSpec> found;
+    const auto& transitionProperty = transitions->property;
+    const auto& transitionDuration = transitions->duration;
+    const auto& transitionDelay = transitions->delay;
+    const auto& transitionTimingFunction = transitions->timingFunction;
     for (std::size_t i = 0; i < transitionProperty.size(); ++i) {
         const auto& p = transitionProperty[i];
         if (p != property && p != "all") continue;

@@ -378,14 +378,14 @@ void StyleSheet::BuildIndex() {
 }
 
 void StyleSheet::Candidates(const Element& e, std::vector<Candidate>& out) const {
-    auto add = [&](const std::unordered_map<std::string, std::vector<Candidate>>& m, const std::string& key) {
+    auto add = [&](const Index& m, std::string_view key) {
         if (m.empty() || key.empty()) return;
         auto it = m.find(key);
         if (it != m.end()) out.insert(out.end(), it->second.begin(), it->second.end());
     };
     add(byName_, e.GetName());
     for (auto& c : e.GetClasses()) add(byClass_, c);
-    add(byType_, std::string(e.TypeName()));
+    add(byType_, e.TypeName());
     out.insert(out.end(), universal_.begin(), universal_.end());
 }
 

@@ -224,6 +224,8 @@ public:
     std::uint64_t RepaintVersion() const { return repaintVersion_; }
     void MarkStyleDirty(bool subtree);
     void MarkLayoutDirty();
+    // The world transform of this element (and so of its subtree) must be recomputed.
+    void MarkWorldDirty();
 
 protected:
     virtual void OnAttach() {}
@@ -274,6 +276,7 @@ private:
     bool styleDirty_ = true, styleSubtreeDirty_ = true, descendantStyleDirty_ = true;
     // layout
     bool layoutDirty_ = true;
+    bool worldDirty_ = true, descendantWorldDirty_ = true;
     Rect layout_;
     float inset_[4] = {0, 0, 0, 0};  // padding + border: left, top, right, bottom
     Rect worldBound_;

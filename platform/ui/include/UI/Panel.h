@@ -2,6 +2,7 @@
 // A panel owns one element tree, its style sheets and settings, and runs
 // styling, layout, transitions, picking and event dispatch for it. Nothing
 // runs on its own: the frame loop calls Update(deltaSeconds) once per frame.
+#include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 
 #include <map>
@@ -50,7 +51,7 @@ public:
     void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
     void RemoveStyleSheet(const StyleSheet* sheet);
     void SetThemeStyleSheet(std::shared_ptr<const StyleSheet> sheet);
-    const StyleSheet* ThemeStyleSheet() const { return settings_.themeStyleSheet.get(); }
+    const StyleSheet* ThemeStyleSheet() const { return appliedTheme_.get(); }
 
     // ---- frame ----
     // Advances transitions by deltaSeconds, then styles and lays out what changed.
@@ -120,6 +121,7 @@ private:
     void RestyleChain(Element* e);
     void UpdateStyles();
     void UpdateWorld();
+    static void WorldPass(Element& e, const glm::mat3& parent, bool force);
     bool AdvanceTransitions(float dt);
     void ClearReferences(Element& e);
 
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<Element> root_;
     std::vector<std::shared_ptr<const StyleSheet>> sheets_;
     std::shared_ptr<const StyleSheet> defaultSheet_;
+    std::shared_ptr<const StyleSheet> appliedTheme_;
     glm::vec2 screen_{1920, 1080};
     float pixelRatio_ = 1.0f;
     float scale_ = 1.0f;

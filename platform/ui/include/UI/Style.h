@@ -146,10 +146,15 @@ struct ComputedStyle {
     TextAlign textAlign = TextAlign::Left;
     WhiteSpace whiteSpace = WhiteSpace::Normal;
     Overflow overflow = Overflow::Visible;
-    std::vector<std::string> transitionProperty{"all"};
-    std::vector<float> transitionDuration{0.0f};
-    std::vector<float> transitionDelay{0.0f};
-    std::vector<Easing> transitionTimingFunction{Easing::Ease};
+    // Shared and copied on write: most elements keep the default lists.
+    struct TransitionLists {
+        std::vector<std::string> property{"all"};
+        std::vector<float> duration{0.0f};
+        std::vector<float> delay{0.0f};
+        std::vector<Easing> timingFunction{Easing::Ease};
+    };
+    std::shared_ptr<const TransitionLists> transitions = DefaultTransitions();
+    static const std::shared_ptr<const TransitionLists>& DefaultTransitions();
     std::shared_ptr<const CustomProperties> customProperties;
 
     void Apply(const StyleValue& v);

@@ -54,6 +54,10 @@ struct Declaration {
     bool usesVar = false;
     std::vector<StyleValue> values;
     int line = 0, column = 0;
+    // Last substitution, reused while elements share the same custom properties.
+    mutable std::shared_ptr<const CustomProperties> cachedFor;
+    mutable std::vector<StyleValue> cachedValues;
+    mutable bool cacheValid = false;
 };
 
 struct StyleRule {
@@ -81,9 +85,14 @@ public:
 
 private:
     void BuildIndex();
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<Candidate>, Hash, std::equal_to<>>;
     std::string fileName_;
     std::vector<StyleRule> rules_;
-    std::unordered_map<std::string, std::vector<Candidate>> byName_, byClass_, byType_;
+    Index byName_, byClass_, byType_;
     std::vector<Candidate> universal_;
 };
 
