@@ -14,6 +14,7 @@
 #include "Engine/Runtime.h"
 #include "core/TalvexBootstrap.h"
 #include "data/TalvexDataManager.h"
+#include "data/TalvexDataProvider.h"
 #include "views/TalvexViewSO.h"
 
 namespace Talvex::Data {
@@ -423,6 +424,40 @@ TEST_F(LanguageChangeFixture, ARejectedDocumentKeepsTheChangeWaiting) {
     ASSERT_TRUE(manager->InitData(Document(R"({"user":{"locale":"en-US"}})", "")));
     rt.StepFrames(1);
     EXPECT_EQ(calls.back(), "default-configuration") << "a later valid document lets the change go on";
+}
+
+}  // namespace
+}  // namespace Talvex::Data
+
+namespace Talvex::Data {
+namespace {
+
+struct ProviderFixture : testing::Test {
+    Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "data" / "content"}};
+};
+
+TEST_F(ProviderFixture, MockProviderParsesItsFileLikeInitData) {
+    auto* provider = Engine::Resources::Load<TalvexDataProvider>("Dev/MockProvider");
+    ASSERT_NE(provider, nullptr);
+    const auto data = provider->LoadData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->session.user.locale, "nb-NO");
+    ASSERT_EQ(data->content.configurator.contents.size(), 1u);
+    EXPECT_EQ(dynamic_cast<const Data_TextContent&>(*data->content.configurator.contents[0].elements[0]).value, "Lading");
+}
+
+TEST_F(ProviderFixture, ProvidersWithoutADocumentGiveNone) {
+    for (const char* path : {"Dev/BrokenProvider", "Dev/MissingProvider"}) {
+        SCOPED_TRACE(path);
+        Engine::LogCapture log;
+        auto* provider = Engine::Resources::Load<TalvexDataProvider>(path);
+        ASSERT_NE(provider, nullptr);
+        EXPECT_EQ(provider->LoadData(), nullptr);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+    }
+    auto* react = Engine::Resources::Load<TalvexDataProvider>("Dev/ReactProvider");
+    ASSERT_NE(react, nullptr);
+    EXPECT_EQ(react->LoadData(), nullptr);
 }
 
 }  // namespace
