@@ -229,8 +229,8 @@ TEST(StateManager, MobileFlagFollowsPlatformAndForceMobile) {
     rt.Platform().isHandheld = true;
     EXPECT_TRUE(sm->IsMobilePlatform());
     sm->ShowSolidBg.Raise();  // no subscriber: nothing happens
-    auto* second = Engine::CreateGameObject("state2")->AddComponent<TalvexStateManager>();
+    Engine::Handle<TalvexStateManager> second(Engine::CreateGameObject("state2")->AddComponent<TalvexStateManager>());
     rt.Step(0.016f);
     EXPECT_EQ(TalvexStateManager::Instance(), sm) << "a second instance destroys its own object";
-    EXPECT_FALSE(Engine::IsAlive(second));
+    EXPECT_FALSE(second);
 }

@@ -172,7 +172,8 @@ TEST_P(SampleDocument, ContentsUseEveryElementKindAndFeaturesPointAtThem) {
         contentIds.insert(content.contentId);
         for (const auto& element : content.elements) {
             ASSERT_NE(element, nullptr);
-            EXPECT_NE(typeid(*element), typeid(Data_ContentElement)) << content.contentId << " has an unknown element";
+            const Data_ContentElement& e = *element;
+            EXPECT_NE(typeid(e), typeid(Data_ContentElement)) << content.contentId << " has an unknown element";
             kinds.insert(element->type);
         }
     }

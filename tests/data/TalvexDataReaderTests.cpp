@@ -41,7 +41,8 @@ TEST_P(ContentElements, DiscriminatorPicksTheRecord) {
     const ElementCase& c = GetParam();
     const auto element = ReadElement(c.json);
     ASSERT_NE(element, nullptr);
-    EXPECT_EQ(typeid(*element), *c.record);
+    const auto& e = *element;
+    EXPECT_EQ(typeid(e), *c.record);
     EXPECT_EQ(element->type, c.type);
 }
 
@@ -98,7 +99,8 @@ TEST(ContentElementFields, ConverterSelectorIsConfigurable) {
     const auto& elements = r.value->content.configurator.contents[0].elements;
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(dynamic_cast<const Data_ImageContent&>(*elements[0]).src, "a.png");
-    EXPECT_EQ(typeid(*elements[1]), typeid(Data_ContentElement));
+    const Data_ContentElement& second = *elements[1];
+    EXPECT_EQ(typeid(second), typeid(Data_ContentElement));
     EXPECT_EQ(Data_ContentElementConverter().Selector(), "type");
     EXPECT_EQ(Data_ContentElementConverter().Map().size(), 7u);
 }
