@@ -209,3 +209,19 @@ TEST_F(RoutineFixture, ExceptionEndsTheRoutineWithALogLineAndTheLoopGoesOn) {
     EXPECT_EQ(log.Count("boom"), 1u);
     runtime.Step(0.016f);
 }
+
+// Captures of a wait's predicate are released exactly once, whether the wait
+// is already satisfied or suspends (a compiler that destroys co_await
+// temporaries twice fails this, loudly under AddressSanitizer).
+TEST_F(RoutineFixture, WaitPredicateCapturesAreReleasedOnce) {
+    auto shared = std::make_shared<int>(0);
+    auto r = [](std::shared_ptr<int> s) -> Routine {
+        co_await WaitUntil([s] { return true; });
+        co_await WaitUntil([s] { return *s > 0; });
+    };
+    host->StartRoutine(r(shared));
+    EXPECT_EQ(shared.use_count(), 3) << "the routine's parameter and the pending wait";
+    *shared = 1;
+    runtime.Step(0.016f);
+    EXPECT_EQ(shared.use_count(), 1);
+}
