@@ -1,0 +1,95 @@
+#include "Kavra/Product.h"
+
+#include <algorithm>
+
+#include "Engine/GameObject.h"
+#include "Engine/Serialization.h"
+
+namespace Kavra {
+
+const FeatureSet* VariantTable::FindFeatureSet(std::string_view code) const {
+    for (const FeatureSet& set : FeatureSets)
+        if (set.Code == code) return &set;
+    return nullptr;
+}
+
+const Feature* VariantTable::FindFeature(std::string_view code) const {
+    for (const FeatureSet& set : FeatureSets)
+        for (const Feature& f : set.Features)
+            if (f.Code == code) return &f;
+    return nullptr;
+}
+
+const FeatureSet* VariantTable::SetOf(const Feature& feature) const {
+    for (const FeatureSet& set : FeatureSets)
+        for (const Feature& f : set.Features)
+            if (&f == &feature) return &set;
+    return nullptr;
+}
+
+Product::Product(ProductAsset& definition) : definition_(&definition) { SetName(definition.Id); }
+
+const std::string& Product::Id() const {
+    static const std::string none;
+    return definition_ ? definition_->Id : none;
+}
+
+const VariantTable& Product::Table() const {
+    static const VariantTable empty;
+    return definition_ ? definition_->Table : empty;
+}
+
+bool Product::IsShown(const Feature& feature) const {
+    return std::find(shown_.begin(), shown_.end(), &feature) != shown_.end();
+}
+
+bool Product::IsShown(std::string_view code) const {
+    const Feature* f = Table().FindFeature(code);
+    return f && IsShown(*f);
+}
+
+std::vector<const Feature*> Product::ShownVariants() const {
+    std::vector<const Feature*> out;
+    for (const FeatureSet& set : Table().FeatureSets)
+        for (const Feature& f : set.Features)
+            if (IsShown(f)) out.push_back(&f);
+    return out;
+}
+
+void Product::ChangeConfiguration(const std::vector<const Feature*>& select,
+                                  const std::vector<const Feature*>& deselect) {
+    const VariantTable& table = Table();
+    for (const Feature* f : deselect)
+        if (f && IsShown(*f)) Hide(*f);
+    for (const Feature* f : select) {
+        if (!f) continue;
+        const FeatureSet* set = table.SetOf(*f);
+        if (!set) continue;  // a feature of another product: nothing of ours to change
+        if (set->Exclusive)
+            for (const Feature& other : set->Features)
+                if (&other != f && IsShown(other)) Hide(other);
+        Show(*f);
+    }
+}
+
+void Product::Show(const Feature& feature) {
+    if (!IsShown(feature)) shown_.push_back(&feature);
+    Run(feature.Actions, feature);
+}
+
+void Product::Hide(const Feature& feature) {
+    std::erase(shown_, &feature);
+    Run(feature.DeselectActions, feature);
+}
+
+void Product::Run(const std::vector<std::unique_ptr<SceneAction>>& actions, const Feature& feature) {
+    Engine::GameObject* root = GetGameObject();
+    if (!root) return;
+    SceneActionContext context{*root, Id(), feature.Code};
+    for (const auto& action : actions)
+        if (action) action->Apply(context);
+}
+
+}  // namespace Kavra
+
+ENGINE_TYPE(Kavra::ProductAsset, Engine::Asset);
