@@ -69,6 +69,23 @@ void BM_FullStyleAndLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_FullStyleAndLayout)->Unit(benchmark::kMicrosecond);
 
+// Everything restyled (a theme swap) and re-laid out (a new width), on a tree that already exists.
+void BM_RestyleAndRelayoutAll(benchmark::State& state) {
+    Fixture f;
+    f.doc->CloneTree(f.panel.Root());
+    f.panel.ValidateLayout();
+    auto themeA = StyleSheet::Parse(":root { --accent: #3366cc; }", "a.uss");
+    auto themeB = StyleSheet::Parse(":root { --accent: #cc6633; }", "b.uss");
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        f.panel.SetThemeStyleSheet(flip ? themeA : themeB);
+        f.panel.SetScreen({flip ? 1281.0f : 1280.0f, 800});
+        f.panel.ValidateLayout();
+    }
+}
+BENCHMARK(BM_RestyleAndRelayoutAll)->Unit(benchmark::kMicrosecond);
+
 void BM_ClassToggleAndRelayout(benchmark::State& state) {
     Fixture f;
     f.doc->CloneTree(f.panel.Root());

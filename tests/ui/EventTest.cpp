@@ -347,7 +347,14 @@ TEST_F(InputFeed, MouseAndTouchFromTheInputModuleInPanelCoordinates) {
     f.panel.ProcessInput();
     Input::EndFrame();
     f.panel.ProcessInput();  // nothing new
-    EXPECT_EQ(log, (std::vector<std::string>{"down:c:0", "click:c:mouse", "wheel:2.000000", "down:d:4", "click:d:touch"}));
+    Input::BeginTouch(5, {100, 100});
+    f.panel.ProcessInput();
+    Input::EndFrame();
+    Input::CancelTouch(5);  // a cancelled touch releases without a click
+    f.panel.ProcessInput();
+    Input::EndFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"down:c:0", "click:c:mouse", "wheel:2.000000", "down:d:4", "click:d:touch",
+                                             "down:c:6"}));
 }
 
 TEST_F(InputFeed, TypedTextGoesToTheFocusedField) {

@@ -17,12 +17,25 @@ class Dispatcher {
 public:
     static void Run(EventBase& e) {
         if (!e.target) return;
+        const bool input = e.IsInputEvent();
+        if (!e.TricklesDown() && !e.Bubbles()) {
+            // Target-only events (geometry, attach, detach) need no path.
+            if (!input || e.target->EnabledInHierarchy()) {
+                e.phase_ = PropagationPhase::AtTarget;
+                e.currentTarget_ = e.target;
+                e.target->InvokeCallbacks(e, TrickleDown::TrickleDown);
+                if (!e.stoppedImmediate_) e.target->InvokeCallbacks(e, TrickleDown::NoTrickleDown);
+                e.phase_ = PropagationPhase::None;
+                e.currentTarget_ = nullptr;
+                if (!e.defaultPrevented_) e.target->ExecuteDefaultAction(e);
+            }
+            return;
+        }
         // The path is fixed before any callback runs: changes to the tree during
         // dispatch do not change who receives this event.
         std::vector<Element*> path;
         for (Element* p = e.target; p; p = p->Parent()) path.push_back(p);
         std::reverse(path.begin(), path.end());
-        const bool input = e.IsInputEvent();
         auto deliver = [&](Element* el, TrickleDown phase) {
             if (input && !el->EnabledInHierarchy()) return;
             e.currentTarget_ = el;
@@ -121,6 +134,8 @@ private:
     // Returns whether an inherited property changed.
     bool Restyle(Element& e, const ComputedStyle* parent) {
         ++panel_.stats_.styled;
+        // Parents are styled first, so their recorded states are current when selectors look up the tree.
+        e.styledPseudo_ = e.PseudoStates();
         matches_.clear();
         for (std::uint32_t si = 0; si < sheets_.size(); ++si) {
             candidates_.clear();
@@ -539,12 +554,13 @@ void Panel::PointerDown(glm::vec2 position, int button, int pointerId) {
     SendPointer<PointerDownEvent>(target, copy, pointerId, button, position, {});
 }
 
-void Panel::PointerUp(glm::vec2 position, int button, int pointerId) {
+void Panel::PointerUp(glm::vec2 position, int button, int pointerId) { Release(position, button, pointerId, true); }
+void Panel::PointerCancel(glm::vec2 position, int pointerId) { Release(position, 0, pointerId, false); }
+
+void Panel::Release(glm::vec2 position, int button, int pointerId, bool click) {
     if (button < 0 || button > 30) return;
+    // A release without a press seen here (synthetic, or pressed outside the panel) is still reported.
     auto& s0 = pointers_[pointerId];
-    if (!(s0.pressedButtons & (1 << button))) {
-        // A release without a press we saw (synthetic or outside the panel) is still reported.
-    }
     s0.position = position;
     s0.known = true;
     Element* target = PointerTarget(pointerId, position);
@@ -559,7 +575,7 @@ void Panel::PointerUp(glm::vec2 position, int button, int pointerId) {
     PointerState copy = s;
     SendPointer<PointerUpEvent>(target, copy, pointerId, button, position, {});
     // A click goes to the nearest element that contains both the press and the release.
-    if (down && under) {
+    if (click && down && under) {
         Element* common = down;
         while (common && common != under && !common->IsAncestorOf(*under)) common = common->Parent();
         if (common && common->GetPanel() == this) {
@@ -622,8 +638,8 @@ void Panel::ProcessInput() {
                 PointerDown(p, 0, id);
                 break;
             case Input::TouchPhase::Moved: PointerMove(p, id); break;
-            case Input::TouchPhase::Ended:
-            case Input::TouchPhase::Canceled: PointerUp(p, 0, id); break;
+            case Input::TouchPhase::Ended: PointerUp(p, 0, id); break;
+            case Input::TouchPhase::Canceled: PointerCancel(p, id); break;
             case Input::TouchPhase::Stationary: break;
         }
     }

@@ -151,7 +151,7 @@ bool CompoundMatches(const CompoundSelector& c, const Element& e) {
     if (!c.name.empty() && c.name != e.GetName()) return false;
     for (auto& cl : c.classes)
         if (!e.ClassListContains(cl)) return false;
-    if (c.pseudo && (e.PseudoStates() & c.pseudo) != c.pseudo) return false;
+    if (c.pseudo && (e.StyledPseudoStates() & c.pseudo) != c.pseudo) return false;
     return true;
 }
 
@@ -372,6 +372,7 @@ void StyleSheet::BuildIndex() {
             if (!last.name.empty()) byName_[last.name].push_back(c);
             else if (!last.classes.empty()) byClass_[last.classes.front()].push_back(c);
             else if (!last.type.empty() && last.type != "*") byType_[last.type].push_back(c);
+            else if (last.pseudo & PseudoRoot) root_.push_back(c);  // ":root" only ever matches panel roots
             else universal_.push_back(c);
         }
     }
@@ -386,6 +387,7 @@ void StyleSheet::Candidates(const Element& e, std::vector<Candidate>& out) const
     add(byName_, e.GetName());
     for (auto& c : e.GetClasses()) add(byClass_, c);
     add(byType_, e.TypeName());
+    if (!e.Parent()) out.insert(out.end(), root_.begin(), root_.end());
     out.insert(out.end(), universal_.begin(), universal_.end());
 }
 

@@ -27,7 +27,11 @@ struct TextMeasurer::Impl {
         float unitsPerEm = 2048;
         float height = 0;  // line height in font units
         bool tried = false;
-        std::unordered_map<std::string, float> widths;  // advance in font units, per shaped run
+        struct Hash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        };
+        std::unordered_map<std::string, float, Hash, std::equal_to<>> widths;  // advance in em, per shaped run
     };
     std::string directory;
     FT_Library library = nullptr;
@@ -77,8 +81,7 @@ struct TextMeasurer::Impl {
         if (text.empty()) return 0.0f;
         Face* f = Get(style);
         if (!f) return 0.6f * static_cast<float>(text.size());
-        std::string key(text);
-        if (auto it = f->widths.find(key); it != f->widths.end()) return it->second;
+        if (auto it = f->widths.find(text); it != f->widths.end()) return it->second;
         if (!buffer) buffer = hb_buffer_create();
         hb_buffer_reset(buffer);
         hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
@@ -90,7 +93,7 @@ struct TextMeasurer::Impl {
         for (unsigned int i = 0; i < count; ++i) units += pos[i].x_advance;
         float em = static_cast<float>(units / f->unitsPerEm);
         if (f->widths.size() > 20000) f->widths.clear();  // bound the cache on endless distinct texts
-        f->widths.emplace(std::move(key), em);
+        f->widths.emplace(std::string(text), em);
         return em;
     }
 

@@ -172,6 +172,8 @@ public:
     void Focus();
     void Blur();
     std::uint32_t PseudoStates() const;
+    // The states as of this element's last styling; what selectors match against.
+    std::uint32_t StyledPseudoStates() const { return styledPseudo_; }
     std::any userData;
 
     // ---- geometry (panel coordinates; valid after the panel's layout pass) ----
@@ -265,6 +267,7 @@ private:
     ComputedStyle computed_;  // target values
     ComputedStyle resolved_;  // what is shown (transitions applied)
     bool styled_ = false;
+    std::uint32_t styledPseudo_ = 0;
     bool enabledSelf_ = true;
     bool checked_ = false;
     bool focusable_ = false;

@@ -82,6 +82,8 @@ public:
     // Low-level feeds, positions in panel coordinates.
     void PointerDown(glm::vec2 position, int button = 0, int pointerId = MousePointerId);
     void PointerUp(glm::vec2 position, int button = 0, int pointerId = MousePointerId);
+    // A release that was interrupted (a cancelled touch): pointer-up, but no click.
+    void PointerCancel(glm::vec2 position, int pointerId);
     void PointerMove(glm::vec2 position, int pointerId = MousePointerId);
     void Wheel(glm::vec2 position, glm::vec2 delta);
     void TextInput(std::string_view text);
@@ -117,6 +119,7 @@ private:
     template <class E>
     void SendPointer(Element* target, const PointerState& s, int pointerId, int button, glm::vec2 position, glm::vec2 delta);
     Element* PointerTarget(int pointerId, glm::vec2 position);
+    void Release(glm::vec2 position, int button, int pointerId, bool click);
     void UpdateHover(int pointerId, Element* newHovered, glm::vec2 position);
     void RestyleChain(Element* e);
     void UpdateStyles();

@@ -93,7 +93,7 @@ private:
     std::string fileName_;
     std::vector<StyleRule> rules_;
     Index byName_, byClass_, byType_;
-    std::vector<Candidate> universal_;
+    std::vector<Candidate> universal_, root_;
 };
 
 // Parses the body of an inline style attribute ("width: 10px; color: red").
