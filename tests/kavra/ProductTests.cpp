@@ -167,3 +167,16 @@ TEST_F(ProductTest, DisplayInfoWithoutAReadableThumbnail) {
     EXPECT_EQ(VariantDisplayData(outside, data).GetDisplayInfoAsync().Get().Thumbnail, nullptr);
     EXPECT_EQ(log.Count("leaves the content folder"), 1u);
 }
+
+TEST_F(ProductTest, DestroyedConfiguratorCountsAsAbsentAndAnotherTakesOver) {
+    Configurator* first = Configurator::Instance();
+    Engine::GameObject* spare = Engine::CreateGameObject("Spare");
+    auto* second = spare->AddComponent<Configurator>();
+    EXPECT_EQ(Configurator::Instance(), first) << "the first one awake stays the instance";
+    Engine::Destroy(first->GetGameObject());
+    Frame();
+    EXPECT_EQ(Configurator::Instance(), second);
+    Engine::Destroy(spare);
+    Frame();
+    EXPECT_EQ(Configurator::Instance(), nullptr);
+}

@@ -2,6 +2,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "Engine/Scene.h"
 #include "Engine/Serialization.h"
 #include "Engine/Statics.h"
 
@@ -16,7 +17,11 @@ Engine::Handle<Configurator>& InstanceHandle() {
 }
 }  // namespace
 
-Configurator* Configurator::Instance() { return InstanceHandle().Get(); }
+Configurator* Configurator::Instance() {
+    // After the registered one is gone, another live configurator takes its place.
+    if (!InstanceHandle()) InstanceHandle() = Engine::FindObjectOfType<Configurator>();
+    return InstanceHandle().Get();
+}
 
 void Configurator::Awake() {
     if (!InstanceHandle()) InstanceHandle() = this;

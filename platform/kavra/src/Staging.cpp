@@ -44,7 +44,11 @@ GlobalStagingSettings* GlobalStagingSettings::Get() {
     return Engine::Resources::Load<GlobalStagingSettings>(DefaultPath);
 }
 
-StagingManager* StagingManager::Instance() { return InstanceHandle().Get(); }
+StagingManager* StagingManager::Instance() {
+    // After the registered one is gone, another live manager takes its place.
+    if (!InstanceHandle()) InstanceHandle() = Engine::FindObjectOfType<StagingManager>();
+    return InstanceHandle().Get();
+}
 
 void StagingManager::Awake() {
     if (!InstanceHandle()) InstanceHandle() = this;
@@ -113,7 +117,8 @@ Engine::Routine StagingManager::UnloadCurrentScene() {
 }
 
 Engine::Routine StagingManager::StageRoutine(StagingElement element, Engine::AsyncOperationPtr done, bool waitTurn) {
-    if (waitTurn && busy_) co_await Engine::WaitWhile([this] { return busy_; });
+    // Re-checked after each wait: another request may have taken the turn in the same frame.
+    while (waitTurn && busy_) co_await Engine::WaitWhile([this] { return busy_; });
     busy_ = true;
     StagingItem* item = element.Item.Get();
     if (!item) {
@@ -150,7 +155,7 @@ Engine::Routine StagingManager::StageRoutine(StagingElement element, Engine::Asy
 }
 
 Engine::Routine StagingManager::UnloadRoutine(Engine::AsyncOperationPtr done) {
-    if (busy_) co_await Engine::WaitWhile([this] { return busy_; });
+    while (busy_) co_await Engine::WaitWhile([this] { return busy_; });
     busy_ = true;
     co_await UnloadCurrentScene();
     busy_ = false;
