@@ -6,7 +6,9 @@
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Serialization.h"
+#include "Kavra/Configurator.h"
 #include "Kavra/Staging.h"
+#include "Kavra/VariantDisplay.h"
 #include "KavraFixture.h"
 
 using namespace Kavra;
@@ -70,6 +72,18 @@ TEST_F(StagingTest, ListsEnvironmentsWithElementIdsAndDisplayNames) {
     EXPECT_EQ(Env("env-studio").Item->Thumbnail, "Images/Thumbnails/color-blue.png");
     EXPECT_FALSE(manager->IsBusy());
     EXPECT_EQ(manager->CurrentEnvironment(), nullptr);
+}
+
+TEST_F(StagingTest, EnvironmentDisplayInfoSharesThumbnailsWithVariants) {
+    RuntimeConfiguratorData data(*Configurator::Instance());
+    const VariantDisplayInfo& studio = data.GetEnvironmentDisplayInfoAsync(Env("env-studio")).Get();
+    EXPECT_EQ(studio.Code, "env-studio");
+    EXPECT_EQ(studio.Name, "Studio");
+    ASSERT_NE(studio.Thumbnail, nullptr);
+    EXPECT_EQ(studio.Thumbnail->Width(), 2);
+    const Feature* blue = Configurator::Instance()->CurrentProduct()->Table().FindFeature("color-blue");
+    EXPECT_EQ(VariantDisplayData(*blue, data).GetDisplayInfoAsync().Get().Thumbnail, studio.Thumbnail);
+    EXPECT_EQ(data.GetEnvironmentDisplayInfoAsync(Env("env-river")).Get().Thumbnail, nullptr);
 }
 
 TEST_F(StagingTest, LoadIsAsyncBusyUntilThePipelineHasRunInOrder) {

@@ -10,6 +10,7 @@
 #include "Engine/Runtime.h"
 #include "Kavra/Configurator.h"
 #include "Kavra/Product.h"
+#include "Kavra/Staging.h"
 #include "Render/Image.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +109,14 @@ std::shared_ptr<Detail::ThumbnailSlot> RuntimeConfiguratorData::Thumbnail(const 
     }
     thumbnails_.emplace(contentPath, slot);
     return slot;
+}
+
+DisplayInfoTask RuntimeConfiguratorData::GetEnvironmentDisplayInfoAsync(const StagingElement& element) {
+    auto state = std::make_shared<Detail::DisplayInfoState>();
+    state->info.Code = element.ElementId;
+    state->info.Name = element.DisplayName();
+    if (element.Item) state->slot = Thumbnail(element.Item->Thumbnail);
+    return DisplayInfoTask(std::move(state));
 }
 
 VariantDisplayData::VariantDisplayData(const Feature& feature, RuntimeConfiguratorData& data)

@@ -17,6 +17,7 @@ namespace Kavra {
 
 class Configurator;
 struct Feature;
+struct StagingElement;
 
 struct VariantDisplayInfo {
     std::string Code;
@@ -38,6 +39,7 @@ public:
 
 private:
     friend class VariantDisplayData;
+    friend class RuntimeConfiguratorData;
     explicit DisplayInfoTask(std::shared_ptr<Detail::DisplayInfoState> state) : state_(std::move(state)) {}
     std::shared_ptr<Detail::DisplayInfoState> state_;
 };
@@ -52,10 +54,14 @@ public:
     RuntimeConfiguratorData(const RuntimeConfiguratorData&) = delete;
     RuntimeConfiguratorData& operator=(const RuntimeConfiguratorData&) = delete;
 
+    // The same information for an environment: element id, display name and the item's thumbnail.
+    DisplayInfoTask GetEnvironmentDisplayInfoAsync(const StagingElement& element);
+
+private:
+    friend class VariantDisplayData;
     // Starts reading the image at a content path (once per path); null for an empty path.
     std::shared_ptr<Detail::ThumbnailSlot> Thumbnail(const std::string& contentPath);
 
-private:
     std::filesystem::path contentRoot_;
     std::map<std::string, std::shared_ptr<Detail::ThumbnailSlot>> thumbnails_;
 };
