@@ -1,0 +1,609 @@
+package no.talvex.host;
+
+import java.io.BufferedReader;
+import java.io.FileDescriptor;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.InputStreamReader;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * Plays the Android host app around the configurator module: starts it on a
+ * content folder, answers its requests from a sample data document and a
+ * financing formula, runs a script of host calls and user actions, and prints
+ * every message between the two as one JSON line on standard output. The
+ * module's own log goes to standard error.
+ */
+public final class HostSimulator {
+    private static final float FRAME = 1.0f / 60.0f;
+
+    private static final String USAGE = String.join("\n",
+            "usage: talvex-host [options]",
+            "",
+            "Starts the configurator on a content folder as the Android host app would, then",
+            "reads commands from --script FILE or standard input, one a line. At the end of the",
+            "input it steps frames until the module is idle and exits 0.",
+            "",
+            "options:",
+            "  --content DIR        content folder (default: the repository's content/)",
+            "  --data FILE          data document sent in answer to onRequestData",
+            "                       (default: hosts/samples/data-nb-NO.json)",
+            "  --no-answer-data     do not answer onRequestData",
+            "  --no-answer-price    do not answer onRequestMonthlyPrice",
+            "  --script FILE        read commands from FILE instead of standard input",
+            "  --bridge-object NAME scene object the inbound operations are sent to (default TalvexBridge)",
+            "  --desktop            report a desktop device instead of a handheld one",
+            "  --idle-limit S       stop waiting for idle after S simulated seconds (default 30)",
+            "  --full               print long texts in full (default: shortened past 200 characters)",
+            "  --help               this text",
+            "",
+            "commands (an ARG of @FILE is replaced by the file's text; a relative FILE is",
+            "relative to the script's folder, or to the working folder for standard input):",
+            "  InitData ARG | InitNewLocale ARG | LoadConfiguration ARG | SetCDNURL ARG",
+            "  SetMonthlyPrice N | SetPixelRatio N | SetIsMobileWebgl I | SetOrientation I",
+            "  DoLoad | DoUnload     the inbound operations, by message-by-name on the bridge object",
+            "  GetVersion           the bridge's GetVersion, called directly; prints its result",
+            "  proxy METHOD [ARG]   a call on the configurator's Java proxy: initData ARG,",
+            "                       InitNewLocale ARG, GetVersion, setCDNURL ARG, setMonthlyPrice N",
+            "  send OBJECT METHOD [ARG]  any message by name, ARG as text",
+            "  select FEATURE-ID    the user picks a feature",
+            "  frames N             step N frames",
+            "  seconds S            step S seconds of simulated time, frame by frame at 60 frames a second",
+            "  state                print the module's platform and bridge state",
+            "  help                 this text",
+            "  quit                 stop at once",
+            "  Blank lines and lines starting with # are skipped.",
+            "",
+            "output, one JSON object a line:",
+            "  {\"frame\":N,\"msg\":\"onUpdateConfig\",\"args\":[...]}   a call of the module on the host",
+            "  {\"frame\":N,\"host\":\"InitData\",\"via\":\"message\",\"args\":[...]}   a call of the host on the",
+            "      module (via message, proxy or entry; with \"result\" when it returns one)",
+            "  {\"frame\":N,\"state\":{...}}   {\"frame\":N,\"error\":\"...\"}   {\"frame\":N,\"note\":\"...\"}",
+            "",
+            "onRequestData is answered with proxy initData and the data document.",
+            "onRequestMonthlyPrice is answered with proxy setMonthlyPrice:",
+            "  " + MonthlyPrice.FORMULA);
+
+    private final PrintStream out =
+            new PrintStream(new FileOutputStream(FileDescriptor.out), false, StandardCharsets.UTF_8);
+    private final ArrayDeque<Runnable> pending = new ArrayDeque<>();
+
+    private String content = System.getProperty("talvex.content", "content");
+    private String dataFile = Paths.get(System.getProperty("talvex.samples", "hosts/samples"), "data-nb-NO.json")
+            .toString();
+    private boolean answerData = true;
+    private boolean answerPrice = true;
+    private String script;
+    private String bridgeObject = "TalvexBridge";
+    private boolean handheld = true;
+    private double idleLimit = 30;
+    private boolean full;
+
+    private String dataDocument;
+    private OrbixNativeInterface.IOrbixJavaProxy proxy;
+    private Double lastTotal;
+    private Path baseDir = Paths.get("");
+    private int line;
+
+    public static void main(String[] args) {
+        HostSimulator sim = new HostSimulator();
+        int code = sim.run(args);
+        TalvexModule.release();
+        sim.out.flush();
+        System.exit(code);
+    }
+
+    private int run(String[] args) {
+        Integer bad = parseOptions(args);
+        if (bad != null) {
+            return bad;
+        }
+        if (answerData) {
+            try {
+                dataDocument = Files.readString(Paths.get(dataFile), StandardCharsets.UTF_8);
+            } catch (IOException e) {
+                error("cannot read the data document " + dataFile + ": " + e.getMessage()
+                        + "; onRequestData goes unanswered");
+            }
+        }
+        OrbixNativeInterface.setListener(this::onHostMessage);
+        if (!TalvexModule.create(content, handheld)) {
+            error("the module did not start on " + content);
+            return 1;
+        }
+        drain();
+        try {
+            boolean interactive = script == null && System.console() != null;
+            BufferedReader in;
+            if (script != null) {
+                Path p = Paths.get(script);
+                baseDir = p.toAbsolutePath().getParent();
+                in = Files.newBufferedReader(p, StandardCharsets.UTF_8);
+            } else {
+                in = new BufferedReader(new InputStreamReader(System.in, StandardCharsets.UTF_8));
+            }
+            try (BufferedReader reader = in) {
+                if (interactive) {
+                    stepUntilIdle();
+                }
+                String text;
+                while (true) {
+                    if (interactive) {
+                        System.err.print("talvex> ");
+                        System.err.flush();
+                    }
+                    text = reader.readLine();
+                    if (text == null) {
+                        break;
+                    }
+                    line++;
+                    if (!command(text.trim())) {
+                        TalvexModule.destroy();
+                        return 0;
+                    }
+                    if (interactive) {
+                        stepUntilIdle();
+                    }
+                }
+            }
+        } catch (IOException e) {
+            error("cannot read commands: " + e.getMessage());
+            TalvexModule.destroy();
+            return 1;
+        }
+        stepUntilIdle();
+        TalvexModule.destroy();
+        return 0;
+    }
+
+    private Integer parseOptions(String[] args) {
+        for (int i = 0; i < args.length; i++) {
+            String a = args[i];
+            boolean hasValue = i + 1 < args.length;
+            switch (a) {
+                case "--help":
+                case "-h":
+                    out.println(USAGE);
+                    return 0;
+                case "--no-answer-data":
+                    answerData = false;
+                    break;
+                case "--no-answer-price":
+                    answerPrice = false;
+                    break;
+                case "--desktop":
+                    handheld = false;
+                    break;
+                case "--full":
+                    full = true;
+                    break;
+                case "--content":
+                case "--data":
+                case "--script":
+                case "--bridge-object":
+                case "--idle-limit":
+                    if (!hasValue) {
+                        System.err.println("talvex-host: " + a + " needs a value (see --help)");
+                        return 2;
+                    }
+                    String v = args[++i];
+                    if (a.equals("--content")) {
+                        content = v;
+                    } else if (a.equals("--data")) {
+                        dataFile = v;
+                    } else if (a.equals("--script")) {
+                        script = v;
+                    } else if (a.equals("--bridge-object")) {
+                        bridgeObject = v;
+                    } else {
+                        try {
+                            idleLimit = Double.parseDouble(v);
+                        } catch (NumberFormatException e) {
+                            idleLimit = -1;
+                        }
+                        if (!(idleLimit >= 0) || Double.isInfinite(idleLimit)) {
+                            System.err.println("talvex-host: --idle-limit needs a number of seconds, not '" + v + "'");
+                            return 2;
+                        }
+                    }
+                    break;
+                default:
+                    System.err.println("talvex-host: unknown option " + a + " (see --help)");
+                    return 2;
+            }
+        }
+        return null;
+    }
+
+    // ---- the module's calls on the host ----
+
+    private void onHostMessage(String method, Object[] args) {
+        List<String> shown = new ArrayList<>();
+        for (Object a : args) {
+            shown.add(show(a));
+        }
+        print("\"msg\":" + Json.quote(method) + ",\"args\":[" + String.join(",", shown) + "]");
+        switch (method) {
+            case "registerOrbixProxy":
+                if (args.length == 1 && args[0] instanceof OrbixNativeInterface.IOrbixJavaProxy) {
+                    proxy = (OrbixNativeInterface.IOrbixJavaProxy) args[0];
+                }
+                break;
+            case "onRequestData":
+                // Like a real app, answer from the main loop rather than from inside the module's call.
+                if (answerData && dataDocument != null) {
+                    pending.add(() -> proxyCall("initData", dataDocument));
+                }
+                break;
+            case "onUpdateConfig":
+                if (args.length == 1 && args[0] instanceof String) {
+                    Double total = MonthlyPrice.totalOf((String) args[0]);
+                    if (total != null) {
+                        lastTotal = total;
+                    } else {
+                        note("onUpdateConfig carries no readable \"totalPrice\"");
+                    }
+                }
+                break;
+            case "onRequestMonthlyPrice":
+                if (answerPrice) {
+                    pending.add(() -> {
+                        if (lastTotal == null) {
+                            note("no configuration total yet: onRequestMonthlyPrice goes unanswered");
+                        } else {
+                            proxyCall("setMonthlyPrice", Float.toString(MonthlyPrice.fromTotal(lastTotal)));
+                        }
+                    });
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    private String show(Object a) {
+        if (a == null) {
+            return "null";
+        }
+        if (a instanceof Number || a instanceof Boolean) {
+            return a.toString();
+        }
+        return Json.quote(shorten(a.toString()));
+    }
+
+    private String shorten(String s) {
+        if (full || s.length() <= 200) {
+            return s;
+        }
+        int cut = s.offsetByCodePoints(0, Math.min(80, s.codePointCount(0, s.length())));
+        return s.substring(0, cut) + "\u2026 (" + s.length() + " chars)";
+    }
+
+    // ---- the host's calls on the module ----
+
+    private void printHost(String name, String via, List<String> args, String result) {
+        List<String> shown = new ArrayList<>();
+        for (String a : args) {
+            shown.add(Json.quote(shorten(a)));
+        }
+        print("\"host\":" + Json.quote(name) + ",\"via\":" + Json.quote(via) + ",\"args\":["
+                + String.join(",", shown) + "]" + (result != null ? ",\"result\":" + Json.quote(result) : ""));
+    }
+
+    private void proxyCall(String method, String arg) {
+        if (proxy == null) {
+            error("proxy " + method + ": the configurator has not registered its proxy");
+            return;
+        }
+        switch (method) {
+            case "initData":
+                printHost(method, "proxy", List.of(arg), null);
+                proxy.initData(arg);
+                break;
+            case "InitNewLocale":
+                printHost(method, "proxy", List.of(arg), null);
+                proxy.InitNewLocale(arg);
+                break;
+            case "setCDNURL":
+                printHost(method, "proxy", List.of(arg), null);
+                proxy.setCDNURL(arg);
+                break;
+            case "setMonthlyPrice": {
+                Float price = number(arg);
+                if (price == null) {
+                    error("proxy setMonthlyPrice needs a number, not '" + arg + "'");
+                    return;
+                }
+                printHost(method, "proxy", List.of(arg), null);
+                proxy.setMonthlyPrice(price);
+                break;
+            }
+            case "GetVersion":
+                printHost(method, "proxy", List.of(), proxy.GetVersion());
+                break;
+            default:
+                error("proxy has no method '" + method
+                        + "' (initData, InitNewLocale, GetVersion, setCDNURL, setMonthlyPrice)");
+                return;
+        }
+        drain();
+    }
+
+    private enum Arg { NONE, TEXT, INT, FLOAT }
+
+    private static Arg inboundArg(String op) {
+        switch (op) {
+            case "InitData":
+            case "InitNewLocale":
+            case "LoadConfiguration":
+            case "SetCDNURL":
+                return Arg.TEXT;
+            case "SetMonthlyPrice":
+            case "SetPixelRatio":
+                return Arg.FLOAT;
+            case "SetIsMobileWebgl":
+            case "SetOrientation":
+                return Arg.INT;
+            case "DoLoad":
+            case "DoUnload":
+                return Arg.NONE;
+            default:
+                return null;
+        }
+    }
+
+    /** Runs one command; false for quit. */
+    private boolean command(String text) {
+        if (text.isEmpty() || text.startsWith("#")) {
+            return true;
+        }
+        int space = text.indexOf(' ');
+        String name = space < 0 ? text : text.substring(0, space);
+        String rest = space < 0 ? "" : text.substring(space + 1).trim();
+        Arg kind = inboundArg(name);
+        if (kind != null) {
+            inbound(name, kind, rest);
+            return true;
+        }
+        switch (name) {
+            case "quit":
+                return false;
+            case "help":
+                out.println(USAGE);
+                break;
+            case "frames": {
+                Long n = count(rest);
+                if (n == null) {
+                    error("frames needs a whole number of frames, not '" + rest + "'");
+                } else {
+                    steps(n);
+                }
+                break;
+            }
+            case "seconds": {
+                Double s = seconds(rest);
+                if (s == null) {
+                    error("seconds needs a number of seconds, not '" + rest + "'");
+                } else {
+                    steps(Math.round(s * 60));
+                }
+                break;
+            }
+            case "GetVersion":
+                if (!rest.isEmpty()) {
+                    error("GetVersion takes no argument");
+                    break;
+                }
+                printHost("GetVersion", "entry", List.of(), TalvexModule.bridgeVersion());
+                break;
+            case "proxy": {
+                if (rest.isEmpty()) {
+                    error("proxy needs a method name");
+                    break;
+                }
+                int sp = rest.indexOf(' ');
+                String method = sp < 0 ? rest : rest.substring(0, sp);
+                String arg = sp < 0 ? "" : rest.substring(sp + 1).trim();
+                if (method.equals("GetVersion") && !arg.isEmpty()) {
+                    error("proxy GetVersion takes no argument");
+                    break;
+                }
+                String value = resolve(arg);
+                if (value != null) {
+                    proxyCall(method, value);
+                }
+                break;
+            }
+            case "send": {
+                String[] parts = rest.split(" ", 3);
+                if (rest.isEmpty() || parts.length < 2) {
+                    error("send needs an object and a method: send OBJECT METHOD [ARG]");
+                    break;
+                }
+                if (parts.length == 2) {
+                    printHost(parts[1], "message", List.of(), null);
+                    TalvexModule.sendNone(parts[0], parts[1]);
+                } else {
+                    String value = resolve(parts[2].trim());
+                    if (value == null) {
+                        break;
+                    }
+                    printHost(parts[1], "message", List.of(value), null);
+                    TalvexModule.sendText(parts[0], parts[1], value);
+                }
+                break;
+            }
+            case "select": {
+                if (rest.isEmpty() || rest.indexOf(' ') >= 0) {
+                    error("select needs one feature id");
+                    break;
+                }
+                printHost("select", "entry", List.of(rest), null);
+                int r = TalvexModule.selectFeature(rest);
+                if (r < 0) {
+                    error("select: this build has no configuration manager to select with");
+                } else if (r == 0) {
+                    error("select: the configurator did not select '" + rest + "'");
+                }
+                drain();
+                break;
+            }
+            case "state":
+                print("\"state\":" + TalvexModule.state());
+                break;
+            default:
+                error("unknown command '" + name + "' (see help)");
+        }
+        return true;
+    }
+
+    private void inbound(String op, Arg kind, String rest) {
+        switch (kind) {
+            case NONE:
+                if (!rest.isEmpty()) {
+                    error(op + " takes no argument");
+                    return;
+                }
+                printHost(op, "message", List.of(), null);
+                TalvexModule.sendNone(bridgeObject, op);
+                return;
+            case TEXT: {
+                if (rest.isEmpty()) {
+                    error(op + " needs an argument (text or @FILE)");
+                    return;
+                }
+                String value = resolve(rest);
+                if (value == null) {
+                    return;
+                }
+                printHost(op, "message", List.of(value), null);
+                TalvexModule.sendText(bridgeObject, op, value);
+                return;
+            }
+            case INT: {
+                Long n = integer(rest);
+                if (n == null || n < Integer.MIN_VALUE || n > Integer.MAX_VALUE) {
+                    error(op + " needs a whole number, not '" + rest + "'");
+                    return;
+                }
+                printHost(op, "message", List.of(rest), null);
+                TalvexModule.sendInt(bridgeObject, op, n.intValue());
+                return;
+            }
+            case FLOAT: {
+                Float f = number(rest);
+                if (f == null) {
+                    error(op + " needs a number, not '" + rest + "'");
+                    return;
+                }
+                printHost(op, "message", List.of(rest), null);
+                TalvexModule.sendFloat(bridgeObject, op, f);
+                return;
+            }
+            default:
+                break;
+        }
+    }
+
+    /** The argument itself, or the text of the file an @ names; null (after an error line) when unreadable. */
+    private String resolve(String arg) {
+        if (!arg.startsWith("@")) {
+            return arg;
+        }
+        Path p = baseDir.resolve(arg.substring(1));
+        try {
+            return Files.readString(p, StandardCharsets.UTF_8);
+        } catch (IOException | RuntimeException e) {
+            error("cannot read " + p + ": " + e.getMessage());
+            return null;
+        }
+    }
+
+    private static Long integer(String s) {
+        try {
+            return Long.parseLong(s);
+        } catch (NumberFormatException e) {
+            return null;
+        }
+    }
+
+    private static Long count(String s) {
+        Long n = integer(s);
+        return n != null && n >= 0 ? n : null;
+    }
+
+    private static Double seconds(String s) {
+        try {
+            double d = Double.parseDouble(s);
+            return d >= 0 && d <= 86400 ? d : null;
+        } catch (NumberFormatException e) {
+            return null;
+        }
+    }
+
+    private static Float number(String s) {
+        try {
+            float f = Float.parseFloat(s);
+            return Float.isFinite(f) ? f : null;
+        } catch (NumberFormatException e) {
+            return null;
+        }
+    }
+
+    // ---- frames ----
+
+    private void steps(long n) {
+        for (long i = 0; i < n; i++) {
+            TalvexModule.step(FRAME);
+            drain();
+        }
+    }
+
+    private void stepUntilIdle() {
+        long limit = Math.round(idleLimit * 60);
+        long n = 0;
+        drain();
+        while (!(TalvexModule.isIdle() && pending.isEmpty())) {
+            if (n++ >= limit) {
+                out.flush();
+                System.err.println(String.format(Locale.ROOT,
+                        "talvex-host: the module is still busy after %.1f s of simulated time; stopping", idleLimit));
+                return;
+            }
+            TalvexModule.step(FRAME);
+            drain();
+        }
+    }
+
+    /** Runs the answers queued while the module was calling the host. */
+    private void drain() {
+        Runnable r;
+        while ((r = pending.poll()) != null) {
+            r.run();
+        }
+    }
+
+    // ---- output ----
+
+    private void print(String fields) {
+        out.println("{\"frame\":" + TalvexModule.frameCount() + "," + fields + "}");
+        out.flush();
+    }
+
+    private void error(String what) {
+        String where = line > 0 ? "line " + line + ": " : "";
+        print("\"error\":" + Json.quote(where + what));
+    }
+
+    private void note(String what) {
+        print("\"note\":" + Json.quote(what));
+    }
+}

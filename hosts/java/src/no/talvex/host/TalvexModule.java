@@ -1,0 +1,48 @@
+package no.talvex.host;
+
+/**
+ * The configurator module inside this process. Every method must be called on
+ * the one thread that created the module: it is the module's main thread, and
+ * the frames, the messages and the calls back into the host all run on it.
+ */
+public final class TalvexModule {
+    static {
+        System.loadLibrary("talvex_host");
+    }
+
+    private TalvexModule() {}
+
+    /** Creates the module on a content folder and starts it; false when it cannot start (logged). */
+    public static native boolean create(String contentRoot, boolean handheld);
+
+    /** One frame of {@code delta} seconds. */
+    public static native void step(float delta);
+
+    public static native long frameCount();
+
+    /** Nothing queued for the next frame and no routine waiting on frames or time. */
+    public static native boolean isIdle();
+
+    /** Message-by-name, delivered at the start of the next frame. */
+    public static native void sendNone(String objectName, String method);
+
+    public static native void sendText(String objectName, String method, String argument);
+
+    public static native void sendInt(String objectName, String method, int argument);
+
+    public static native void sendFloat(String objectName, String method, float argument);
+
+    /** The bridge's GetVersion (the settings' version), or null without a bridge. */
+    public static native String bridgeVersion();
+
+    /** The user's choice of a feature: 1 done, 0 refused, -1 nothing in this build to select with. */
+    public static native int selectFeature(String featureId);
+
+    /** A JSON object describing the module's platform and bridge state. */
+    public static native String state();
+
+    public static native void destroy();
+
+    /** Destroys the module and lets go of the VM; call it last, right before the process exits. */
+    public static native void release();
+}
