@@ -276,3 +276,47 @@ TEST(DocumentTree, ClassListOperationsAndHierarchy) {
 
 }  // namespace
 }  // namespace Engine::UI
+
+namespace Engine::UI {
+namespace {
+
+TEST(DocumentScroll, TouchDragMovesTheContentAndStopsAtTheEnds) {
+    Testing::PanelFixture f;
+    f.Load(R"(<UXML><ScrollView name="v" style="height: 100px">
+        <VisualElement style="height: 150px"/><VisualElement name="tail" style="height: 50px"/></ScrollView></UXML>)");
+    auto& v = static_cast<ScrollView&>(f.Get("v"));
+    int downsOnContent = 0, upsOnTail = 0, upsOnContainer = 0;
+    f.Get("tail").RegisterCallback<PointerDownEvent>([&](PointerDownEvent&) { ++downsOnContent; });
+    f.Get("tail").RegisterCallback<PointerUpEvent>([&](PointerUpEvent&) { ++upsOnTail; });
+    v.ContentContainer().RegisterCallback<PointerUpEvent>([&](PointerUpEvent& e) {
+        if (e.target == &v.ContentContainer()) ++upsOnContainer;
+    });
+    // A short drag is still a tap on the item under the finger.
+    v.SetScrollOffset({0, 100});  // the tail fills the lower half of the view
+    f.panel.PointerMove({10, 90}, 2);
+    f.panel.PointerDown({10, 90}, 0, 2);
+    f.panel.PointerMove({10, 85}, 2);
+    f.panel.PointerUp({10, 85}, 0, 2);
+    EXPECT_EQ(upsOnTail, 1);
+    v.SetScrollOffset({0, 0});
+    f.panel.PointerMove({10, 90}, 1);
+    f.panel.PointerDown({10, 90}, 0, 1);
+    f.panel.PointerMove({10, 60}, 1);
+    EXPECT_EQ(v.ScrollOffset(), glm::vec2(0, 30));
+    f.panel.PointerMove({10, -400}, 1);
+    EXPECT_EQ(v.ScrollOffset(), glm::vec2(0, 100));
+    f.panel.PointerUp({10, -400}, 0, 1);
+    EXPECT_EQ(upsOnContainer, 1);  // the long drag ends on the content, not on an item
+    EXPECT_EQ(upsOnTail, 1);
+    EXPECT_EQ(f.panel.GetCapturingElement(1), nullptr);
+    f.panel.PointerMove({10, 90}, 1);
+    EXPECT_EQ(v.ScrollOffset(), glm::vec2(0, 100));  // no longer dragging
+    // The mouse does not drag.
+    f.panel.PointerDown({10, 50});
+    f.panel.PointerMove({10, 90});
+    EXPECT_EQ(v.ScrollOffset(), glm::vec2(0, 100));
+    EXPECT_EQ(downsOnContent, 2);
+}
+
+}  // namespace
+}  // namespace Engine::UI

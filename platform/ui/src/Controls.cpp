@@ -1,5 +1,7 @@
 #include "UI/Controls.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 
 #include "UI/Panel.h"
@@ -73,6 +75,36 @@ ScrollView::ScrollView(ScrollViewMode mode) : mode_(mode) {
     viewport_ = &HierarchyAdd(std::move(viewport));
     SetMode(mode);
     RegisterCallback<WheelEvent>([this](WheelEvent& e) { OnWheel(e); });
+    // Touch dragging listens while trickling down, so the content's own handlers still see every event.
+    RegisterCallback<PointerDownEvent>(
+        [this](PointerDownEvent& e) {
+            if (e.pointerType != "touch" || (dragPointer_ >= 0 && dragPointer_ != e.pointerId)) return;
+            dragPointer_ = e.pointerId;
+            dragStart_ = e.position;
+            dragStartOffset_ = offset_;
+        },
+        TrickleDown::TrickleDown);
+    RegisterCallback<PointerMoveEvent>(
+        [this](PointerMoveEvent& e) {
+            if (e.pointerId != dragPointer_) return;
+            glm::vec2 d = e.position - dragStart_;
+            if (mode_ == ScrollViewMode::Vertical) d.x = 0;
+            if (mode_ == ScrollViewMode::Horizontal) d.y = 0;
+            // Every behaviour stops at the ends here; nothing animates an overshoot back.
+            SetScrollOffset(dragStartOffset_ - d);
+            Panel* p = GetPanel();
+            if (p && !p->GetCapturingElement(e.pointerId) && glm::length(d) >= touchDragThreshold)
+                p->CapturePointer(*content_, e.pointerId);
+        },
+        TrickleDown::TrickleDown);
+    RegisterCallback<PointerUpEvent>(
+        [this](PointerUpEvent& e) {
+            if (e.pointerId != dragPointer_) return;
+            dragPointer_ = -1;
+            Panel* p = GetPanel();
+            if (p && p->GetCapturingElement(e.pointerId) == content_) p->ReleasePointer(e.pointerId);
+        },
+        TrickleDown::TrickleDown);
 }
 
 ScrollView::~ScrollView() = default;

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "Engine/Log.h"
+#include "Engine/Runtime.h"
+#include "Engine/Statics.h"
 
 namespace Engine::UI {
 
@@ -148,15 +150,28 @@ bool Inside(const std::filesystem::path& p, const std::filesystem::path& root) {
     auto rel = p.lexically_normal().lexically_relative(root.lexically_normal());
     return !rel.empty() && *rel.begin() != "..";
 }
+// The folder set with SetRoot, or else the running runtime's content root.
+std::string EffectiveRoot() {
+    if (!RootRef().empty()) return RootRef();
+    if (Runtime* rt = Runtime::Current()) return rt->ContentRoot().string();
+    return {};
+}
 std::optional<std::string> ByName(std::string_view name, std::string_view ext) {
     std::filesystem::path n{std::string(name)};
-    if (name.empty() || n.is_absolute() || RootRef().empty()) return std::nullopt;
-    std::filesystem::path root(RootRef());
+    std::string rootText = EffectiveRoot();
+    if (name.empty() || n.is_absolute() || rootText.empty()) return std::nullopt;
+    std::filesystem::path root(rootText);
     std::filesystem::path p = root / n;
     if (p.extension() != ext) p += std::string(ext);
     if (!Inside(p, root)) return std::nullopt;
     return p.lexically_normal().string();
 }
+
+// Cached assets belong to one runtime; the root stays as configured.
+const bool kCacheReset = [] {
+    Statics::Register([] { ClearCache(); });
+    return true;
+}();
 }  // namespace
 
 void SetRoot(std::string folder) {
@@ -175,7 +190,8 @@ std::optional<std::string> ResolveRelative(std::string_view baseFile, std::strin
     std::filesystem::path base = std::filesystem::path(std::string(baseFile)).parent_path();
     std::filesystem::path p = (base / ref).lexically_normal();
     // References stay inside the resource root (or the referring file's folder without one).
-    std::filesystem::path limit = RootRef().empty() ? base : std::filesystem::path(RootRef());
+    std::string rootText = EffectiveRoot();
+    std::filesystem::path limit = rootText.empty() ? base : std::filesystem::path(rootText);
     if (!limit.empty() && !Inside(p, limit)) return std::nullopt;
     if (limit.empty() && !p.empty() && *p.begin() == "..") return std::nullopt;
     return p.string();

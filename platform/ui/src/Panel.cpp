@@ -74,7 +74,6 @@ const char* kDefaultSheet = R"(
     flex-direction: row; align-self: flex-start; }
 .unity-scroll-view--vertical-horizontal > .unity-scroll-view__content-viewport > .unity-scroll-view__content-container {
     align-self: flex-start; }
-Label { white-space: normal; }
 )";
 
 }  // namespace

@@ -92,6 +92,9 @@ public:
     // Offset change per wheel unit; 0 leaves wheel events to the application.
     float mouseWheelScrollSize = 18.0f;
     TouchScrollBehavior touchScrollBehavior = TouchScrollBehavior::Clamped;
+    // A touch drag longer than this captures the pointer for the content container, so the
+    // drag goes on outside the view and the release goes to the content, not to an item.
+    float touchDragThreshold = 10.0f;
 
     // Re-clamps after layout, when the range may have changed.
     void AfterLayout();
@@ -103,6 +106,9 @@ protected:
 private:
     void OnWheel(WheelEvent& e);
     void Apply(glm::vec2 offset);
+    // Touch pointers drag the content.
+    int dragPointer_ = -1;
+    glm::vec2 dragStart_{0.0f}, dragStartOffset_{0.0f};
     ScrollViewMode mode_;
     Element* viewport_;
     Element* content_;

@@ -83,7 +83,8 @@ private:
 };
 
 // Finds documents and style sheets by resource name under a root folder
-// ("Talvex_Steps" -> <root>/Talvex_Steps.uxml). Names that leave the root are refused.
+// ("Talvex_Steps" -> <root>/Talvex_Steps.uxml); without SetRoot the root is the
+// running runtime's content root. Names that leave the root are refused.
 namespace UIResources {
 void SetRoot(std::string folder);
 const std::string& Root();
