@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Log.h"
 #include "Engine/Runtime.h"
 #include "Engine/Time.h"
 #include "core/AnimationCurveUtils.h"
@@ -61,12 +62,17 @@ TEST(DeferredActions, EndOfFrameRunsInTheSameFrameAfterUpdates) {
     EXPECT_EQ(order, (std::vector<std::string>{"late", "eof"}));
 }
 
-TEST(DeferredActions, NoneActionIsIgnored) {
+TEST(DeferredActions, NoneActionIsSkippedAndTheOthersStillRun) {
     Engine::Runtime rt;
+    Engine::LogCapture log;
+    int ran = 0;
     TalvexUtils::NextFrameAction(nullptr);
     TalvexUtils::FrameDelayAction(0, nullptr);
+    TalvexUtils::EOFAction(nullptr);
+    TalvexUtils::NextFrameAction([&] { ++ran; });
     rt.StepFrames(2);
-    SUCCEED();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
 }
 
 TEST(AnimationCurveUtils, BezierBecomesTwoWeightedKeys) {
