@@ -7,6 +7,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Time.h"
 #include "core/AnimationCurveUtils.h"
+#include "core/CloseableModal.h"
 #include "core/DestroyOnSpawn.h"
 #include "core/RoutineRunner.h"
 #include "core/TalvexUtils.h"
@@ -110,4 +111,23 @@ TEST(DestroyOnSpawn, DestroysItselfOrDisablesChildren) {
     EXPECT_FALSE(ha);
     EXPECT_FALSE(child->ActiveSelf());
     EXPECT_TRUE(b->ActiveSelf());
+}
+
+TEST(CloseableModal, StartsHiddenOpensAndClosesOnPress) {
+    Engine::Runtime rt;
+    auto* window = Engine::CreateGameObject("window");
+    auto* backdrop = Engine::CreateGameObject("backdrop");
+    auto* modal = backdrop->AddComponent<CloseableModal>();
+    modal->_modal = window;
+    rt.Step(0.016f);
+    EXPECT_FALSE(window->ActiveSelf());
+    EXPECT_FALSE(backdrop->ActiveSelf());
+    modal->OpenModal();
+    EXPECT_TRUE(window->ActiveSelf());
+    EXPECT_TRUE(backdrop->ActiveSelf());
+    rt.Step(0.016f);
+    EXPECT_TRUE(backdrop->ActiveSelf()) << "Start runs once: reopening does not hide it again";
+    modal->OnPointerDown();
+    EXPECT_FALSE(window->ActiveSelf());
+    EXPECT_FALSE(backdrop->ActiveSelf());
 }
