@@ -10,17 +10,11 @@
 
 namespace Talvex {
 
+// The registration both single-instance kinds share.
 template <class T>
-class SingletonBehaviour : public Engine::Component {
+class SingleInstance : public Engine::Component {
 public:
-    // The live instance, or null.
-    static T* Instance() { return s_instance.Get(); }
-    // Forgets the instance without destroying anything.
-    static void DestroyManager() { s_instance.Reset(); }
-
-    // When false the instance's scene object is made persistent across scene loads.
     virtual bool DoDestroyOnLoad() const { return false; }
-
     // Subclasses that override Awake call this first.
     void Awake() override { Register(); }
 
@@ -39,43 +33,29 @@ protected:
         return true;
     }
 
-private:
     static inline Engine::Handle<T> s_instance;
+};
+
+template <class T>
+class SingletonBehaviour : public SingleInstance<T> {
+public:
+    // The live instance, or null.
+    static T* Instance() { return SingleInstance<T>::s_instance.Get(); }
+    // Forgets the instance without destroying anything.
+    static void DestroyManager() { SingleInstance<T>::s_instance.Reset(); }
 };
 
 // Like SingletonBehaviour, but Instance creates the component on first use, on
 // a new scene object named after the type. No DestroyManager.
 template <class T>
-class LazySingletonBehaviour : public Engine::Component {
+class LazySingletonBehaviour : public SingleInstance<T> {
 public:
     static T* Instance() {
-        if (!s_instance) {
-            auto* go = Engine::CreateGameObject(Engine::TypeName<T>());
-            if (go) go->template AddComponent<T>();
+        if (!SingleInstance<T>::s_instance) {
+            if (auto* go = Engine::CreateGameObject(Engine::TypeName<T>())) go->template AddComponent<T>();
         }
-        return s_instance.Get();
+        return SingleInstance<T>::s_instance.Get();
     }
-    static bool HasInstance() { return static_cast<bool>(s_instance); }
-
-    virtual bool DoDestroyOnLoad() const { return false; }
-    void Awake() override { Register(); }
-
-protected:
-    virtual void SpawnInit() {}
-
-    bool Register() {
-        if (T* existing = s_instance.Get(); existing && existing != this) {
-            Engine::Destroy(GetGameObject());
-            return false;
-        }
-        s_instance = static_cast<T*>(this);
-        SpawnInit();
-        if (!DoDestroyOnLoad()) Engine::SceneManager::DontDestroyOnLoad(GetGameObject());
-        return true;
-    }
-
-private:
-    static inline Engine::Handle<T> s_instance;
 };
 
 }  // namespace Talvex
