@@ -40,26 +40,39 @@ TalvexStateManager* StateManager(const char* operation) {
     return manager;
 }
 
-// Inbound operations a host reaches by name on the bridge's scene object.
+// Inbound operations a host reaches by name on the bridge's scene object. Only
+// the bridge instance answers: a duplicate, or another host's transport on its
+// way out, stays silent, so that no operation runs twice.
+template <class Call>
+void RegisterInbound(const std::string& method, Call call) {
+    Engine::Messages::RegisterInvoker(method, [call](Engine::Object& target, const Engine::MessageArg& arg) {
+        auto* bridge = dynamic_cast<TalvexBridge*>(&target);
+        if (!bridge || bridge != TalvexBridge::Instance()) return false;
+        call(*bridge, arg);
+        return true;
+    });
+}
+
 const bool g_messages = [] {
-    using Engine::Messages::Register;
-    Register<TalvexBridge, std::string>("InitData", &TalvexBridge::InitData);
-    Register<TalvexBridge, std::string>("InitNewLocale", &TalvexBridge::InitNewLocale);
-    Register<TalvexBridge, std::string>("LoadConfiguration", &TalvexBridge::LoadConfiguration);
-    Register<TalvexBridge, float>("SetMonthlyPrice", &TalvexBridge::SetMonthlyPrice);
-    Register<TalvexBridge, std::string>("SetCDNURL", &TalvexBridge::SetCDNURL);
-    Register<TalvexBridge, int>("SetIsMobileWebgl", &TalvexBridge::SetIsMobileWebgl);
-    Register<TalvexBridge, float>("SetPixelRatio", &TalvexBridge::SetPixelRatio);
-    Register<TalvexBridge, int>("SetOrientation", &TalvexBridge::SetOrientation);
-    Register<TalvexBridge>("DoLoad", &TalvexBridge::DoLoad);
-    Register<TalvexBridge>("DoUnload", &TalvexBridge::DoUnload);
+    using Engine::MessageArg;
+    using Engine::Messages::ConvertArgument;
+    RegisterInbound("InitData", [](TalvexBridge& b, const MessageArg& a) { b.InitData(ConvertArgument<std::string>(a)); });
+    RegisterInbound("InitNewLocale",
+                    [](TalvexBridge& b, const MessageArg& a) { b.InitNewLocale(ConvertArgument<std::string>(a)); });
+    RegisterInbound("LoadConfiguration",
+                    [](TalvexBridge& b, const MessageArg& a) { b.LoadConfiguration(ConvertArgument<std::string>(a)); });
+    RegisterInbound("SetMonthlyPrice",
+                    [](TalvexBridge& b, const MessageArg& a) { b.SetMonthlyPrice(ConvertArgument<float>(a)); });
+    RegisterInbound("SetCDNURL", [](TalvexBridge& b, const MessageArg& a) { b.SetCDNURL(ConvertArgument<std::string>(a)); });
+    RegisterInbound("SetIsMobileWebgl",
+                    [](TalvexBridge& b, const MessageArg& a) { b.SetIsMobileWebgl(ConvertArgument<int>(a)); });
+    RegisterInbound("SetPixelRatio", [](TalvexBridge& b, const MessageArg& a) { b.SetPixelRatio(ConvertArgument<float>(a)); });
+    RegisterInbound("SetOrientation", [](TalvexBridge& b, const MessageArg& a) { b.SetOrientation(ConvertArgument<int>(a)); });
+    RegisterInbound("DoLoad", [](TalvexBridge& b, const MessageArg&) { b.DoLoad(); });
+    RegisterInbound("DoUnload", [](TalvexBridge& b, const MessageArg&) { b.DoUnload(); });
     // A message has no reply channel: hosts that want the text call GetVersion
     // directly. Accepting the name keeps a web host's probe from logging an error.
-    Engine::Messages::RegisterInvoker("GetVersion", [](Engine::Object& target, const Engine::MessageArg&) {
-        auto* bridge = dynamic_cast<TalvexBridge*>(&target);
-        if (bridge) (void)bridge->GetVersion();
-        return bridge != nullptr;
-    });
+    RegisterInbound("GetVersion", [](TalvexBridge& b, const MessageArg&) { (void)b.GetVersion(); });
     return true;
 }();
 

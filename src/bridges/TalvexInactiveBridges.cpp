@@ -9,8 +9,13 @@ ENGINE_TYPE(Talvex::Bridges::TalvexEditorBridge, Talvex::Bridges::TalvexInactive
 
 namespace Talvex::Bridges {
 
-// No single-instance registration: the component goes at once, so it never
-// answers messages sent to the bridge object nor counts as a manager.
-void TalvexInactiveBridge::Awake() { Engine::DestroyImmediate(this); }
+// No single-instance registration, so the component never answers messages
+// sent to the bridge object; disabled, it never counts as a manager either.
+// The removal itself is left to the end of the frame: the engine is walking the
+// object's components while this runs.
+void TalvexInactiveBridge::Awake() {
+    SetEnabled(false);
+    Engine::Destroy(this);
+}
 
 }  // namespace Talvex::Bridges
