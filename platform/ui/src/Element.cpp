@@ -430,13 +430,19 @@ bool Element::ContainsPoint(glm::vec2 l) const {
 
 glm::vec2 Element::MeasureContent(float maxWidth) const {
     if (text_.empty()) return {0.0f, 0.0f};
-    bool sameWidth = (std::isnan(maxWidth) && std::isnan(textCacheWidth_)) || maxWidth == textCacheWidth_;
-    if (textCacheValid_ && sameWidth) return textCacheSize_;
     const auto& s = computed_;
-    textCacheSize_ = TextMeasurer::Default().Measure(text_, s.fontSize, s.fontStyle, maxWidth,
-                                                     s.whiteSpace == WhiteSpace::Normal);
-    textCacheWidth_ = maxWidth;
-    textCacheValid_ = true;
+    auto& m = TextMeasurer::Default();
+    if (!textCacheValid_) {
+        textUnbounded_ = m.Measure(text_, s.fontSize, s.fontStyle, Undefined, false);
+        textCacheWidth_ = -1.0f;
+        textCacheValid_ = true;
+    }
+    // Text that fits (or may not wrap) is as wide as its longest line: no need to wrap it.
+    if (s.whiteSpace != WhiteSpace::Normal || !IsDefined(maxWidth) || maxWidth >= textUnbounded_.x) return textUnbounded_;
+    if (maxWidth != textCacheWidth_) {
+        textCacheSize_ = m.Measure(text_, s.fontSize, s.fontStyle, maxWidth, true);
+        textCacheWidth_ = maxWidth;
+    }
     return textCacheSize_;
 }
 

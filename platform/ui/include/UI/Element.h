@@ -294,7 +294,8 @@ private:
     int measureCount_ = 0, measureNext_ = 0;
     bool hasLayoutKey_ = false;
     float layoutKeyW_ = 0, layoutKeyH_ = 0;
-    mutable glm::vec2 textCacheSize_{0.0f};
+    mutable glm::vec2 textUnbounded_{0.0f};  // one line, no wrapping
+    mutable glm::vec2 textCacheSize_{0.0f};   // wrapped at textCacheWidth_
     mutable float textCacheWidth_ = -1.0f;
     mutable bool textCacheValid_ = false;
 
