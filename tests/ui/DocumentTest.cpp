@@ -320,3 +320,35 @@ TEST(DocumentScroll, TouchDragMovesTheContentAndStopsAtTheEnds) {
 
 }  // namespace
 }  // namespace Engine::UI
+
+namespace Engine::UI {
+namespace {
+
+TEST(DocumentLimits, DeepNestingIsCutWithOneLine) {
+    LogCapture log;
+    std::string xml = "<UXML>";
+    for (int i = 0; i < 300; ++i) xml += "<VisualElement>";
+    for (int i = 0; i < 300; ++i) xml += "</VisualElement>";
+    xml += "<Label name=\"after\"/></UXML>";
+    Testing::PanelFixture f;
+    f.Load(xml);
+    EXPECT_EQ(log.Count("nested deeper"), 1u);
+    EXPECT_NE(f.panel.Root().Q("after"), nullptr);
+    EXPECT_LE(f.doc->ElementCount(), 257u);
+}
+
+TEST(StyleLimits, APathologicalSelectorEndsQuickly) {
+    Testing::PanelFixture f;
+    std::string xml = "<UXML>";
+    for (int i = 0; i < 200; ++i) xml += "<VisualElement class=\"a\">";
+    xml += "<Label name=\"leaf\" class=\"a\"/>";
+    for (int i = 0; i < 200; ++i) xml += "</VisualElement>";
+    std::string css = ".z";
+    for (int i = 0; i < 20; ++i) css += " .a";
+    css += " { color: #ff0000; }";
+    f.Load(xml + "</UXML>", css);
+    EXPECT_NE(f.Get("leaf").ResolvedStyle().color, Color::Rgba(1, 0, 0));
+}
+
+}  // namespace
+}  // namespace Engine::UI

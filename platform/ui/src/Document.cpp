@@ -294,7 +294,20 @@ struct DocumentReader {
         if (tpl && !doc.templates_.contains(name)) doc.templates_.emplace(name, tpl);  // the first one wins
     }
 
+    int depth = 0;
+
     void ReadChildren(pugi::xml_node parent, DocumentAsset::Node& out) {
+        // Styling, layout and picking recurse along the tree; a bounded depth keeps them on the stack.
+        constexpr int kMaxDepth = 256;
+        if (depth >= kMaxDepth) {
+            if (parent.first_child()) Report(parent.offset_debug() - 1, "elements nested deeper than 256 levels ignored");
+            return;
+        }
+        ++depth;
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth};
         for (pugi::xml_node xn = parent.first_child(); xn; xn = xn.next_sibling()) {
             if (xn.type() != pugi::node_element) continue;
             std::string_view tag = StripPrefix(xn.name());

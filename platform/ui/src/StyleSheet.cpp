@@ -155,15 +155,18 @@ bool CompoundMatches(const CompoundSelector& c, const Element& e) {
     return true;
 }
 
-// Matches parts[0..index] ending at `e`, backtracking over ancestors for descendant combinators.
-bool MatchFrom(const Selector& s, int index, const Element* e) {
+// Matches parts[0..index] ending at `e`, backtracking over ancestors for descendant
+// combinators. `budget` bounds the work: a pathological selector on a deep tree could
+// otherwise backtrack combinatorially; one that runs out simply does not match.
+bool MatchFrom(const Selector& s, int index, const Element* e, int& budget) {
+    if (--budget < 0) return false;
     if (!CompoundMatches(s.parts[static_cast<std::size_t>(index)], *e)) return false;
     if (index == 0) return true;
     auto comb = s.combinators[static_cast<std::size_t>(index - 1)];
     const Element* p = e->Parent();
-    if (comb == Selector::Combinator::Child) return p && MatchFrom(s, index - 1, p);
+    if (comb == Selector::Combinator::Child) return p && MatchFrom(s, index - 1, p, budget);
     for (; p; p = p->Parent())
-        if (MatchFrom(s, index - 1, p)) return true;
+        if (MatchFrom(s, index - 1, p, budget)) return true;
     return false;
 }
 
@@ -237,7 +240,8 @@ void ParseDeclarations(const Source& src, std::string_view text, std::size_t bas
 }  // namespace
 
 bool Selector::Matches(const Element& element) const {
-    return !parts.empty() && MatchFrom(*this, static_cast<int>(parts.size()) - 1, &element);
+    int budget = 4096;
+    return !parts.empty() && MatchFrom(*this, static_cast<int>(parts.size()) - 1, &element, budget);
 }
 
 std::vector<Declaration> ParseInlineStyle(std::string_view text, const std::string& fileName, int line, int column) {
