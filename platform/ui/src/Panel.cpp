@@ -198,15 +198,15 @@ private:
             return;
         }
         if (c.opacity != e.computed_.opacity) {
-            auto spec = c.TransitionFor("opacity");
-            ot.active = spec.has_value();
-            if (spec) ot = {true, {shownOpacity, 0}, {c.opacity, 0}, 0, spec->duration, spec->delay, spec->easing};
+            auto timing = c.TransitionFor("opacity");
+            ot.active = timing.has_value();
+            if (timing) ot = {true, {shownOpacity, 0}, {c.opacity, 0}, 0, timing->duration, timing->delay, timing->easing};
         }
         glm::vec2 to{c.translateX.value, c.translateY.value};
         if (c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY) {
-            auto spec = sameUnits ? c.TransitionFor("translate") : std::nullopt;
-            tt.active = spec.has_value();
-            if (spec) tt = {true, shownTranslate, to, 0, spec->duration, spec->delay, spec->easing};
+            auto timing = sameUnits ? c.TransitionFor("translate") : std::nullopt;
+            tt.active = timing.has_value();
+            if (timing) tt = {true, shownTranslate, to, 0, timing->duration, timing->delay, timing->easing};
         }
         if (ot.active) e.resolved_.opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
         if (tt.active) {

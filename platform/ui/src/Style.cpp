@@ -681,9 +681,9 @@ const std::shared_ptr<const ComputedStyle::TransitionLists>& ComputedStyle::Defa
     return lists;
 }
 
-std::optional<ComputedStyle::TransitionSpec> ComputedStyle::TransitionFor(std::string_view property) const {
+std::optional<ComputedStyle::TransitionTiming> ComputedStyle::TransitionFor(std::string_view property) const {
     // Later entries win, as in CSS; lists shorter than the property list repeat.
-    std::optional<TransitionSpec> found;
+    std::optional<TransitionTiming> found;
     const auto& transitionProperty = transitions->property;
     const auto& transitionDuration = transitions->duration;
     const auto& transitionDelay = transitions->delay;
@@ -691,7 +691,7 @@ std::optional<ComputedStyle::TransitionSpec> ComputedStyle::TransitionFor(std::s
     for (std::size_t i = 0; i < transitionProperty.size(); ++i) {
         const auto& p = transitionProperty[i];
         if (p != property && p != "all") continue;
-        TransitionSpec s;
+        TransitionTiming s;
         if (!transitionDuration.empty()) s.duration = transitionDuration[i % transitionDuration.size()];
         if (!transitionDelay.empty()) s.delay = transitionDelay[i % transitionDelay.size()];
         if (!transitionTimingFunction.empty()) s.easing = transitionTimingFunction[i % transitionTimingFunction.size()];

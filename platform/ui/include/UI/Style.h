@@ -163,11 +163,11 @@ struct ComputedStyle {
     bool LayoutDiffers(const ComputedStyle& o) const;
     bool InheritedDiffers(const ComputedStyle& o) const;
     // The transition that applies to `property` ("opacity", "translate"), if any with a duration.
-    struct TransitionSpec {
+    struct TransitionTiming {
         float duration = 0, delay = 0;
         Easing easing = Easing::Ease;
     };
-    std::optional<TransitionSpec> TransitionFor(std::string_view property) const;
+    std::optional<TransitionTiming> TransitionFor(std::string_view property) const;
 };
 
 }  // namespace Engine::UI
