@@ -1,0 +1,255 @@
+// Black-box tests of the Java host simulator: each runs the launcher in its own
+// JVM with a script and reads back the JSON lines it prints.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Session {
+    int exitCode = -1;
+    std::vector<json> lines;  // standard output, one JSON object a line
+    std::string stdoutText;
+    std::string stderrText;
+
+    // Index of the first line at or after `from` that matches, or nullopt.
+    template <class Pred>
+    std::optional<std::size_t> Find(Pred pred, std::size_t from = 0) const {
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (pred(lines[i])) return i;
+        return std::nullopt;
+    }
+    std::size_t CountMsg(const std::string& name) const {
+        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const json& l) {
+            return l.value("msg", "") == name;
+        }));
+    }
+    std::vector<json> Errors() const {
+        std::vector<json> out;
+        for (const auto& l : lines)
+            if (l.contains("error")) out.push_back(l);
+        return out;
+    }
+    std::vector<json> States() const {
+        std::vector<json> out;
+        for (const auto& l : lines)
+            if (l.contains("state")) out.push_back(l["state"]);
+        return out;
+    }
+    std::size_t ModuleErrors() const {
+        std::size_t n = 0;
+        std::istringstream in(stderrText);
+        for (std::string line; std::getline(in, line);) n += line.rfind("[error]", 0) == 0;
+        return n;
+    }
+};
+
+auto Msg(const std::string& name) {
+    return [name](const json& l) { return l.value("msg", "") == name; };
+}
+auto Host(const std::string& name, const std::string& via) {
+    return [name, via](const json& l) { return l.value("host", "") == name && l.value("via", "") == via; };
+}
+
+class HostSimulatorTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("talvex-host-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    fs::path Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+
+    // Runs the simulator on the shipped content with `script` (none: empty standard input).
+    // Every line of its output must then be a JSON object, unless `jsonLines` is false (--help).
+    Session Simulate(const std::string& script, const std::vector<std::string>& options = {}, bool jsonLines = true) {
+        std::string cmd = Quote(TALVEX_HOST_LAUNCHER) + " --content " + Quote(TALVEX_CONTENT_DIR);
+        for (const auto& o : options) cmd += " " + Quote(o);
+        if (!script.empty()) cmd += " --script " + Quote(Write("script.txt", script).string());
+        cmd += " </dev/null >" + Quote((dir / "out.txt").string()) + " 2>" + Quote((dir / "err.txt").string());
+        Session run;
+        const int status = std::system(cmd.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.stdoutText = ReadFile(dir / "out.txt");
+        run.stderrText = ReadFile(dir / "err.txt");
+        std::istringstream in(run.stdoutText);
+        for (std::string line; jsonLines && std::getline(in, line);) {
+            auto j = json::parse(line, nullptr, false);
+            EXPECT_FALSE(j.is_discarded()) << "not a JSON line: " << line;
+            if (!j.is_discarded()) run.lines.push_back(std::move(j));
+        }
+        return run;
+    }
+};
+
+std::string SettingsVersion() {
+    auto constants = json::parse(ReadFile(fs::path(TALVEX_CONTENT_DIR) / "Data" / "Constants.json"), nullptr, false);
+    if (constants.is_object() && constants.contains("Debug") && constants["Debug"].contains("Version"))
+        return constants["Debug"]["Version"].get<std::string>();
+    return "v2022-08-05_release";  // the settings' default
+}
+
+TEST_F(HostSimulatorTest, LifeCycleVersionsAndPlatformFlags) {
+    const Session run = Simulate(
+        "frames 1\n"
+        "GetVersion\n"
+        "proxy GetVersion\n"
+        "SetIsMobileWebgl 1\n"
+        "frames 1\n"
+        "state\n"
+        "SetIsMobileWebgl 2\n"
+        "frames 1\n"
+        "state\n"
+        "SetOrientation 0\n"
+        "frames 1\n"
+        "state\n"
+        "SetOrientation 1\n"
+        "frames 1\n"
+        "state\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+
+    // The start-up conversation, in order.
+    auto start = run.Find(Msg("onOrbixStart"));
+    ASSERT_TRUE(start) << run.stdoutText;
+    auto request = run.Find(Msg("onRequestData"), *start + 1);
+    ASSERT_TRUE(request) << run.stdoutText;
+    auto answer = run.Find(Host("initData", "proxy"), *request + 1);
+    ASSERT_TRUE(answer) << run.stdoutText;
+    auto ready = run.Find(Msg("onOrbixReady"), *answer + 1);
+    ASSERT_TRUE(ready) << run.stdoutText << run.stderrText;
+    EXPECT_EQ(run.CountMsg("onOrbixStart"), 1u);
+    EXPECT_EQ(run.CountMsg("onOrbixReady"), 1u);
+    EXPECT_EQ(run.CountMsg("getInstance"), 1u) << "the host object is fetched once";
+    EXPECT_EQ(run.CountMsg("registerOrbixProxy"), 1u);
+
+    auto bridgeVersion = run.Find(Host("GetVersion", "entry"));
+    auto proxyVersion = run.Find(Host("GetVersion", "proxy"));
+    ASSERT_TRUE(bridgeVersion && proxyVersion);
+    EXPECT_EQ(run.lines[*bridgeVersion]["result"], SettingsVersion());
+    EXPECT_EQ(run.lines[*proxyVersion]["result"], "0.1.2");
+
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[0]["IsMobileWebgl"], true);
+    EXPECT_EQ(states[1]["IsMobileWebgl"], false) << "only exactly 1 sets the flag";
+    EXPECT_EQ(states[2], states[1]) << "SetOrientation changes nothing";
+    EXPECT_EQ(states[3], states[1]);
+    EXPECT_EQ(states[1]["ForceMobile"], true) << "the native transport reports a mobile platform";
+    EXPECT_TRUE(run.Errors().empty()) << run.stdoutText;
+    EXPECT_EQ(run.ModuleErrors(), 0u) << run.stderrText;
+}
+
+TEST_F(HostSimulatorTest, AMalformedDocumentIsOneErrorLineThenTheValidOneStartsTheConfigurator) {
+    Write("broken.json", R"({"session": {"user": {"locale": "nb-NO")");
+    const Session run = Simulate(
+        "seconds 1\n"
+        "InitData @broken.json\n"
+        "frames 2\n"
+        "state\n"
+        "InitData @" + (fs::path(TALVEX_SAMPLES_DIR) / "data-nb-NO.json").string() + "\n",
+        {"--no-answer-data"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.ModuleErrors(), 1u) << run.stderrText;
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["dataLoaded"], false) << "the broken document changed nothing";
+
+    auto request = run.Find(Msg("onRequestData"));
+    ASSERT_TRUE(request) << run.stdoutText;
+    auto bad = run.Find(Host("InitData", "message"), *request + 1);
+    ASSERT_TRUE(bad);
+    auto good = run.Find(Host("InitData", "message"), *bad + 1);
+    ASSERT_TRUE(good);
+    EXPECT_FALSE(run.Find(Msg("onOrbixReady"), 0).value_or(run.lines.size()) < *good)
+        << "not ready on the broken document";
+    EXPECT_TRUE(run.Find(Msg("onOrbixReady"), *good + 1)) << run.stdoutText << run.stderrText;
+    EXPECT_FALSE(run.Find(Host("initData", "proxy"))) << "--no-answer-data leaves the answer to the script";
+}
+
+TEST_F(HostSimulatorTest, BadCommandsAndArgumentsPrintAnErrorAndTheSessionGoesOn) {
+    const Session run = Simulate(
+        "flyTo trim-t1\n"
+        "frames many\n"
+        "seconds -2\n"
+        "SetMonthlyPrice cheap\n"
+        "SetIsMobileWebgl 1.5\n"
+        "InitData @no-such-file.json\n"
+        "InitData\n"
+        "proxy setPrice 1\n"
+        "GetVersion now\n"
+        "DoUnload please\n"
+        "# a comment, then a blank line\n"
+        "\n"
+        "send NoSuchObject SetIsMobileWebgl 1\n"
+        "send TalvexBridge NoSuchMethod\n"
+        "SetIsMobileWebgl 1\n"
+        "frames 1\n"
+        "state\n",
+        {"--no-answer-data"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto errors = run.Errors();
+    ASSERT_EQ(errors.size(), 10u) << run.stdoutText;
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i]["error"].get<std::string>().rfind("line " + std::to_string(i + 1) + ": ", 0), 0u)
+            << errors[i];
+    EXPECT_EQ(run.ModuleErrors(), 2u) << "one line each for the unknown object and method\n" << run.stderrText;
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["IsMobileWebgl"], true);
+}
+
+TEST_F(HostSimulatorTest, QuitStopsAtOnceAndHelpListsTheCommandsAndTheFormula) {
+    const Session quit = Simulate("quit\nSetIsMobileWebgl 1\nstate\n");
+    EXPECT_EQ(quit.exitCode, 0);
+    EXPECT_TRUE(quit.States().empty());
+    EXPECT_FALSE(quit.Find(Msg("onOrbixStart"))) << "no frame ran";
+
+    const Session help = Simulate("", {"--help"}, false);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* word : {"InitData", "InitNewLocale", "LoadConfiguration", "SetMonthlyPrice", "SetCDNURL",
+                             "SetIsMobileWebgl", "SetPixelRatio", "SetOrientation", "DoLoad", "DoUnload",
+                             "GetVersion", "proxy", "send", "select", "frames", "seconds", "state", "quit",
+                             "--data", "--script", "36", "4.9 %", "35 %"})
+        EXPECT_NE(help.stdoutText.find(word), std::string::npos) << word;
+
+    const Session bad = Simulate("", {"--frobnicate"}, false);
+    EXPECT_EQ(bad.exitCode, 2);
+}
+
+}  // namespace
