@@ -8,6 +8,7 @@
 #include "Engine/Time.h"
 #include "core/AnimationCurveUtils.h"
 #include "core/CloseableModal.h"
+#include "Input/Input.h"
 #include "core/DestroyOnSpawn.h"
 #include "core/RoutineRunner.h"
 #include "core/TalvexUtils.h"
@@ -130,4 +131,22 @@ TEST(CloseableModal, StartsHiddenOpensAndClosesOnPress) {
     modal->OnPointerDown();
     EXPECT_FALSE(window->ActiveSelf());
     EXPECT_FALSE(backdrop->ActiveSelf());
+}
+
+TEST(PlatformHooks, InputFramesCloseAtTheEndOfEachFrame) {
+    Engine::Runtime rt;
+    Engine::Input::SetMouseButton(0, true);
+    Engine::Input::AddScroll({0.0f, 2.0f});
+    bool downDuringFrame = false;
+    struct Probe : Engine::Component {
+        bool* seen;
+        void Update() override { *seen = Engine::Input::GetMouseButtonDown(0); }
+    };
+    Engine::CreateGameObject("probe")->AddComponent<Probe>()->seen = &downDuringFrame;
+    rt.Step(0.016f);
+    EXPECT_TRUE(downDuringFrame) << "the press is visible to the frame's updates";
+    rt.Step(0.016f);
+    EXPECT_FALSE(downDuringFrame) << "and only to that frame";
+    EXPECT_TRUE(Engine::Input::GetMouseButton(0));
+    EXPECT_EQ(Engine::Input::MouseScrollDelta(), glm::vec2(0.0f));
 }

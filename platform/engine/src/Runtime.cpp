@@ -33,6 +33,7 @@ void ClearInbound() {
 
 struct StartHooks {
     std::vector<std::function<void()>> before, after;
+    std::vector<std::function<void(Runtime&)>> created;
 };
 StartHooks& Hooks() {
     static StartHooks h;
@@ -45,6 +46,7 @@ Runtime::Impl* CurrentImpl() { return g_current ? &g_current->GetImpl() : nullpt
 // ---- application hooks ----
 void Application::AddBeforeFirstSceneHook(std::function<void()> hook) { Hooks().before.push_back(std::move(hook)); }
 void Application::AddAfterFirstSceneHook(std::function<void()> hook) { Hooks().after.push_back(std::move(hook)); }
+void Application::AddRuntimeCreatedHook(std::function<void(Runtime&)> hook) { Hooks().created.push_back(std::move(hook)); }
 
 // ---- main thread ----
 void MainThread::Post(std::function<void()> action) {
@@ -78,6 +80,7 @@ Runtime::Runtime(RuntimeOptions options) : impl_(std::make_unique<Impl>()) {
     Statics::ResetAll();
     InstallSceneFileSource();
     g_current = this;
+    for (auto& h : Hooks().created) h(*this);
 }
 
 Runtime::~Runtime() {
@@ -148,6 +151,7 @@ void Runtime::Step(float delta) {
     d.phase = Phase::Messages;
     d.DrainInbound();
     d.ProcessSceneOps();
+    d.RunHooks(Phase::Messages);
 
     d.phase = Phase::Update;
     d.RunUpdates(false);

@@ -65,7 +65,8 @@ public:
     // True when nothing is queued for the next frame and no routine waits on frames or time.
     bool IsIdle() const;
 
-    // A callback run every frame in a phase (Tweens and Render are hook-only phases).
+    // A callback run every frame in a phase: after the inbound messages (Messages), in the
+    // hook-only Tweens and Render phases, or after the end-of-frame routines (EndOfFrame).
     std::uint64_t AddPhaseHook(Phase phase, std::function<void()> hook);
     void RemovePhaseHook(std::uint64_t id);
 
@@ -86,6 +87,8 @@ private:
 namespace Application {
 void AddBeforeFirstSceneHook(std::function<void()> hook);
 void AddAfterFirstSceneHook(std::function<void()> hook);
+// Runs at the end of every runtime's creation: modules attach their per-frame work here.
+void AddRuntimeCreatedHook(std::function<void(Runtime&)> hook);
 }  // namespace Application
 
 // Drives a runtime from the wall clock, honouring vertical sync and the target frame rate.
