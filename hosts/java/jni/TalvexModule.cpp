@@ -141,7 +141,8 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_state(JNIEnv* env, jc
         } else {
             s["stateManager"] = nullptr;
         }
-        if (auto* constants = TalvexConstants::Constants()) {
+        // Only once loaded: a look must not be what loads the settings.
+        if (auto* constants = TalvexConstants::IsInit() ? TalvexConstants::Constants() : nullptr) {
             s["ForceMobile"] = constants->Debug.ForceMobile;
             s["Version"] = constants->Debug.Version;
         }
