@@ -14,6 +14,10 @@ bool TalvexStateManager::IsMobilePlatform() const {
     return c && c->Debug.ForceMobile;
 }
 
+// The platform facts read the settings (Debug.ForceMobile): load them as the scene
+// comes up. This first read is also what the start-up's first step waits for.
+void TalvexStateManager::SpawnInit() { TalvexConstants::Constants(); }
+
 Engine::Routine TalvexStateManager::Init() { co_return; }
 
 }  // namespace Talvex

@@ -25,6 +25,7 @@ public:
     }
 
 protected:
+    void SpawnInit() override;
     Engine::Routine Init() override;
 };
 
