@@ -94,3 +94,19 @@ TEST(Lifecycle, HookExceptionIsLoggedAndOthersStillRun) {
     rt.Step(0.016f);
     EXPECT_NE(std::find(g_trace.begin(), g_trace.end(), "y.Update"), g_trace.end());
 }
+
+TEST(Lifecycle, AComponentRemovingItselfInAwakeDoesNotSkipItsNeighbour) {
+    Runtime rt;
+    g_trace.clear();
+    struct Leaves : Component {
+        void Awake() override { DestroyImmediate(this); }
+    };
+    SceneManager::RegisterScene("self-removal", [](Scene& s) {
+        auto* g = s.CreateObject("g");
+        g->AddComponent<Leaves>();
+        g->AddComponent<Traced>("next");
+    });
+    SceneManager::LoadScene("self-removal");
+    EXPECT_EQ(g_trace, (Trace{"next.Awake", "next.OnEnable"}));
+    EXPECT_EQ(FindGameObject("g")->Components().size(), 1u);
+}

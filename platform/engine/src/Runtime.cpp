@@ -283,24 +283,42 @@ void Runtime::Impl::DeactivateComponent(Component& c) {
     Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
+namespace {
+template <class T>
+std::vector<Handle<T>> Snapshot(const std::vector<std::unique_ptr<T>>& owned) {
+    std::vector<Handle<T>> out;
+    out.reserve(owned.size());
+    for (auto& p : owned) out.emplace_back(p.get());
+    return out;
+}
+}  // namespace
+
 void Runtime::Impl::ActivateTree(GameObject& root) {
     if (!root.ActiveInHierarchy() || !root.IsAlive()) return;
-    // Index loops: hooks may add components and children while we walk.
-    for (std::size_t i = 0; i < root.Components().size(); ++i) {
-        ActivateComponent(*root.Components()[i]);
+    // Hooks may add or remove components and children while we walk: work on
+    // snapshots, skipping what was destroyed meanwhile; additions activate themselves.
+    auto components = Snapshot<Component>(root.Components());
+    for (auto& h : components) {
+        if (Component* c = h.Get()) ActivateComponent(*c);
         if (!root.ActiveInHierarchy()) return;
     }
-    for (std::size_t i = 0; i < root.ChildCount(); ++i) ActivateTree(*root.Child(i));
+    auto children = Snapshot<GameObject>(root.Children());
+    for (auto& h : children)
+        if (GameObject* child = h.Get()) ActivateTree(*child);
 }
 
 void Runtime::Impl::DeactivateTree(GameObject& root) {
-    for (std::size_t i = 0; i < root.Components().size(); ++i) {
-        Component& c = *root.Components()[i];
+    auto components = Snapshot<Component>(root.Components());
+    for (auto& h : components) {
+        Component* c = h.Get();
+        if (!c) continue;
         // Deactivation stops the routines the component hosts.
-        routines.StopHost(&c);
-        DeactivateComponent(c);
+        routines.StopHost(c);
+        DeactivateComponent(*c);
     }
-    for (std::size_t i = 0; i < root.ChildCount(); ++i) DeactivateTree(*root.Child(i));
+    auto children = Snapshot<GameObject>(root.Children());
+    for (auto& h : children)
+        if (GameObject* child = h.Get()) DeactivateTree(*child);
 }
 
 void Runtime::Impl::ProcessDestroy() {
