@@ -9,6 +9,7 @@
 #include "Engine/Asset.h"
 #include "Engine/Serialization.h"
 #include "Tween/Ease.h"
+#include "configuration/TalvexFeature.h"
 #include "views/TalvexViewSO.h"
 
 namespace Talvex {
@@ -102,10 +103,22 @@ struct ViewsConstants {
     }
 };
 
-// The feature-set references are added with the feature-set assets.
+using FeatureSetRef = Engine::Handle<Configuration::TalvexFeatureSet>;
+
 struct FeatureConstants {
+    FeatureSetRef Accessories, Color, Interior, Packages, Trim, Wheels;
+    // In step order, index for index with Views.ConfigSteps.
+    std::vector<FeatureSetRef> ConfigSteps;
     template <class V>
-    void Visit(V&) {}
+    void Visit(V& v) {
+        v("Accessories", Accessories);
+        v("Color", Color);
+        v("Interior", Interior);
+        v("Packages", Packages);
+        v("Trim", Trim);
+        v("Wheels", Wheels);
+        v("ConfigSteps", ConfigSteps);
+    }
 };
 
 struct UIConstants {
