@@ -1,0 +1,114 @@
+#include "pricing/TalvexPricingManager.h"
+
+#include "Engine/Serialization.h"
+#include "bridges/TalvexBridge.h"
+#include "configuration/TalvexConfigurationManager.h"
+#include "data/TalvexDataManager.h"
+#include "pricing/PriceFormat.h"
+
+ENGINE_TYPE(Talvex::Pricing::TalvexPricingManager, Engine::Component);
+
+namespace Talvex::Pricing {
+
+namespace {
+
+using Configuration::TalvexConfigurationManager;
+
+std::string Locale() {
+    const auto* data = Data::TalvexDataManager::Instance();
+    return data ? data->GetLocale() : std::string();
+}
+
+const bool g_services = [] {
+    Data::TalvexDataManager::Services().ResetPrices = [] {
+        if (auto* pricing = TalvexPricingManager::Instance()) pricing->ResetPrices();
+    };
+    Bridges::TalvexBridge::Services().SetMonthlyPrice = [](float monthlyPrice) {
+        if (auto* pricing = TalvexPricingManager::Instance()) pricing->SetMonthlyPrice(monthlyPrice);
+    };
+    return true;
+}();
+
+}  // namespace
+
+const Culture::CultureInfo& TalvexPricingManager::CultureInfo() {
+    if (_cultureInfo == nullptr) _cultureInfo = &PriceCulture(Locale());
+    return *_cultureInfo;
+}
+
+std::string TalvexPricingManager::GetLocalizedPrice(double price) { return FormatPrice(CultureInfo(), price); }
+
+bool TalvexPricingManager::TryGetUnlocalizedPrice(std::string_view priceStr, double& price) {
+    return ParsePrice(CultureInfo(), priceStr, price);
+}
+
+Engine::Routine TalvexPricingManager::Init() {
+    CachePrices();
+    co_return;
+}
+
+void TalvexPricingManager::CachePrices() {
+    _pricingInfosCache.clear();
+    const auto* data = Data::TalvexDataManager::Instance();
+    const auto* configuration = TalvexConfigurationManager::Instance();
+    if (data == nullptr || configuration == nullptr) return;
+    for (const auto* feature : configuration->GetAllFeatures()) {
+        if (feature == nullptr) continue;
+        Data::FeaturePrice price;
+        if (!data->TryGetFeaturePrice(feature->UID, price)) continue;
+        PricingInfos infos;
+        infos.featureID = feature->UID;
+        infos.defaultPrice = price.defaultPrice;
+        infos.defaultPriceLocalized = GetLocalizedPrice(price.defaultPrice);
+        infos.rules.reserve(price.rules.size());
+        for (const auto& rule : price.rules)
+            infos.rules.push_back(PriceRuleInfos{rule.featureID, rule.price, GetLocalizedPrice(rule.price)});
+        _pricingInfosCache.insert_or_assign(feature->UID, std::move(infos));
+    }
+}
+
+FeaturePriceText TalvexPricingManager::GetCurrentPrice(const std::string& featureID) const {
+    const auto it = _pricingInfosCache.find(featureID);
+    if (it == _pricingInfosCache.end()) return {};
+    const PricingInfos& infos = it->second;
+    if (const auto* configuration = TalvexConfigurationManager::Instance()) {
+        for (const PriceRuleInfos& rule : infos.rules) {
+            if (configuration->IsSelected(rule.featureID)) return {rule.price, rule.priceLocalized};
+        }
+    }
+    return {infos.defaultPrice, infos.defaultPriceLocalized};
+}
+
+double TalvexPricingManager::CurrentPriceValue(const std::string& featureID) const {
+    const auto it = _pricingInfosCache.find(featureID);
+    if (it == _pricingInfosCache.end()) return 0;
+    if (const auto* configuration = TalvexConfigurationManager::Instance()) {
+        for (const PriceRuleInfos& rule : it->second.rules) {
+            if (configuration->IsSelected(rule.featureID)) return rule.price;
+        }
+    }
+    return it->second.defaultPrice;
+}
+
+double TalvexPricingManager::GetCurrentConfigurationPrice() const {
+    const auto* configuration = TalvexConfigurationManager::Instance();
+    if (configuration == nullptr) return 0;
+    const auto current = configuration->CurrentConfiguration();
+    std::vector<PricedFeature> priced;
+    priced.reserve(current.size());
+    for (const auto& feature : current) priced.push_back(PricedFeature{feature.uid, CurrentPriceValue(feature.uid)});
+    return ConfigurationPrice(Locale(), priced);
+}
+
+std::string TalvexPricingManager::GetCurrentConfigurationLocalizedPrice() {
+    return GetLocalizedPrice(GetCurrentConfigurationPrice());
+}
+
+void TalvexPricingManager::ResetPrices() {
+    _cultureInfo = &PriceCulture(Locale());
+    CachePrices();
+}
+
+void TalvexPricingManager::SetMonthlyPrice(double monthlyPrice) { MonthlyPriceChanged.Raise(monthlyPrice); }
+
+}  // namespace Talvex::Pricing

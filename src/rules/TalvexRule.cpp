@@ -1,0 +1,3 @@
+#include "rules/TalvexRule.h"
+
+ENGINE_TYPE(Talvex::Rules::TalvexRule, Engine::Asset);

@@ -1,0 +1,126 @@
+#include "rules/TalvexRulesManager.h"
+
+#include <unordered_set>
+
+#include "Engine/Log.h"
+#include "Engine/Resources.h"
+#include "core/TalvexConstants.h"
+#include "rules/TalvexRule.h"
+
+ENGINE_TYPE(Talvex::Rules::TalvexRulesManager, Engine::Component);
+
+namespace Talvex::Rules {
+
+namespace {
+
+using Configuration::TalvexConfigurationManager;
+using Configuration::TalvexFeature;
+using S = FeatureAvailability::Status;
+
+const FeatureAvailability kAvailable{};
+
+// The configuration manager asks the rules whether a feature counts as selected.
+const bool g_services = [] {
+    TalvexConfigurationManager::Services().GetFeatureAvailability = [](const std::string& featureId) {
+        const auto* rules = TalvexRulesManager::Instance();
+        return rules ? rules->GetFeatureAvailability(featureId).status : S::AVAILABLE;
+    };
+    return true;
+}();
+
+std::string RulesFolder() {
+    const auto* constants = TalvexConstants::Constants();
+    return constants ? constants->Paths.RulesResourcesPath : std::string("Rules");
+}
+
+}  // namespace
+
+const FeatureAvailability& TalvexRulesManager::GetFeatureAvailability(const std::string& featureId) const {
+    const auto it = _availabilities.find(featureId);
+    return it == _availabilities.end() ? kAvailable : it->second;
+}
+
+Engine::Routine TalvexRulesManager::Init() {
+    _ruleCache.Clear();
+    for (TalvexRule* rule : Engine::Resources::LoadAll<TalvexRule>(RulesFolder())) {
+        if (rule->ConditionsVariants.empty()) continue;
+        std::vector<std::string> conditions;
+        bool complete = true;
+        for (const auto& condition : rule->ConditionsVariants) {
+            if (!condition) {
+                complete = false;
+                break;
+            }
+            conditions.push_back(condition->UID);
+        }
+        // A condition whose asset is missing would make the rule apply more widely than written.
+        if (!complete) {
+            Engine::Log::Error("Rule '" + rule->Path() + "' has a condition that names no feature; it is ignored");
+            continue;
+        }
+        for (const auto& impacted : rule->ImpactedVariants) {
+            if (impacted) _ruleCache.Add(impacted->UID, conditions, rule->Result);
+        }
+    }
+
+    _availabilities.clear();
+    auto* configuration = TalvexConfigurationManager::Instance();
+    if (configuration != nullptr) {
+        for (TalvexFeature* feature : configuration->GetAllFeatures()) {
+            if (feature == nullptr || feature->IsNullValue) continue;
+            const auto& data = feature->FeatureInfos.featureData;
+            // A feature without a data record has no implicit rules.
+            if (!data) continue;
+            const FeatureAvailability fixed{S::ALWAYS_SELECTED, {}};
+            if (data->isLockedFeature) {
+                feature->isLockedFeature = true;
+                _ruleCache.Add(feature->UID, {feature->UID}, fixed);
+            }
+            if (data->isPreselected) {
+                feature->IsPreselected = true;
+                _ruleCache.Add(feature->UID, {feature->UID}, fixed);
+                if (auto* set = feature->FeatureSet.Get()) {
+                    for (const auto& other : set->Features) {
+                        if (other && other->UID != feature->UID)
+                            _ruleCache.Add(other->UID, {feature->UID}, FeatureAvailability{S::HIDDEN, {}});
+                    }
+                }
+            }
+        }
+        for (TalvexFeature* feature : configuration->GetAllFeatures()) {
+            if (feature != nullptr) _availabilities.emplace(feature->UID, FeatureAvailability{});
+        }
+    }
+    // Rules may only impact loaded features; anything else is a content mistake worth one line.
+    for (const std::string& id :
+         _ruleCache.RemoveFeaturesUnless([this](const std::string& id) { return _availabilities.contains(id); })) {
+        Engine::Log::Warning("Rules impact '" + id + "', which is not a loaded feature; those rules are ignored");
+    }
+
+    if (!_subscribed) {
+        TalvexConfigurationManager::ConfigurationChanged.Add(this, &TalvexRulesManager::OnConfigurationChanged);
+        _subscribed = true;
+    }
+    co_return;
+}
+
+void TalvexRulesManager::OnDestroy() {
+    if (_subscribed) TalvexConfigurationManager::ConfigurationChanged.Remove(this, &TalvexRulesManager::OnConfigurationChanged);
+    _subscribed = false;
+}
+
+void TalvexRulesManager::OnConfigurationChanged(const Configuration::FeatureInfosSet&,
+                                                const Configuration::FeatureInfosSet&) {
+    Recompute();
+}
+
+void TalvexRulesManager::Recompute() {
+    for (auto& [id, availability] : _availabilities) availability = FeatureAvailability{};
+    std::unordered_set<std::string> configuration;
+    if (auto* manager = TalvexConfigurationManager::Instance()) {
+        for (const auto& feature : manager->CurrentConfiguration()) configuration.insert(feature.uid);
+    }
+    _ruleCache.Apply(configuration, _availabilities);
+}
+
+}  // namespace Talvex::Rules

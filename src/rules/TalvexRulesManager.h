@@ -1,0 +1,44 @@
+#pragma once
+// Decides, for every loaded feature, whether the buyer may pick it in the current configuration.
+// Authored rules and the data document's locked and preselected features are compiled into one
+// rule table at start-up; every configuration change recomputes all availabilities.
+#include <string>
+#include <unordered_map>
+
+#include "Engine/Routine.h"
+#include "configuration/TalvexConfigurationManager.h"
+#include "core/TalvexManager.h"
+#include "rules/FeatureAvailability.h"
+#include "rules/RuleCache.h"
+
+namespace Talvex::Rules {
+
+class TalvexRulesManager : public TalvexManager<TalvexRulesManager> {
+public:
+    // The current availability; (AVAILABLE, none) for an id of no loaded feature.
+    const FeatureAvailability& GetFeatureAvailability(const std::string& featureId) const;
+
+    void OnConfigurationChanged(const Configuration::FeatureInfosSet& selectedFeatures,
+                                const Configuration::FeatureInfosSet& deselectedFeatures);
+
+    // The compiled table, for inspection.
+    const RuleCache& Rules() const { return _ruleCache; }
+
+    template <class V>
+    void Visit(V& v) {
+        TalvexManager<TalvexRulesManager>::Visit(v);
+    }
+
+protected:
+    Engine::Routine Init() override;
+    void OnDestroy() override;
+
+private:
+    void Recompute();
+
+    RuleCache _ruleCache;
+    std::unordered_map<std::string, FeatureAvailability> _availabilities;
+    bool _subscribed = false;
+};
+
+}  // namespace Talvex::Rules

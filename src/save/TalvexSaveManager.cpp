@@ -1,0 +1,98 @@
+#include "save/TalvexSaveManager.h"
+
+#include "Engine/Log.h"
+#include "Engine/Serialization.h"
+#include "bridges/TalvexBridge.h"
+#include "data/TalvexDataManager.h"
+#include "pricing/TalvexPricingManager.h"
+#include "save/ConfigurationData.h"
+
+ENGINE_TYPE(Talvex::Save::TalvexSaveManager, Engine::Component);
+
+namespace Talvex::Save {
+
+namespace {
+
+using Configuration::TalvexConfigurationManager;
+
+const bool g_services = [] {
+    Bridges::TalvexBridge::Services().LoadConfiguration = [](const std::string& json) {
+        if (auto* save = TalvexSaveManager::Instance()) save->LoadConfiguration(json);
+        else Engine::Log::Warning("LoadConfiguration: no save manager in the configurator scene");
+    };
+    return true;
+}();
+
+}  // namespace
+
+Engine::Routine TalvexSaveManager::Init() {
+    if (!_subscribed) {
+        TalvexConfigurationManager::ConfigurationChanged.Add(this, &TalvexSaveManager::OnConfigurationChanged);
+        _subscribed = true;
+    }
+    co_return;
+}
+
+void TalvexSaveManager::OnDestroy() {
+    if (_subscribed) TalvexConfigurationManager::ConfigurationChanged.Remove(this, &TalvexSaveManager::OnConfigurationChanged);
+    _subscribed = false;
+}
+
+std::string TalvexSaveManager::SerializeConfiguration(const Configuration::FeatureInfosSet& features) const {
+    ConfigurationData data;
+    auto& elements = data.configuration.emplace();
+    elements.reserve(features.size());
+    for (const auto& feature : features) elements.push_back(FeatureData{feature.uid});
+    if (const auto* configuration = TalvexConfigurationManager::Instance()) {
+        // An empty plate text is a set one; only "none" writes null.
+        data.plateName = configuration->PlateName;
+    }
+    if (auto* pricing = Pricing::TalvexPricingManager::Instance()) {
+        data.totalPrice = pricing->CultureInfo().FormatGeneral(pricing->GetCurrentConfigurationPrice());
+    } else {
+        data.totalPrice = "0";
+    }
+    return WriteConfigurationData(data);
+}
+
+void TalvexSaveManager::LoadConfiguration(std::string_view json) {
+    ConfigurationData data;
+    std::string error;
+    if (!ReadConfigurationData(json, data, error)) {
+        Engine::Log::Error("LoadConfiguration: the saved configuration was not applied: " + error);
+        return;
+    }
+    if (!data.configuration) {
+        Engine::Log::Error("LoadConfiguration: the saved configuration has no \"configuration\" list; nothing changed");
+        return;
+    }
+    auto* configuration = TalvexConfigurationManager::Instance();
+    const auto* dataManager = Data::TalvexDataManager::Instance();
+    if (configuration == nullptr || dataManager == nullptr) {
+        Engine::Log::Warning("LoadConfiguration: no configuration to apply it to");
+        return;
+    }
+    std::vector<Configuration::FeatureInfos> retained;
+    for (const FeatureData& element : *data.configuration) {
+        if (!element.id) continue;
+        Configuration::FeatureInfos infos;
+        std::shared_ptr<const Data::Data_Feature> record;
+        Configuration::TalvexFeature* asset = nullptr;
+        if (configuration->TryGetFeatureInfos(*element.id, infos) && dataManager->TryGetFeatureData(*element.id, record) &&
+            configuration->TryGetFeature(*element.id, asset)) {
+            retained.push_back(std::move(infos));
+        }
+    }
+    configuration->DeselectAll();
+    configuration->SelectFeatures(retained);
+    configuration->PlateName = data.plateName.value_or(std::string());
+}
+
+void TalvexSaveManager::OnConfigurationChanged(const Configuration::FeatureInfosSet&,
+                                               const Configuration::FeatureInfosSet&) {
+    const auto* configuration = TalvexConfigurationManager::Instance();
+    if (configuration == nullptr) return;
+    Bridges::TalvexBridge::OnUpdateConfig(SerializeConfiguration(configuration->CurrentConfiguration()));
+}
+
+}  // namespace Talvex::Save

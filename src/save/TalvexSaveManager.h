@@ -1,0 +1,37 @@
+#pragma once
+// The exchange format of saved configurations: sends the current configuration to the host after
+// every change and applies a configuration the host sends back.
+#include <string>
+#include <string_view>
+
+#include "Engine/Routine.h"
+#include "configuration/TalvexConfigurationManager.h"
+#include "core/TalvexManager.h"
+
+namespace Talvex::Save {
+
+class TalvexSaveManager : public TalvexManager<TalvexSaveManager> {
+public:
+    // The features (in their enumeration order) with the current plate text and total price.
+    std::string SerializeConfiguration(const Configuration::FeatureInfosSet& features) const;
+    // Applies a saved configuration. A text that is not a valid document, or one without a
+    // "configuration" list, changes nothing and logs one line.
+    void LoadConfiguration(std::string_view json);
+
+    void OnConfigurationChanged(const Configuration::FeatureInfosSet& selected,
+                                const Configuration::FeatureInfosSet& deselected);
+
+    template <class V>
+    void Visit(V& v) {
+        TalvexManager<TalvexSaveManager>::Visit(v);
+    }
+
+protected:
+    Engine::Routine Init() override;
+    void OnDestroy() override;
+
+private:
+    bool _subscribed = false;
+};
+
+}  // namespace Talvex::Save
