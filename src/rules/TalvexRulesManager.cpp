@@ -55,7 +55,7 @@ Engine::Routine TalvexRulesManager::Init() {
         }
         // A condition whose asset is missing would make the rule apply more widely than written.
         if (!complete) {
-            Engine::Log::Error("Rule '" + rule->Path() + "' has a condition that names no feature; it is ignored");
+            Engine::Log::Error("Rule '" + Engine::Resources::PathOf(rule) + "' has a condition that names no feature; it is ignored");
             continue;
         }
         for (const auto& impacted : rule->ImpactedVariants) {

@@ -43,8 +43,8 @@ std::string TalvexSaveManager::SerializeConfiguration(const Configuration::Featu
     auto& elements = data.configuration.emplace();
     elements.reserve(features.size());
     for (const auto& feature : features) elements.push_back(FeatureData{feature.uid});
-    if (const auto* configuration = TalvexConfigurationManager::Instance()) {
-        // An empty plate text is a set one; only "none" writes null.
+    // No plate text is written as null.
+    if (const auto* configuration = TalvexConfigurationManager::Instance(); configuration && !configuration->PlateName.empty()) {
         data.plateName = configuration->PlateName;
     }
     if (auto* pricing = Pricing::TalvexPricingManager::Instance()) {
@@ -83,9 +83,11 @@ void TalvexSaveManager::LoadConfiguration(std::string_view json) {
             retained.push_back(std::move(infos));
         }
     }
+    // The plate text is set before the change so that the one document the change sends to the
+    // host already carries it.
+    configuration->PlateName = data.plateName.value_or(std::string());
     configuration->DeselectAll();
     configuration->SelectFeatures(retained);
-    configuration->PlateName = data.plateName.value_or(std::string());
 }
 
 void TalvexSaveManager::OnConfigurationChanged(const Configuration::FeatureInfosSet&,
