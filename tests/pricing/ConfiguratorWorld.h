@@ -43,6 +43,8 @@ struct FixtureDocument {
     nlohmann::json prices = nlohmann::json::array();
     std::vector<std::string> preselected;
     std::vector<std::string> locked;
+    // Features of the content that the document does not describe.
+    std::vector<std::string> omitted;
     // The host's default configuration; none gives the built-in one.
     nlohmann::json defaults = nullptr;
 
@@ -72,6 +74,7 @@ struct FixtureDocument {
         for (const auto& [type, features] : sets) {
             nlohmann::json set = {{"type", type}, {"features", nlohmann::json::array()}};
             for (const auto& uid : features) {
+                if (has(omitted, uid)) continue;
                 set["features"].push_back({{"uid", uid},
                                            {"isPreselected", has(preselected, uid)},
                                            {"isLockedFeature", has(locked, uid)},

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ConfiguratorWorld.h"
+
+using namespace Talvex;
+
+namespace {
+
+struct SaveFixture : ::testing::Test {
+    Testing::ConfiguratorWorld world;
+    Testing::FixtureDocument document;
+    Engine::LogCapture log;  // the fixture has no product framework to show the car
+
+    void Start() {
+        document.Price("trim-t1", "1000").Price("trim-t2", "2000").Price("trim-t4", "1234.5");
+        document.Price("color-c13", "100").Price("acc-charger-us", "50");
+        ASSERT_TRUE(world.Start(document.Json()));
+    }
+    std::string LastUpdate() const {
+        const auto documents = world.UpdateConfigs();
+        return documents.empty() ? std::string() : documents.back();
+    }
+};
+
+TEST_F(SaveFixture, OneDocumentPerChangeGroupedBySetWithTotalAsText) {
+    document.locale = "en-US";
+    Start();
+    world.configuration->LoadDefaultConfiguration();  // trim-t4, wheels-w4 and color-c04 of the built-in list
+    ASSERT_EQ(world.UpdateConfigs().size(), 1u);
+    world.Select("acc-charger-us");
+    world.Select("color-c13");
+    ASSERT_EQ(world.UpdateConfigs().size(), 3u);
+    // Sets in configuration order, whatever the order of selection; 1234.5 + 100 + 50.
+    EXPECT_EQ(LastUpdate(),
+              R"({"configuration":[{"id":"trim-t4"},{"id":"color-c13"},{"id":"wheels-w4"},{"id":"acc-charger-us"}],)"
+              R"("plateName":null,"totalPrice":"1384.5"})");
+}
+
+TEST_F(SaveFixture, TotalUsesTheCulturesGeneralFormat) {
+    // nb-NO writes prices with a decimal comma; the first price of an id wins.
+    document.Price("trim-t4", "1234,5");
+    Start();  // 1234.5 + tax 25108 (2008.6 kg, base under the threshold)
+    world.Load({"trim-t4"});
+    EXPECT_EQ(LastUpdate(), R"({"configuration":[{"id":"trim-t4"}],"plateName":null,"totalPrice":"26342,5"})");
+}
+
+TEST_F(SaveFixture, LoadKeepsOnlyFullyKnownIdsAndClearsAMissingPlate) {
+    document.locked = {"acc-charger-us"};
+    document.omitted = {"color-c01"};  // an asset without a record in the document
+    document.locale = "en-US";
+    Start();
+    world.Load({"trim-t1", "color-c04"});
+    world.configuration->PlateName = "OLD 1";
+    world.host->Clear();
+    world.save->LoadConfiguration(
+        R"({"configuration":[{"id":"trim-t2"},{"id":"no-such-feature"},{"id":"color-c01"}],"plateName":null})");
+    EXPECT_EQ(world.CurrentIds(), (std::vector<std::string>{"trim-t2", "acc-charger-us"}));
+    EXPECT_EQ(world.configuration->PlateName, "");
+    ASSERT_EQ(world.UpdateConfigs().size(), 1u);
+    EXPECT_EQ(LastUpdate(),
+              R"({"configuration":[{"id":"trim-t2"},{"id":"acc-charger-us"}],"plateName":null,"totalPrice":"2050"})");
+}
+
+TEST_F(SaveFixture, LoadedPlateTextTravelsInTheDocumentTheLoadSends) {
+    document.locale = "en-US";
+    Start();
+    ASSERT_TRUE(Bridges::TalvexBridge::Services().LoadConfiguration);
+    Bridges::TalvexBridge::Services().LoadConfiguration(
+        R"({"configuration":[{"id":"trim-t1"}],"plateName":"EL 12345","totalPrice":"999"})");
+    EXPECT_EQ(world.configuration->PlateName, "EL 12345");
+    ASSERT_EQ(world.UpdateConfigs().size(), 1u);
+    EXPECT_EQ(LastUpdate(), R"({"configuration":[{"id":"trim-t1"}],"plateName":"EL 12345","totalPrice":"1000"})");
+    // Saving for the reserve button serialises the same way.
+    EXPECT_EQ(world.save->SerializeConfiguration(world.configuration->CurrentConfiguration()), LastUpdate());
+}
+
+TEST_F(SaveFixture, UnusableDocumentsChangeNothingAndLogOneLine) {
+    Start();
+    world.Load({"trim-t1", "color-c04"});
+    world.configuration->PlateName = "KEEP";
+    for (const char* json : {R"({"plateName":"X"})", R"({"configuration":null})", R"({"configuration":[)",
+                             R"({"configuration":{"id":"trim-t2"}})"}) {
+        world.host->Clear();
+        log.Clear();
+        world.save->LoadConfiguration(json);
+        EXPECT_EQ(world.CurrentIds(), (std::vector<std::string>{"trim-t1", "color-c04"})) << json;
+        EXPECT_EQ(world.configuration->PlateName, "KEEP") << json;
+        EXPECT_TRUE(world.UpdateConfigs().empty()) << json;
+        EXPECT_EQ(log.Count("LoadConfiguration"), 1u) << json;
+    }
+}
+
+}  // namespace
