@@ -238,7 +238,9 @@ TEST_F(HostSimulatorTest, QuitStopsAtOnceAndHelpListsTheCommandsAndTheFormula) {
     const Session quit = Simulate("quit\nSetIsMobileWebgl 1\nstate\n");
     EXPECT_EQ(quit.exitCode, 0);
     EXPECT_TRUE(quit.States().empty());
-    EXPECT_FALSE(quit.Find(Msg("onOrbixStart"))) << "no frame ran";
+    // The start-up raises its start inside the application start, before any frame;
+    // the data request needs a frame, so quitting at once never gets there.
+    EXPECT_FALSE(quit.Find(Msg("onRequestData"))) << "no frame ran";
 
     const Session help = Simulate("", {"--help"}, false);
     EXPECT_EQ(help.exitCode, 0);
