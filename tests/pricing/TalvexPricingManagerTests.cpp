@@ -137,7 +137,9 @@ TEST_F(PricingFixture, ResetPricesFollowsANewDocument) {
     danish.locale = "da-DK";
     danish.Price("trim-t4", "2500");
     ASSERT_TRUE(world.data->InitData(danish.Json()));
-    world.pricing->ResetPrices();
+    // The language change reaches the pricing manager through the data manager's services.
+    ASSERT_TRUE(Data::TalvexDataManager::Services().ResetPrices);
+    Data::TalvexDataManager::Services().ResetPrices();
     EXPECT_EQ(world.pricing->GetCurrentPrice("trim-t4").price, 2500);
     EXPECT_EQ(world.pricing->GetCurrentPrice("trim-t4").localized, "2.500\u00a0kr.");
     EXPECT_EQ(world.pricing->CultureInfo().Name(), "da-DK");
