@@ -228,10 +228,17 @@ void TalvexConfigurationManager::LoadFeatures() {
         if (added) _setSlots.push_back(node.set);
         node.setSlot = it->second;
     }
+    _setFeatureAssets.clear();
+    _setFeatureNodes.clear();
     for (SetEntry& entry : featureSetCache) {
         entry.features.clear();
-        for (const auto& handle : entry.asset->Features)
-            if (std::uint32_t n = NodeOf(handle.Get()); n != kNone) entry.features.push_back(n);
+        for (const auto& handle : entry.asset->Features) {
+            if (std::uint32_t n = NodeOf(handle.Get()); n != kNone) {
+                entry.features.push_back(n);
+                _setFeatureAssets.push_back(featureCache[n].asset);
+                _setFeatureNodes.push_back(n);
+            }
+        }
     }
 
     ResolveBundles();
@@ -421,9 +428,8 @@ void TalvexConfigurationManager::SelectNodes(const std::vector<std::uint32_t>& f
         for (std::uint32_t v : featureCache[f].walk) DeselectionStep(v);
 
     // 5. Preselected and locked features are part of every change.
-    for (const SetEntry& entry : featureSetCache)
-        for (std::uint32_t n : entry.features)
-            if (featureCache[n].asset->IsPreselected || featureCache[n].asset->isLockedFeature) AddSelected(n);
+    for (std::size_t i = 0; i < _setFeatureAssets.size(); ++i)
+        if (_setFeatureAssets[i]->IsPreselected || _setFeatureAssets[i]->isLockedFeature) AddSelected(_setFeatureNodes[i]);
 
     // 6.
     const std::vector<std::uint32_t> selected = _selected.Live();

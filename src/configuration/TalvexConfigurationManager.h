@@ -159,6 +159,9 @@ private:
     std::vector<ConfigEntry> currentConfiguration;
     std::unordered_map<std::string, std::uint32_t> _configIndex;
     std::vector<char> _selectedNow;  // by feature node, mirrors currentConfiguration
+    // Every cached set's features in cache order, flat, for the forced re-add of every change.
+    std::vector<const TalvexFeature*> _setFeatureAssets;
+    std::vector<std::uint32_t> _setFeatureNodes;
 
     // Working state of the change in progress.
     WorkSet _selected, _deselected;
