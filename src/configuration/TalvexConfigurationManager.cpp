@@ -6,6 +6,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "bridges/TalvexBridge.h"
 #include "core/KavraUtils.h"
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
@@ -48,6 +49,17 @@ const bool g_services = [] {
     };
     data.LoadDefaultConfiguration = [] {
         if (auto* m = Manager::Instance()) m->LoadDefaultConfiguration();
+    };
+    // Host tools that play the user (the host simulator's "select") choose through the bridge.
+    Bridges::TalvexBridge::Services().SelectFeature = [](const std::string& featureId) {
+        auto* m = Manager::Instance();
+        FeatureInfos infos;
+        if (!m || !m->TryGetFeatureInfos(featureId, infos)) {
+            Engine::Log::Warning(std::string(kLog) + "no feature '" + featureId + "' to select");
+            return false;
+        }
+        m->SelectFeature(infos);
+        return true;
     };
     return true;
 }();
