@@ -1,6 +1,6 @@
-// Black box: the Java host simulator restores saved configurations on the shipped content with
-// the Norwegian sample document, and every "onUpdateConfig" it prints must carry the document's
-// prices plus the registration tax.
+// Black box: the Java host simulator restores saved configurations and plays a user's choice on
+// the shipped content with the Norwegian sample document, and every "onUpdateConfig" it prints
+// must carry the document's prices plus the registration tax.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,7 +59,8 @@ TEST(HostPricing, UpdateDocumentsCarryDocumentPricesPlusTax) {
         << R"({"configuration":[{"id":"trim-t4"},{"id":"color-c04"},{"id":"wheels-w3"},)"
            R"({"id":"interior-eco-leather"},{"id":"package-winter"},{"id":"acc-tow-eu"}],"plateName":"EL 12345"})";
     std::ofstream(dir / "script.txt") << "frames 120\nLoadConfiguration @t4.json\nframes 2\n"
-                                         "LoadConfiguration @t4-tow.json\nframes 2\n";
+                                         "LoadConfiguration @t4-tow.json\nframes 2\n"
+                                         "select acc-tow-eu\nframes 2\n";
     const std::string cmd = std::string("'") + TALVEX_HOST_LAUNCHER + "' --full --content '" + TALVEX_CONTENT_DIR +
                             "' --data '" + TALVEX_SAMPLES_DIR + "/data-nb-NO.json' --script '" +
                             (dir / "script.txt").string() + "' </dev/null >'" + (dir / "out.txt").string() +
@@ -82,9 +83,10 @@ TEST(HostPricing, UpdateDocumentsCarryDocumentPricesPlusTax) {
     //    25330 + 43990.6015625 = 69320.6015625 -> 69321.
     // 3. plus acc-tow-eu (17.9 kg, 12900), base 692500: v = float(188862.4) = 188862.40625,
     //    25553.75 + 47215.6015625 = 72769.3515625 -> 72770.
-    const double taxes[] = {48071, 69321, 72770};
-    const char* plates[] = {nullptr, "EL 12345", "EL 12345"};
-    ASSERT_EQ(updates.size(), 3u) << "one document per change: the default and each load";
+    // 4. the user takes the tow bar off again (an accessory toggles): back to 2.
+    const double taxes[] = {48071, 69321, 72770, 69321};
+    const char* plates[] = {nullptr, "EL 12345", "EL 12345", "EL 12345"};
+    ASSERT_EQ(updates.size(), 4u) << "one document per change: the default, each load and the selection";
     const json document = json::parse(ReadFile(fs::path(TALVEX_SAMPLES_DIR) / "data-nb-NO.json"));
     for (std::size_t i = 0; i < updates.size(); ++i) {
         std::vector<std::string> ids;
@@ -96,6 +98,7 @@ TEST(HostPricing, UpdateDocumentsCarryDocumentPricesPlusTax) {
         else EXPECT_TRUE(updates[i]["plateName"].is_null());
     }
     EXPECT_EQ(updates[2]["totalPrice"], "765270");
+    EXPECT_EQ(updates[3]["totalPrice"], updates[1]["totalPrice"]);
     fs::remove_all(dir);
 }
 
