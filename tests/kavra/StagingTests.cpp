@@ -76,7 +76,8 @@ TEST_F(StagingTest, ListsEnvironmentsWithElementIdsAndDisplayNames) {
 
 TEST_F(StagingTest, EnvironmentDisplayInfoSharesThumbnailsWithVariants) {
     RuntimeConfiguratorData data(*Configurator::Instance());
-    const VariantDisplayInfo& studio = data.GetEnvironmentDisplayInfoAsync(Env("env-studio")).Get();
+    const DisplayInfoTask task = data.GetEnvironmentDisplayInfoAsync(Env("env-studio"));
+    const VariantDisplayInfo& studio = task.Get();  // lives as long as its task
     EXPECT_EQ(studio.Code, "env-studio");
     EXPECT_EQ(studio.Name, "Studio");
     ASSERT_NE(studio.Thumbnail, nullptr);
