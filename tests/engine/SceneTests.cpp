@@ -92,3 +92,18 @@ TEST(FrameClock, WallClockIntervalHonoursVSyncThenTargetRate) {
         EXPECT_DOUBLE_EQ(WallClockDriver::FrameInterval(q, c.refresh), c.expected);
     }
 }
+
+TEST(Scenes, ARootMadePersistentInAwakeDoesNotSkipTheNextRoot) {
+    Runtime rt;
+    struct Keeper : Component {
+        void Awake() override { SceneManager::DontDestroyOnLoad(GetGameObject()); }
+    };
+    SceneManager::RegisterScene("keepers", [](Scene& s) {
+        s.CreateObject("kept")->AddComponent<Keeper>();
+        s.CreateObject("next")->AddComponent<Marker>(7);
+    });
+    SceneManager::LoadScene("keepers");
+    auto* next = FindGameObject("next")->GetComponent<Marker>();
+    EXPECT_TRUE(next->IsActiveAndEnabled()) << "the root after the one that left got its hooks";
+    EXPECT_EQ(FindGameObject("kept")->GetScene(), SceneManager::PersistentScene());
+}

@@ -285,3 +285,16 @@ TEST(Serialization, UnloadUnusedAssetsKeepsWhatIsHeld) {
     EXPECT_TRUE(held);
     EXPECT_EQ(held->features[0]->set.Get(), held.Get());
 }
+
+TEST(Serialization, ADestroyedAssetLoadsAgain) {
+    Runtime rt(FixtureContent());
+    auto* first = Resources::Load<SampleAsset>("Data/Other");
+    ASSERT_NE(first, nullptr);
+    Handle<SampleAsset> old(first);
+    DestroyImmediate(first);
+    EXPECT_FALSE(old);
+    auto* again = Resources::Load<SampleAsset>("Data/Other");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->IsAlive());
+    EXPECT_EQ(again->text, "other");
+}

@@ -205,7 +205,10 @@ Object* Resources::LoadObject(std::string_view rawPath) {
     if (!rt) return nullptr;
     std::string path = Normalize(rawPath);
     auto& cache = rt->resources.objects;
-    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    if (auto it = cache.find(path); it != cache.end()) {
+        if (it->second->IsAlive()) return it->second.get();
+        cache.erase(it);  // destroyed: a new read loads it again
+    }
     return LoadFromDisk(*rt, path);
 }
 

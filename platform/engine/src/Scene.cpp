@@ -68,7 +68,11 @@ Scene* Runtime::Impl::BuildScene(const std::string& name) {
     if (!active) active = raw;
     // Creation hooks run only now, once every object and reference is in place, in hierarchy order.
     RuntimeAccess::Loaded(*raw) = true;
-    for (std::size_t i = 0; i < raw->Roots().size(); ++i) ActivateTree(*raw->Roots()[i]);
+    // A root may leave during its hooks (made persistent, destroyed): walk a snapshot.
+    std::vector<Handle<GameObject>> roots;
+    for (auto& r : raw->Roots()) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (GameObject* g = r.Get()) ActivateTree(*g);
     sceneLoaded.Raise(raw);
     return raw;
 }
