@@ -274,12 +274,9 @@ void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const std::string
         if (!j.is_object()) return expect("an object");
         for (auto it = j.begin(); it != j.end(); ++it) Read(it.value(), out[it.key()], ctx, path + "." + it.key());
     } else if constexpr (Detail::IsOptional<T>::value) {
+        // Read in place: a queued "$obj" fix-up keeps the field's address.
         if (j.is_null()) out.reset();
-        else {
-            typename Detail::IsOptional<T>::Element v{};
-            Read(j, v, ctx, path);
-            out = std::move(v);
-        }
+        else Read(j, out.emplace(), ctx, path);
     } else if constexpr (Detail::IsHandle<T>::value) {
         using Target = typename Detail::IsHandle<T>::Target;
         if (j.is_null()) {
