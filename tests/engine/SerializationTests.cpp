@@ -115,6 +115,7 @@ struct PointerComponent : Component {
     int bumped = 0;
     Handle<GameObject> target;
     Handle<PointerComponent> peer;
+    std::optional<Handle<GameObject>> alsoTarget;
     CallList onClick;
     void Bump(int by) { bumped += by; }
     template <class V>
@@ -122,6 +123,7 @@ struct PointerComponent : Component {
         v("value", value);
         v("target", target);
         v("peer", peer);
+        v("alsoTarget", alsoTarget);
         v("onClick", onClick);
     }
 };
@@ -268,6 +270,8 @@ TEST(Serialization, SceneFileLoadsThenQueriesInHierarchyOrderAndCallsRun) {
     auto* visible = FindGameObject("Visible")->GetComponent<PointerComponent>();
     auto* car = FindGameObject("Car");
     EXPECT_EQ(visible->target.Get(), car);
+    ASSERT_TRUE(visible->alsoTarget.has_value());
+    EXPECT_EQ(visible->alsoTarget->Get(), car) << "a reference inside an optional resolves too";
     visible->onClick.Invoke();
     EXPECT_EQ(car->GetComponent<PointerComponent>()->bumped, 15);
 }
