@@ -3,10 +3,7 @@
 //   talvex_preview [--content DIR] [--frames N]
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
@@ -28,21 +25,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::ifstream projectFile(content + "/Project.json");
-    if (!projectFile) {
-        std::fprintf(stderr, "talvex_preview: no Project.json in %s\n", content.c_str());
-        return 1;
-    }
-    auto project = nlohmann::json::parse(projectFile, nullptr, false);
-    if (project.is_discarded() || !project.contains("firstScene") || !project["firstScene"].is_string()) {
-        std::fprintf(stderr, "talvex_preview: %s/Project.json has no \"firstScene\"\n", content.c_str());
-        return 1;
-    }
     Engine::Runtime runtime(Engine::RuntimeOptions{content});
-    if (project.contains("targetFrameRate") && project["targetFrameRate"].is_number_integer())
-        runtime.Quality().targetFrameRate = project["targetFrameRate"].get<int>();
-    const std::string first = project["firstScene"].get<std::string>();
-    if (!runtime.StartApplication(first)) return 1;
+    if (!runtime.StartApplication()) return 1;
     runtime.StepFrames(frames);
     std::size_t objects = 0, components = 0;
     for (auto* scene : Engine::SceneManager::LoadedScenes())
@@ -51,7 +35,8 @@ int main(int argc, char** argv) {
             components += g.Components().size();
             return true;
         });
-    std::printf("{\"scene\":\"%s\",\"frames\":%llu,\"objects\":%zu,\"components\":%zu}\n", first.c_str(),
+    std::printf("{\"scene\":\"%s\",\"frames\":%llu,\"objects\":%zu,\"components\":%zu}\n",
+                Engine::SceneManager::GetActiveScene()->Name().c_str(),
                 static_cast<unsigned long long>(Engine::Time::FrameCount()), objects, components);
     return 0;
 }

@@ -3,7 +3,6 @@
 // Java thread that calls in (the module's main thread).
 #include <jni.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -30,25 +29,6 @@ std::string Text(JNIEnv* env, jstring s) { return Java::ToUtf8(env, s); }
 
 jstring NewText(JNIEnv* env, const std::string& s) { return Java::NewString(env, s); }
 
-// The first scene and the frame rate named by the content's Project.json.
-bool ReadProject(const std::string& root, std::string& firstScene, int& targetFrameRate) {
-    std::ifstream file(root + "/Project.json");
-    if (!file) {
-        Engine::Log::Error("TalvexModule: no Project.json in '" + root + "'");
-        return false;
-    }
-    auto project = nlohmann::json::parse(file, nullptr, false);
-    if (project.is_discarded() || !project.is_object() || !project.contains("firstScene") ||
-        !project["firstScene"].is_string()) {
-        Engine::Log::Error("TalvexModule: " + root + "/Project.json has no \"firstScene\" text");
-        return false;
-    }
-    firstScene = project["firstScene"].get<std::string>();
-    if (auto it = project.find("targetFrameRate"); it != project.end() && it->is_number_integer())
-        targetFrameRate = it->get<int>();
-    return true;
-}
-
 void Send(JNIEnv* env, jstring object, jstring method, Engine::MessageArg arg) {
     if (!g_runtime) {
         Engine::Log::Error("TalvexModule: message '" + Text(env, method) + "' before the module was created");
@@ -69,15 +49,12 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 JNIEXPORT jboolean JNICALL Java_no_talvex_host_TalvexModule_create(JNIEnv* env, jclass, jstring contentRoot,
                                                                   jboolean handheld) {
     const std::string root = Text(env, contentRoot);
-    std::string firstScene;
-    int targetFrameRate = -1;
-    if (!ReadProject(root, firstScene, targetFrameRate)) return JNI_FALSE;
+    if (!Engine::ReadProjectSettings(root)) return JNI_FALSE;
     g_runtime.reset();  // a second create restarts the module
     g_runtime = std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{root});
     g_runtime->Platform().isHandheld = handheld == JNI_TRUE;
-    g_runtime->Quality().targetFrameRate = targetFrameRate;
-    if (!g_runtime->StartApplication(firstScene)) {
-        Engine::Log::Error("TalvexModule: the first scene '" + firstScene + "' did not load");
+    if (!g_runtime->StartApplication()) {
+        Engine::Log::Error("TalvexModule: the first scene of '" + root + "' did not load");
         g_runtime.reset();
         return JNI_FALSE;
     }

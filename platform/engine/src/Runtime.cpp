@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <mutex>
+
+#include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
 #include "Engine/MainThread.h"
@@ -123,6 +126,36 @@ bool Runtime::StartApplication(const std::string& firstScene) {
     if (!s) return false;
     for (auto& h : Hooks().after) h();
     return true;
+}
+
+std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& contentRoot) {
+    const auto path = contentRoot / "Project.json";
+    std::ifstream file(path);
+    if (!file) {
+        Log::Error("No project file " + path.string());
+        return std::nullopt;
+    }
+    auto j = nlohmann::json::parse(file, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("firstScene") || !j["firstScene"].is_string()) {
+        Log::Error(path.string() + ": expected an object with a \"firstScene\" text");
+        return std::nullopt;
+    }
+    ProjectSettings p;
+    p.firstScene = j["firstScene"].get<std::string>();
+    if (auto it = j.find("targetFrameRate"); it != j.end() && it->is_number_integer()) p.targetFrameRate = it->get<int>();
+    if (auto it = j.find("referenceResolution"); it != j.end() && it->is_array() && it->size() == 2 &&
+                                                 (*it)[0].is_number_integer() && (*it)[1].is_number_integer()) {
+        p.referenceWidth = (*it)[0].get<int>();
+        p.referenceHeight = (*it)[1].get<int>();
+    }
+    return p;
+}
+
+bool Runtime::StartApplication() {
+    auto project = ReadProjectSettings(impl_->options.contentRoot);
+    if (!project) return false;
+    impl_->quality.targetFrameRate = project->targetFrameRate;
+    return StartApplication(project->firstScene);
 }
 
 std::uint64_t Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {

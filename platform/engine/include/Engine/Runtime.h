@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Engine {
@@ -34,6 +35,16 @@ struct QualitySettings {
     int targetFrameRate = -1;  // -1 = the platform's default
 };
 
+// content/Project.json: the first scene and the project settings.
+struct ProjectSettings {
+    std::string firstScene;
+    int targetFrameRate = -1;
+    int referenceWidth = 1920, referenceHeight = 1080;
+};
+// Reads the project file of a content root; nothing (and one log line) when it is
+// missing or names no first scene.
+std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& contentRoot);
+
 // What the platform reports; a host sets it at start.
 struct PlatformInfo {
     bool isHandheld = false;   // phone or tablet
@@ -53,6 +64,8 @@ public:
 
     // Runs the start hooks around loading the first scene.
     bool StartApplication(const std::string& firstScene);
+    // The same with the first scene and frame rate of the content's Project.json.
+    bool StartApplication();
 
     // One frame of `delta` seconds (the manual clock).
     void Step(float delta);
