@@ -291,6 +291,70 @@ TEST(EventRemoval, RemovingTheHoveredOrFocusedElementClearsThePanelsReferences) 
     f.panel.PointerMove({6, 6});
 }
 
+// Handlers often tear down the panel part they belong to ("close" buttons, lists
+// rebuilt on a click); the rest of the dispatch must skip what they destroyed.
+TEST(EventRemoval, HandlersMayDestroyElementsOnTheDispatchPath) {
+    PanelFixture f;
+    f.Load(R"(<UXML><VisualElement name="popup" style="height: 100px">
+      <Button name="close" style="height: 40px"/></VisualElement></UXML>)");
+    std::vector<std::string> log;
+    f.Get("popup").RegisterCallback<ClickEvent>([&](ClickEvent&) { log.push_back("popup"); });
+    f.panel.Root().RegisterCallback<ClickEvent>([&](ClickEvent&) { log.push_back("root"); });
+    auto& close = static_cast<Button&>(f.Get("close"));
+    close.Clicked.Add(EventKey::Tag(&f, 1), [&] {
+        log.push_back("clicked");
+        f.Get("popup").RemoveFromHierarchy();  // dropped at once: popup and button are gone
+    });
+    f.panel.PointerDown({5, 5});
+    f.panel.PointerUp({5, 5});
+    EXPECT_EQ(log, (std::vector<std::string>{"clicked", "root"}));
+    EXPECT_EQ(f.panel.Root().Q("popup"), nullptr);
+}
+
+TEST(EventRemoval, AHoverHandlerMayDestroyTheElementsBeingLeft) {
+    PanelFixture f;
+    f.Load(kTree);
+    f.panel.PointerMove({50, 50});
+    ASSERT_EQ(f.panel.HoveredElement(), &f.Get("c"));
+    std::vector<std::string> log;
+    f.Get("c").RegisterCallback<PointerOutEvent>([&](PointerOutEvent&) {
+        log.push_back("out:c");
+        f.Get("a").RemoveFromHierarchy();  // c, b and a are gone before their leave events
+    });
+    f.Get("row").RegisterCallback<PointerEnterEvent>([&](PointerEnterEvent&) { log.push_back("enter:row"); });
+    f.Get("d").RegisterCallback<PointerEnterEvent>([&](PointerEnterEvent&) { log.push_back("enter:d"); });
+    f.panel.PointerMove({250, 50});
+    EXPECT_EQ(log, (std::vector<std::string>{"out:c", "enter:d"}));
+    EXPECT_EQ(f.panel.HoveredElement(), &f.Get("d"));
+}
+
+TEST(EventRemoval, APointerUpHandlerMayDestroyThePressedElement) {
+    PanelFixture f;
+    f.Load(R"(<UXML><VisualElement name="item" style="height: 40px"/></UXML>)");
+    int clicks = 0;
+    f.Get("item").RegisterCallback<ClickEvent>([&](ClickEvent&) { ++clicks; });
+    f.panel.Root().RegisterCallback<PointerUpEvent>([&](PointerUpEvent&) {
+        if (Element* item = f.panel.Root().Q("item")) item->RemoveFromHierarchy();
+    });
+    f.panel.PointerDown({5, 5});
+    f.panel.PointerUp({5, 5});  // no click for the destroyed element, and no access to it
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST(EventRemoval, AGeometryHandlerMayDestroyAnotherChangedElement) {
+    PanelFixture f;
+    f.Load(R"(<UXML><VisualElement name="a" style="height: 40px"/><VisualElement name="b" style="height: 40px"/></UXML>)");
+    std::vector<std::string> seen;
+    f.Get("a").RegisterCallback<GeometryChangedEvent>([&](GeometryChangedEvent&) {
+        seen.push_back("a");
+        if (Element* b = f.panel.Root().Q("b")) b->RemoveFromHierarchy();
+    });
+    f.Get("b").RegisterCallback<GeometryChangedEvent>([&](GeometryChangedEvent&) { seen.push_back("b"); });
+    f.panel.SetScreen({300, 300}, 1.0f);  // both change width in the same pass
+    f.panel.ValidateLayout();
+    EXPECT_EQ(seen, (std::vector<std::string>{"a"}));
+}
+
 TEST(EventPicking, PickingModeVisibilityAndClipping) {
     PanelFixture f;
     f.Load(R"(<UXML>

@@ -18,45 +18,52 @@ public:
     static void Run(EventBase& e) {
         if (!e.target) return;
         const bool input = e.IsInputEvent();
+        // Handlers may destroy elements on the path (a "close" button removing its popup):
+        // those are skipped from then on, and a destroyed target gets no default action.
+        const std::weak_ptr<const void> targetLife = e.target->Life();
+        auto targetAlive = [&] { return !targetLife.expired(); };
         if (!e.TricklesDown() && !e.Bubbles()) {
             // Target-only events (geometry, attach, detach) need no path.
             if (!input || e.target->EnabledInHierarchy()) {
                 e.phase_ = PropagationPhase::AtTarget;
                 e.currentTarget_ = e.target;
                 e.target->InvokeCallbacks(e, TrickleDown::TrickleDown);
-                if (!e.stoppedImmediate_) e.target->InvokeCallbacks(e, TrickleDown::NoTrickleDown);
+                if (!e.stoppedImmediate_ && targetAlive()) e.target->InvokeCallbacks(e, TrickleDown::NoTrickleDown);
                 e.phase_ = PropagationPhase::None;
                 e.currentTarget_ = nullptr;
-                if (!e.defaultPrevented_) e.target->ExecuteDefaultAction(e);
+                if (!e.defaultPrevented_ && targetAlive()) e.target->ExecuteDefaultAction(e);
             }
             return;
         }
         // The path is fixed before any callback runs: changes to the tree during
         // dispatch do not change who receives this event.
-        std::vector<Element*> path;
-        for (Element* p = e.target; p; p = p->Parent()) path.push_back(p);
+        std::vector<std::pair<Element*, std::weak_ptr<const void>>> path;
+        for (Element* p = e.target; p; p = p->Parent()) path.emplace_back(p, p->Life());
         std::reverse(path.begin(), path.end());
-        auto deliver = [&](Element* el, TrickleDown phase) {
-            if (input && !el->EnabledInHierarchy()) return;
+        auto deliver = [&](Element* el, const std::weak_ptr<const void>& life, TrickleDown phase) {
+            if (life.expired() || (input && !el->EnabledInHierarchy())) return;
             e.currentTarget_ = el;
             el->InvokeCallbacks(e, phase);
         };
         if (e.TricklesDown()) {
             e.phase_ = PropagationPhase::TrickleDown;
-            for (std::size_t i = 0; i + 1 < path.size() && !e.stopped_; ++i) deliver(path[i], TrickleDown::TrickleDown);
+            for (std::size_t i = 0; i + 1 < path.size() && !e.stopped_; ++i)
+                deliver(path[i].first, path[i].second, TrickleDown::TrickleDown);
         }
         if (!e.stopped_) {
             e.phase_ = PropagationPhase::AtTarget;
-            deliver(e.target, TrickleDown::TrickleDown);
-            if (!e.stoppedImmediate_) deliver(e.target, TrickleDown::NoTrickleDown);
+            deliver(e.target, targetLife, TrickleDown::TrickleDown);
+            if (!e.stoppedImmediate_) deliver(e.target, targetLife, TrickleDown::NoTrickleDown);
         }
         if (e.Bubbles()) {
             e.phase_ = PropagationPhase::BubbleUp;
-            for (std::size_t i = path.size() - 1; i-- > 0 && !e.stopped_;) deliver(path[i], TrickleDown::NoTrickleDown);
+            for (std::size_t i = path.size() - 1; i-- > 0 && !e.stopped_;)
+                deliver(path[i].first, path[i].second, TrickleDown::NoTrickleDown);
         }
         e.phase_ = PropagationPhase::None;
         e.currentTarget_ = nullptr;
-        if (!e.defaultPrevented_ && (!input || e.target->EnabledInHierarchy())) e.target->ExecuteDefaultAction(e);
+        if (!e.defaultPrevented_ && targetAlive() && (!input || e.target->EnabledInHierarchy()))
+            e.target->ExecuteDefaultAction(e);
     }
 };
 
@@ -371,9 +378,13 @@ void Panel::ValidateLayout() {
         }
         if (worldDirty_) UpdateWorld();
         if (geometryChanges_.empty()) break;
-        auto changes = std::move(geometryChanges_);
+        // A handler may destroy other changed elements; they get no event.
+        std::vector<std::pair<std::pair<Element*, Rect>, std::weak_ptr<const void>>> changes;
+        for (auto& change : geometryChanges_) changes.emplace_back(change, change.first->Life());
         geometryChanges_.clear();
-        for (auto& [element, oldRect] : changes) {
+        for (auto& [change, life] : changes) {
+            if (life.expired()) continue;
+            auto& [element, oldRect] = change;
             auto e = GeometryChangedEvent::GetPooled();
             e->oldRect = oldRect;
             e->newRect = element->layout_;
@@ -511,12 +522,18 @@ void Panel::UpdateHover(int pointerId, Element* now, glm::vec2 position) {
             if (!in(oldChain, e)) e->MarkStyleDirty(true);
     }
     PointerState copy = s;
-    SendPointer<PointerOutEvent>(old, copy, pointerId, -1, position, {});
-    for (Element* e : oldChain)  // deepest first
-        if (!in(newChain, e)) SendPointer<PointerLeaveEvent>(e, copy, pointerId, -1, position, {});
-    SendPointer<PointerOverEvent>(now, copy, pointerId, -1, position, {});
-    for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)  // outermost first
-        if (!in(oldChain, *it)) SendPointer<PointerEnterEvent>(*it, copy, pointerId, -1, position, {});
+    // Handlers may destroy elements of either chain; those are skipped.
+    std::vector<std::weak_ptr<const void>> oldLives, newLives;
+    for (Element* e : oldChain) oldLives.push_back(e->Life());
+    for (Element* e : newChain) newLives.push_back(e->Life());
+    if (old) SendPointer<PointerOutEvent>(old, copy, pointerId, -1, position, {});
+    for (std::size_t i = 0; i < oldChain.size(); ++i)  // deepest first
+        if (!in(newChain, oldChain[i]) && !oldLives[i].expired())
+            SendPointer<PointerLeaveEvent>(oldChain[i], copy, pointerId, -1, position, {});
+    if (now && !newLives.front().expired()) SendPointer<PointerOverEvent>(now, copy, pointerId, -1, position, {});
+    for (std::size_t i = newChain.size(); i-- > 0;)  // outermost first
+        if (!in(oldChain, newChain[i]) && !newLives[i].expired())
+            SendPointer<PointerEnterEvent>(newChain[i], copy, pointerId, -1, position, {});
 }
 
 void Panel::PointerMove(glm::vec2 position, int pointerId) {
@@ -572,9 +589,12 @@ void Panel::Release(glm::vec2 position, int button, int pointerId, bool click) {
         RestyleChain(down);
     }
     PointerState copy = s;
+    const std::weak_ptr<const void> downLife = down ? down->Life() : std::weak_ptr<const void>();
+    const std::weak_ptr<const void> underLife = under ? under->Life() : std::weak_ptr<const void>();
     SendPointer<PointerUpEvent>(target, copy, pointerId, button, position, {});
-    // A click goes to the nearest element that contains both the press and the release.
-    if (click && down && under) {
+    // A click goes to the nearest element that contains both the press and the release
+    // (when pointer-up handlers left both in place).
+    if (click && down && under && !downLife.expired() && !underLife.expired()) {
         Element* common = down;
         while (common && common != under && !common->IsAncestorOf(*under)) common = common->Parent();
         if (common && common->GetPanel() == this) {

@@ -120,6 +120,8 @@ public:
     Element& HierarchyAdd(std::unique_ptr<Element> child);
     bool IsAncestorOf(const Element& other) const;
     Panel* GetPanel() const { return panel_; }
+    // Expires when the element is destroyed: for code that holds an element across callbacks.
+    std::weak_ptr<const void> Life() const { return life_; }
 
     // ---- queries: this element and its descendants, depth first, document order ----
     // Empty name or class matches anything.
@@ -273,6 +275,7 @@ private:
     bool focusable_ = false;
     PickingMode pickingMode_ = PickingMode::Position;
     std::shared_ptr<std::vector<Callback>> callbacks_;
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
     std::uint64_t repaintVersion_ = 0;
 
     // style invalidation
