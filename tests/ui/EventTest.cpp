@@ -275,6 +275,22 @@ TEST(EventAttach, AttachAndDetachEventsForAWholeSubtree) {
     EXPECT_EQ(log, (std::vector<std::string>{"attach:sub", "attach:child", "detach:sub", "detach:child"}));
 }
 
+TEST(EventAttach, ADetachHandlerMayClearItsOwnChildren) {
+    Panel panel;
+    auto sub = std::make_unique<Element>();
+    auto& list = sub->Add<Element>();
+    list.Add<Label>("one");
+    list.Add<Label>("two");
+    int detached = 0;
+    list.RegisterCallback<DetachFromPanelEvent>([&](DetachFromPanelEvent&) { list.Clear(); });
+    for (std::size_t i = 0; i < list.ChildCount(); ++i)
+        list.ChildAt(i)->RegisterCallback<DetachFromPanelEvent>([&](DetachFromPanelEvent&) { ++detached; });
+    Element& s = panel.Root().Add(std::move(sub));
+    auto removed = s.RemoveFromHierarchy();
+    EXPECT_EQ(detached, 2);  // once each, from the clear
+    EXPECT_EQ(list.ChildCount(), 0u);
+}
+
 TEST(EventRemoval, RemovingTheHoveredOrFocusedElementClearsThePanelsReferences) {
     PanelFixture f;
     f.Load(R"(<UXML><TextField name="tf" style="height: 40px"/></UXML>)");

@@ -225,7 +225,12 @@ void Element::AfterInsert(Element& child) {
     if (panel_) {
         std::vector<Element*> attached;
         child.SetPanelRecursive(panel_, &attached);
-        for (Element* e : attached) {
+        // Handlers may destroy elements still waiting for their event.
+        std::vector<std::weak_ptr<const void>> lives;
+        for (Element* e : attached) lives.push_back(e->Life());
+        for (std::size_t i = 0; i < attached.size(); ++i) {
+            if (lives[i].expired()) continue;
+            Element* e = attached[i];
             auto ev = AttachToPanelEvent::GetPooled();
             ev->panel = panel_;
             ev->target = e;
@@ -255,11 +260,16 @@ std::unique_ptr<Element> Element::Remove(Element& child) {
         if (it == list.end()) continue;
         if (Panel* p = child.panel_) {
             std::vector<Element*> subtree;
+            std::vector<std::weak_ptr<const void>> lives;
             child.Visit([&](Element& e) {
                 subtree.push_back(&e);
+                lives.push_back(e.Life());
                 return true;
             });
-            for (Element* e : subtree) {
+            // Handlers may destroy elements still waiting for their event (a list clearing itself).
+            for (std::size_t i = 0; i < subtree.size(); ++i) {
+                if (lives[i].expired()) continue;
+                Element* e = subtree[i];
                 auto ev = DetachFromPanelEvent::GetPooled();
                 ev->panel = p;
                 ev->target = e;
