@@ -371,6 +371,24 @@ TEST(EventRemoval, AGeometryHandlerMayDestroyAnotherChangedElement) {
     EXPECT_EQ(seen, (std::vector<std::string>{"a"}));
 }
 
+TEST(EventRemoval, AScrollHandlerDuringLayoutMayDestroyAnotherScrollView) {
+    PanelFixture f;
+    f.Load(R"(<UXML><ScrollView name="a" style="height: 50px"><VisualElement name="tall" style="height: 500px"/></ScrollView>
+      <ScrollView name="b" style="height: 50px"/></UXML>)");
+    auto& a = static_cast<ScrollView&>(f.Get("a"));
+    a.SetScrollOffset({0, 400});
+    ASSERT_GT(a.ScrollOffset().y, 0.0f);
+    int changes = 0;
+    a.VerticalScroller().ValueChanged.Add(EventKey::Tag(&f, 1), [&](float) {
+        ++changes;
+        if (Element* b = f.panel.Root().Q("b")) b->RemoveFromHierarchy();
+    });
+    f.Get("tall").Style().SetHeight(Length::Px(10));  // the offset is clamped after the next layout
+    f.panel.ValidateLayout();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(a.ScrollOffset().y, 0.0f);
+}
+
 TEST(EventPicking, PickingModeVisibilityAndClipping) {
     PanelFixture f;
     f.Load(R"(<UXML>

@@ -374,7 +374,9 @@ void Panel::ValidateLayout() {
             engine.Run(*root_, size_);
             worldDirty_ = true;
             auto views = scrollViews_;
-            for (ScrollView* v : views) v->AfterLayout();
+            // Scroll handlers may remove other views; a removed view has unregistered itself.
+            for (ScrollView* v : views)
+                if (std::find(scrollViews_.begin(), scrollViews_.end(), v) != scrollViews_.end()) v->AfterLayout();
         }
         if (worldDirty_) UpdateWorld();
         if (geometryChanges_.empty()) break;
