@@ -8,6 +8,9 @@
 #include "Engine/Time.h"
 #include "core/AnimationCurveUtils.h"
 #include "core/CloseableModal.h"
+#include "core/TalvexBootstrap.h"
+#include "core/TalvexLoadingCircleManager.h"
+#include <filesystem>
 #include "Input/Input.h"
 #include "core/DestroyOnSpawn.h"
 #include "core/RoutineRunner.h"
@@ -149,4 +152,36 @@ TEST(PlatformHooks, InputFramesCloseAtTheEndOfEachFrame) {
     EXPECT_FALSE(downDuringFrame) << "and only to that frame";
     EXPECT_TRUE(Engine::Input::GetMouseButton(0));
     EXPECT_EQ(Engine::Input::MouseScrollDelta(), glm::vec2(0.0f));
+}
+
+TEST(LoadingCircle, TintsWhileLoadingAndHidesOnReady) {
+    Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "core" / "content"}};
+    auto saved = TalvexLoadingCircleManager::ThemeMainColor();
+    TalvexLoadingCircleManager::ThemeMainColor() = [](const std::string& id) -> std::optional<glm::vec4> {
+        if (id == "dark-theme") return glm::vec4(1.0f, 0.5f, 0.0f, 1.0f);
+        return std::nullopt;
+    };
+    auto* ui = Engine::CreateGameObject("splash-ui");
+    auto* doc = ui->AddComponent<Engine::UI::UIDocument>();
+    doc->sourceAsset = "Loading";
+    doc->SetEnabled(false);
+    doc->SetEnabled(true);
+    auto* anim = Engine::CreateGameObject("animation");
+    anim->SetActive(false);
+    auto* circle = Engine::CreateGameObject("loading")->AddComponent<TalvexLoadingCircleManager>();
+    circle->TextObj = {doc, "loading-text"};
+    circle->DarkAnimationOBJ = anim;
+    rt.Step(0.016f);
+    auto* text = doc->RootVisualElement()->Q("loading-text");
+    ASSERT_NE(text, nullptr);
+    rt.Step(0.016f);  // the panel resolves styles at the start of the frame
+    EXPECT_EQ(text->ResolvedStyle().color, Engine::UI::Color::Rgba(1.0f, 0.5f, 0.0f, 1.0f))
+        << "tinted with the theme's main colour";
+    EXPECT_TRUE(anim->ActiveSelf());
+    TalvexBootstrap::Ready.Raise();
+    EXPECT_FALSE(anim->ActiveSelf());
+    EXPECT_FALSE(circle->ShowAnimation);
+    rt.Step(0.016f);
+    EXPECT_EQ(text->ResolvedStyle().display, Engine::UI::Display::None) << "the text is hidden";
+    TalvexLoadingCircleManager::ThemeMainColor() = saved;
 }
