@@ -93,9 +93,8 @@ Runtime::~Runtime() {
     while (!d.scenes.empty()) d.UnloadNow(d.scenes.back().get());
     d.UnloadNow(d.persistent.get());
     d.graveyard.clear();
-    d.resources.objects.clear();
-    d.graveyard.clear();
     d.graveyardScenes.clear();
+    d.resources.objects.clear();
     d.pendingDestroy.clear();
     Statics::ResetAll();
     ClearInbound();
