@@ -45,6 +45,15 @@ void AppendPointerToken(std::string& path, std::string_view token) {
     }
 }
 
+// An empty object with room for a few members: members are kept in a vector whose pairs are
+// copied, not moved, when it grows (their keys are const).
+nlohmann::ordered_json CollectedObject() {
+    constexpr std::size_t kMembers = 4;
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    object.get_ref<nlohmann::ordered_json::object_t&>().reserve(kMembers);
+    return object;
+}
+
 }  // namespace
 
 double JsonNumber::Value() const {
@@ -69,12 +78,22 @@ std::string JsonNumber::Text() const {
 }
 
 const FieldEntry* RecordTable::Find(std::string_view key) const {
-    const FieldEntry* folded = nullptr;
+    const FieldEntry* exact = FindExact(key);
+    return exact != nullptr ? exact : FindFolded(key);
+}
+
+const FieldEntry* RecordTable::FindExact(std::string_view key) const {
     for (const FieldEntry& field : fields) {
         if (field.name == key) return &field;
-        if (folded == nullptr && EqualsIgnoreAsciiCase(field.name, key)) folded = &field;
     }
-    return folded;
+    return nullptr;
+}
+
+const FieldEntry* RecordTable::FindFolded(std::string_view key) const {
+    for (const FieldEntry& field : fields) {
+        if (EqualsIgnoreAsciiCase(field.name, key)) return &field;
+    }
+    return nullptr;
 }
 
 // ---- default handler behaviour: a kind mismatch ----
@@ -86,7 +105,7 @@ bool ValueHandler::Bool(Machine& m, void*, bool value) const {
 bool ValueHandler::Number(Machine& m, void*, const JsonNumber& value) const {
     return m.Mismatch(*this, "the number " + value.Text());
 }
-bool ValueHandler::String(Machine& m, void*, std::string& value) const { return m.Mismatch(*this, Describe(value)); }
+bool ValueHandler::String(Machine& m, void*, const std::string& value) const { return m.Mismatch(*this, Describe(value)); }
 bool ValueHandler::StartObject(Machine& m, void*) const { return m.Mismatch(*this, "an object"); }
 bool ValueHandler::StartArray(Machine& m, void*) const { return m.Mismatch(*this, "a list"); }
 Slot ValueHandler::Append(void*) const { return Slot{nullptr, &Skip()}; }
@@ -102,7 +121,7 @@ bool StringHandler::Number(Machine&, void* t, const JsonNumber& v) const {
     *static_cast<std::string*>(t) = v.Text();
     return true;
 }
-bool StringHandler::String(Machine&, void* t, std::string& v) const {
+bool StringHandler::String(Machine&, void* t, const std::string& v) const {
     // A copy, not a move: the text is the lexer's token buffer, which keeps its capacity this way.
     *static_cast<std::string*>(t) = v;
     return true;
@@ -122,7 +141,7 @@ bool DateTimeHandler::Null(Machine&, void* t) const {
     *static_cast<DateTime*>(t) = DateTimeMinValue;
     return true;
 }
-bool DateTimeHandler::String(Machine& m, void* t, std::string& v) const {
+bool DateTimeHandler::String(Machine& m, void* t, const std::string& v) const {
     if (const auto parsed = ParseIso8601(v)) {
         *static_cast<DateTime*>(t) = *parsed;
         return true;
@@ -146,11 +165,8 @@ const SkipHandler& Skip() {
 
 // ---- the event machine ----
 
-Machine::Machine(Slot root, std::span<const JsonConverterBase* const> converters, std::string basePath,
-                 std::size_t baseDepth)
-    : root_(root), converters_(converters), basePath_(std::move(basePath)), baseDepth_(baseDepth) {
-    frames_.reserve(16);
-}
+Machine::Machine(Slot root, std::span<const JsonConverterBase* const> converters, const Machine* parent)
+    : root_(root), converters_(converters), parent_(parent), baseDepth_(parent != nullptr ? parent->Depth() : 0) {}
 
 bool Machine::Fail(std::string message) {
     if (!failed_) {
@@ -176,12 +192,13 @@ bool Machine::Mismatch(const ValueHandler& handler, std::string_view found) {
 }
 
 std::string Machine::CurrentPath() const {
-    std::string path = basePath_;
+    // A replaying machine's parent stays where it was while the child runs.
+    std::string path = parent_ != nullptr ? parent_->CurrentPath() : std::string();
     for (const Frame& frame : frames_) {
         if (frame.isArray) {
             if (frame.index >= 0) path += '/' + std::to_string(frame.index);
         } else if (frame.hasKey) {
-            AppendPointerToken(path, frame.key);
+            AppendPointerToken(path, frame.keyField != nullptr ? frame.keyField->name : std::string_view(frame.key));
         }
     }
     return path;
@@ -251,7 +268,7 @@ void Machine::PushCapture(void* target, const ValueHandler& handler) {
     frame.target = target;
     frame.handler = &handler;
     frames_.push_back(std::move(frame));
-    captureRoot_ = nlohmann::ordered_json::object();
+    captureRoot_ = CollectedObject();
     captureStack_.clear();
     captureStack_.push_back(&captureRoot_);
 }
@@ -260,7 +277,11 @@ bool Machine::CaptureValue(nlohmann::ordered_json value, bool container) {
     nlohmann::ordered_json* parent = captureStack_.back();
     nlohmann::ordered_json* placed = nullptr;
     if (parent->is_object()) {
-        placed = &((*parent)[captureKey_] = std::move(value));
+        // As operator[] would, without its key copy: a repeated key keeps its place and takes the new value.
+        auto& members = parent->get_ref<nlohmann::ordered_json::object_t&>();
+        const auto [member, added] = members.emplace(captureKey_, std::move(value));
+        if (!added) member->second = std::move(value);
+        placed = &member->second;
     } else {
         parent->push_back(std::move(value));
         placed = &parent->back();
@@ -327,7 +348,9 @@ bool Machine::number_float(number_float_t value, const string_t& text) {
     return slot.handler->Number(*this, slot.target, number);
 }
 
-bool Machine::string(string_t& value) {
+bool Machine::string(string_t& value) { return Text(value); }
+
+bool Machine::Text(const std::string& value) {
     if (TALVEX_CAPTURING) return CaptureValue(value, false);
     Slot slot;
     return TakeSlot(slot) && slot.handler->String(*this, slot.target, value);
@@ -336,27 +359,29 @@ bool Machine::string(string_t& value) {
 bool Machine::binary(binary_t&) { return Fail("binary values are not JSON text"); }
 
 bool Machine::start_object(std::size_t) {
-    if (TALVEX_CAPTURING) return CaptureValue(nlohmann::ordered_json::object(), true);
+    if (TALVEX_CAPTURING) return CaptureValue(CollectedObject(), true);
     if (!CheckDepth()) return false;
     Slot slot;
     return TakeSlot(slot) && slot.handler->StartObject(*this, slot.target);
 }
 
-bool Machine::key(string_t& value) {
+bool Machine::key(string_t& value) { return Key(value); }
+
+bool Machine::Key(std::string_view value) {
     if (TALVEX_CAPTURING) {
         captureKey_ = value;
         return true;
     }
     Frame& frame = frames_.back();
-    frame.key = value;
     frame.hasKey = true;
+    frame.keyField = nullptr;
     if (frame.kind == Kind::Record) {
-        if (const FieldEntry* field = frame.table->Find(value)) {
-            frame.next = Slot{field->resolve(frame.target), field->handler};
-        } else {
-            frame.next = Slot{nullptr, &Skip()};
-        }
+        const FieldEntry* field = frame.table->FindExact(value);
+        frame.keyField = field;
+        if (field == nullptr) field = frame.table->FindFolded(value);
+        frame.next = field != nullptr ? Slot{field->resolve(frame.target), field->handler} : Slot{nullptr, &Skip()};
     }
+    if (frame.keyField == nullptr) frame.key = value;
     return true;
 }
 
@@ -401,15 +426,11 @@ bool Machine::Replay(const nlohmann::ordered_json& value) {
             const std::string text = value.dump();
             return number_float(value.get<number_float_t>(), text);
         }
-        case Type::string: {
-            std::string text = value.get<std::string>();
-            return string(text);
-        }
+        case Type::string: return Text(value.get_ref<const std::string&>());
         case Type::object: {
             if (!start_object(value.size())) return false;
             for (const auto& [name, member] : value.items()) {
-                std::string k = name;
-                if (!key(k) || !Replay(member)) return false;
+                if (!Key(name) || !Replay(member)) return false;
             }
             return end_object();
         }
@@ -441,7 +462,7 @@ bool Run(std::string_view text, Slot root, std::span<const JsonConverterBase* co
 }
 
 bool RunReplay(Machine& parent, const nlohmann::ordered_json& value, Slot root) {
-    Machine child(root, parent.Converters(), parent.CurrentPath(), parent.Depth());
+    Machine child(root, parent.Converters(), &parent);
     if (child.Replay(value) && child.RootRead()) return true;
     if (child.Failed()) {
         parent.SetError(child.Error());

@@ -136,6 +136,8 @@ struct RecordTable {
     std::vector<FieldEntry> fields;
     // Exact name first, then a name equal but for ASCII letter case; null when none.
     const FieldEntry* Find(std::string_view key) const;
+    const FieldEntry* FindExact(std::string_view key) const;
+    const FieldEntry* FindFolded(std::string_view key) const;
 };
 
 // How one C++ type takes JSON events. Defaults report a kind mismatch.
@@ -148,7 +150,7 @@ public:
     virtual bool Null(Machine& m, void* target) const;
     virtual bool Bool(Machine& m, void* target, bool value) const;
     virtual bool Number(Machine& m, void* target, const JsonNumber& value) const;
-    virtual bool String(Machine& m, void* target, std::string& value) const;
+    virtual bool String(Machine& m, void* target, const std::string& value) const;
     virtual bool StartObject(Machine& m, void* target) const;
     virtual bool StartArray(Machine& m, void* target) const;
     // Lists: adds an element and returns where it is read into.
@@ -169,8 +171,8 @@ public:
     using string_t = nlohmann::json::string_t;
     using binary_t = nlohmann::json::binary_t;
 
-    Machine(Slot root, std::span<const JsonConverterBase* const> converters, std::string basePath = {},
-            std::size_t baseDepth = 0);
+    // A machine replaying a collected value for `parent` continues the parent's path and depth.
+    Machine(Slot root, std::span<const JsonConverterBase* const> converters, const Machine* parent = nullptr);
 
     bool null();
     bool boolean(bool value);
@@ -223,10 +225,15 @@ private:
         const ValueHandler* handler = nullptr;
         const RecordTable* table = nullptr;
         Slot next;
+        // The current key: the field whose exact name it is, or else a copy of the text (copied
+        // only then, since the path is built only for an error).
+        const FieldEntry* keyField = nullptr;
         std::string key;
         long long index = -1;
     };
 
+    bool Text(const std::string& value);
+    bool Key(std::string_view value);
     bool TakeSlot(Slot& slot);
     bool CheckDepth();
     bool CaptureValue(nlohmann::ordered_json value, bool container);
@@ -235,7 +242,7 @@ private:
     Slot root_;
     bool rootTaken_ = false;
     std::span<const JsonConverterBase* const> converters_;
-    std::string basePath_;
+    const Machine* parent_;
     std::size_t baseDepth_;
     std::vector<Frame> frames_;
     nlohmann::ordered_json captureRoot_;
@@ -253,7 +260,7 @@ public:
     StringHandler() : ValueHandler("a text") {}
     bool Null(Machine&, void* t) const override;
     bool Number(Machine&, void* t, const JsonNumber& v) const override;
-    bool String(Machine&, void* t, std::string& v) const override;
+    bool String(Machine&, void* t, const std::string& v) const override;
 };
 
 class BoolHandler final : public ValueHandler {
@@ -272,7 +279,7 @@ class DateTimeHandler final : public ValueHandler {
 public:
     DateTimeHandler() : ValueHandler("an ISO 8601 date and time") {}
     bool Null(Machine&, void* t) const override;
-    bool String(Machine& m, void* t, std::string& v) const override;
+    bool String(Machine& m, void* t, const std::string& v) const override;
 };
 
 class SkipHandler final : public ValueHandler {
@@ -281,7 +288,7 @@ public:
     bool Null(Machine&, void*) const override { return true; }
     bool Bool(Machine&, void*, bool) const override { return true; }
     bool Number(Machine&, void*, const JsonNumber&) const override { return true; }
-    bool String(Machine&, void*, std::string&) const override { return true; }
+    bool String(Machine&, void*, const std::string&) const override { return true; }
     bool StartObject(Machine& m, void*) const override;
     bool StartArray(Machine& m, void*) const override;
 };
@@ -334,7 +341,7 @@ public:
     }
     bool Bool(Machine& m, void* t, bool v) const override { return Inner().Bool(m, Fill(t), v); }
     bool Number(Machine& m, void* t, const JsonNumber& v) const override { return Inner().Number(m, Fill(t), v); }
-    bool String(Machine& m, void* t, std::string& v) const override { return Inner().String(m, Fill(t), v); }
+    bool String(Machine& m, void* t, const std::string& v) const override { return Inner().String(m, Fill(t), v); }
     bool StartObject(Machine& m, void* t) const override { return Inner().StartObject(m, Fill(t)); }
     bool StartArray(Machine& m, void* t) const override { return Inner().StartArray(m, Fill(t)); }
 
@@ -357,9 +364,15 @@ public:
         m.PushList(t, *this);
         return true;
     }
-    Slot Append(void* list) const override { return Slot{&Self(list).emplace_back(), &HandlerFor<T>()}; }
+    Slot Append(void* list) const override {
+        std::vector<T>& self = Self(list);
+        // Lists in documents are mostly short: start at a few elements rather than growing 1, 2, 4.
+        if (self.size() == self.capacity()) self.reserve(self.empty() ? kFirstCapacity : self.capacity() * 2);
+        return Slot{&self.emplace_back(), &HandlerFor<T>()};
+    }
 
 private:
+    static constexpr std::size_t kFirstCapacity = 4;
     static std::vector<T>& Self(void* t) { return *static_cast<std::vector<T>*>(t); }
 };
 
