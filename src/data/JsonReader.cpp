@@ -77,11 +77,6 @@ std::string JsonNumber::Text() const {
     return ec == std::errc{} ? std::string(buffer, end) : std::string{};
 }
 
-const FieldEntry* RecordTable::Find(std::string_view key) const {
-    const FieldEntry* exact = FindExact(key);
-    return exact != nullptr ? exact : FindFolded(key);
-}
-
 const FieldEntry* RecordTable::FindExact(std::string_view key) const {
     for (const FieldEntry& field : fields) {
         if (field.name == key) return &field;
@@ -239,35 +234,19 @@ bool Machine::TakeSlot(Slot& slot) {
 }
 
 void Machine::PushRecord(void* target, const RecordTable& table) {
-    Frame frame;
-    frame.kind = Kind::Record;
-    frame.target = target;
-    frame.table = &table;
-    frames_.push_back(std::move(frame));
+    frames_.emplace_back(Kind::Record, false, target, nullptr, &table);
 }
 
 void Machine::PushList(void* target, const ValueHandler& list) {
-    Frame frame;
-    frame.kind = Kind::List;
-    frame.isArray = true;
-    frame.target = target;
-    frame.handler = &list;
-    frames_.push_back(std::move(frame));
+    frames_.emplace_back(Kind::List, true, target, &list, nullptr);
 }
 
 void Machine::PushSkip(bool isArray) {
-    Frame frame;
-    frame.kind = Kind::Skip;
-    frame.isArray = isArray;
-    frames_.push_back(std::move(frame));
+    frames_.emplace_back(Kind::Skip, isArray, nullptr, nullptr, nullptr);
 }
 
 void Machine::PushCapture(void* target, const ValueHandler& handler) {
-    Frame frame;
-    frame.kind = Kind::Capture;
-    frame.target = target;
-    frame.handler = &handler;
-    frames_.push_back(std::move(frame));
+    frames_.emplace_back(Kind::Capture, false, target, &handler, nullptr);
     captureRoot_ = CollectedObject();
     captureStack_.clear();
     captureStack_.push_back(&captureRoot_);
@@ -297,9 +276,10 @@ bool Machine::CaptureEnd() {
     captureStack_.pop_back();
     if (!captureStack_.empty()) return true;
     // The capture frame adds nothing to the path, so once it is gone the path still names the element.
-    const Frame frame = frames_.back();
+    const ValueHandler* handler = frames_.back().handler;
+    void* target = frames_.back().target;
     frames_.pop_back();
-    return frame.handler->FinishCapture(*this, frame.target, captureRoot_);
+    return handler->FinishCapture(*this, target, captureRoot_);
 }
 
 #define TALVEX_CAPTURING (!frames_.empty() && frames_.back().kind == Kind::Capture)

@@ -132,10 +132,10 @@ struct FieldEntry {
     const ValueHandler* handler;
 };
 
+// A key matches the field of its exact name, else the first field whose name differs only in
+// ASCII letter case.
 struct RecordTable {
     std::vector<FieldEntry> fields;
-    // Exact name first, then a name equal but for ASCII letter case; null when none.
-    const FieldEntry* Find(std::string_view key) const;
     const FieldEntry* FindExact(std::string_view key) const;
     const FieldEntry* FindFolded(std::string_view key) const;
 };
@@ -218,6 +218,9 @@ public:
 private:
     enum class Kind : unsigned char { Record, List, Skip, Capture };
     struct Frame {
+        Frame(Kind kind, bool isArray, void* target, const ValueHandler* handler, const RecordTable* table)
+            : kind(kind), isArray(isArray), target(target), handler(handler), table(table) {}
+
         Kind kind = Kind::Record;
         bool isArray = false;
         bool hasKey = false;
