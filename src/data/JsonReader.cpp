@@ -161,7 +161,11 @@ const SkipHandler& Skip() {
 // ---- the event machine ----
 
 Machine::Machine(Slot root, std::span<const JsonConverterBase* const> converters, const Machine* parent)
-    : root_(root), converters_(converters), parent_(parent), baseDepth_(parent != nullptr ? parent->Depth() : 0) {}
+    : root_(root), converters_(converters), parent_(parent), baseDepth_(parent != nullptr ? parent->Depth() : 0) {
+    // Enough for most values at once (replayed elements above all), instead of growing 1, 2, 4.
+    constexpr std::size_t kFrames = 8;
+    frames_.reserve(kFrames);
+}
 
 bool Machine::Fail(std::string message) {
     if (!failed_) {
@@ -247,7 +251,12 @@ void Machine::PushSkip(bool isArray) {
 
 void Machine::PushCapture(void* target, const ValueHandler& handler) {
     frames_.emplace_back(Kind::Capture, false, target, &handler, nullptr);
-    captureRoot_ = CollectedObject();
+    // The previous value is emptied in place, keeping its storage for this one.
+    if (captureRoot_.is_object()) {
+        captureRoot_.get_ref<nlohmann::ordered_json::object_t&>().clear();
+    } else {
+        captureRoot_ = CollectedObject();
+    }
     captureStack_.clear();
     captureStack_.push_back(&captureRoot_);
 }
