@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace Engine::UI;
+using namespace UI;
 
 // 200 rows of 10 elements: row, 3 x (cell, label, badge).
 std::string BuildDocument() {

@@ -10,9 +10,9 @@ namespace Talvex {
 namespace {
 const bool g_attached = (Engine::Application::AddRuntimeCreatedHook([](Engine::Runtime& rt) {
                              rt.AddPhaseHook(Engine::Phase::Messages, [] {
-                                 Engine::UI::UIDocument::StepPanels(Engine::Time::UnscaledDeltaTime());
+                                 UI::UIDocument::StepPanels(Engine::Time::UnscaledDeltaTime());
                              });
-                             rt.AddPhaseHook(Engine::Phase::EndOfFrame, [] { Engine::Input::EndFrame(); });
+                             rt.AddPhaseHook(Engine::Phase::EndOfFrame, [] { Input::EndFrame(); });
                          }),
                          true);
 }  // namespace

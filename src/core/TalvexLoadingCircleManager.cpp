@@ -7,7 +7,7 @@ namespace Talvex {
 
 ENGINE_TYPE(Talvex::TalvexLoadingCircleManager, Engine::Component);
 
-Engine::UI::Element* UIElementRef::Resolve() const {
+UI::Element* UIElementRef::Resolve() const {
     auto* doc = document.Get();
     auto* root = doc ? doc->RootVisualElement() : nullptr;
     return root ? root->Q(element) : nullptr;
@@ -31,15 +31,15 @@ void TalvexLoadingCircleManager::OnReady() {
 }
 
 void TalvexLoadingCircleManager::UpdateLook() {
-    Engine::UI::Element* text = TextObj.Resolve();
+    UI::Element* text = TextObj.Resolve();
     if (ShowAnimation) {
         if (auto& lookup = ThemeMainColor(); lookup && text)
             if (auto c = lookup(CurrentTheme))
-                text->Style().SetColor(Engine::UI::PropertyId::Color, Engine::UI::Color::Rgba(c->r, c->g, c->b, c->a));
+                text->Style().SetColor(UI::PropertyId::Color, UI::Color::Rgba(c->r, c->g, c->b, c->a));
         if (auto* anim = DarkAnimationOBJ.Get()) anim->SetActive(true);
     } else {
         if (auto* anim = DarkAnimationOBJ.Get()) anim->SetActive(false);
-        if (text) text->Style().SetDisplay(Engine::UI::Display::None);
+        if (text) text->Style().SetDisplay(UI::Display::None);
     }
 }
 

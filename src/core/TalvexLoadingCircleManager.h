@@ -15,9 +15,9 @@ namespace Talvex {
 
 // A text element of a UI document, by name.
 struct UIElementRef {
-    Engine::Handle<Engine::UI::UIDocument> document;
+    Engine::Handle<UI::UIDocument> document;
     std::string element;
-    Engine::UI::Element* Resolve() const;
+    UI::Element* Resolve() const;
     template <class V>
     void Visit(V& v) {
         v("document", document);

@@ -138,20 +138,20 @@ TEST(CloseableModal, StartsHiddenOpensAndClosesOnPress) {
 
 TEST(PlatformHooks, InputFramesCloseAtTheEndOfEachFrame) {
     Engine::Runtime rt;
-    Engine::Input::SetMouseButton(0, true);
-    Engine::Input::AddScroll({0.0f, 2.0f});
+    Input::SetMouseButton(0, true);
+    Input::AddScroll({0.0f, 2.0f});
     bool downDuringFrame = false;
     struct Probe : Engine::Component {
         bool* seen;
-        void Update() override { *seen = Engine::Input::GetMouseButtonDown(0); }
+        void Update() override { *seen = Input::GetMouseButtonDown(0); }
     };
     Engine::CreateGameObject("probe")->AddComponent<Probe>()->seen = &downDuringFrame;
     rt.Step(0.016f);
     EXPECT_TRUE(downDuringFrame) << "the press is visible to the frame's updates";
     rt.Step(0.016f);
     EXPECT_FALSE(downDuringFrame) << "and only to that frame";
-    EXPECT_TRUE(Engine::Input::GetMouseButton(0));
-    EXPECT_EQ(Engine::Input::MouseScrollDelta(), glm::vec2(0.0f));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MouseScrollDelta(), glm::vec2(0.0f));
 }
 
 TEST(LoadingCircle, TintsWhileLoadingAndHidesOnReady) {
@@ -162,7 +162,7 @@ TEST(LoadingCircle, TintsWhileLoadingAndHidesOnReady) {
         return std::nullopt;
     };
     auto* ui = Engine::CreateGameObject("splash-ui");
-    auto* doc = ui->AddComponent<Engine::UI::UIDocument>();
+    auto* doc = ui->AddComponent<UI::UIDocument>();
     doc->sourceAsset = "Loading";
     doc->SetEnabled(false);
     doc->SetEnabled(true);
@@ -175,13 +175,13 @@ TEST(LoadingCircle, TintsWhileLoadingAndHidesOnReady) {
     auto* text = doc->RootVisualElement()->Q("loading-text");
     ASSERT_NE(text, nullptr);
     rt.Step(0.016f);  // the panel resolves styles at the start of the frame
-    EXPECT_EQ(text->ResolvedStyle().color, Engine::UI::Color::Rgba(1.0f, 0.5f, 0.0f, 1.0f))
+    EXPECT_EQ(text->ResolvedStyle().color, UI::Color::Rgba(1.0f, 0.5f, 0.0f, 1.0f))
         << "tinted with the theme's main colour";
     EXPECT_TRUE(anim->ActiveSelf());
     TalvexBootstrap::Ready.Raise();
     EXPECT_FALSE(anim->ActiveSelf());
     EXPECT_FALSE(circle->ShowAnimation);
     rt.Step(0.016f);
-    EXPECT_EQ(text->ResolvedStyle().display, Engine::UI::Display::None) << "the text is hidden";
+    EXPECT_EQ(text->ResolvedStyle().display, UI::Display::None) << "the text is hidden";
     TalvexLoadingCircleManager::ThemeMainColor() = saved;
 }

@@ -5,7 +5,7 @@
 #include "Engine/Log.h"
 #include "UiTestSupport.h"
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 using Testing::ExpectRect;
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(DocumentTest, LoadsKindsTemplatesSheetsAndCustomElements) {
-    LogCapture log;
+    Engine::LogCapture log;
     auto doc = UIResources::LoadDocument("Main");
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(UIResources::LoadDocument("Main"), doc);  // cached
@@ -79,7 +79,7 @@ TEST_F(DocumentTest, LoadsKindsTemplatesSheetsAndCustomElements) {
 }
 
 TEST_F(DocumentTest, ResourceNamesThatLeaveTheRootAreRefused) {
-    LogCapture log;
+    Engine::LogCapture log;
     EXPECT_EQ(UIResources::LoadDocument("../../CMakeLists"), nullptr);
     EXPECT_EQ(UIResources::LoadStyleSheet("/etc/passwd"), nullptr);
     EXPECT_EQ(log.Count("refused"), 2u);
@@ -130,7 +130,7 @@ const std::vector<BadDocCase> kBadDocs = {
 class BadDocTable : public ::testing::TestWithParam<BadDocCase> {};
 
 TEST_P(BadDocTable, LogsOneLineWithPositionAndKeepsWhatParsed) {
-    LogCapture log;
+    Engine::LogCapture log;
     PanelFixture f;
     f.Load(GetParam().xml);
     auto entries = log.Entries();
@@ -170,7 +170,7 @@ TEST(DocumentScroll, WheelScrollsTheViewUnderThePointerWithinItsRange) {
     EXPECT_EQ(inner.ScrollRange(), glm::vec2(0, 200));
     EXPECT_EQ(outer.ScrollRange(), glm::vec2(0, 150));
     std::vector<float> values;
-    inner.VerticalScroller().ValueChanged.Add(EventKey::Tag(&values), [&](float v) { values.push_back(v); });
+    inner.VerticalScroller().ValueChanged.Add(Engine::EventKey::Tag(&values), [&](float v) { values.push_back(v); });
 
     f.panel.Wheel({10, 50}, {0, 1});
     f.panel.Update(0);
@@ -275,9 +275,9 @@ TEST(DocumentTree, ClassListOperationsAndHierarchy) {
 }
 
 }  // namespace
-}  // namespace Engine::UI
+}  // namespace UI
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 TEST(DocumentScroll, TouchDragMovesTheContentAndStopsAtTheEnds) {
@@ -319,13 +319,13 @@ TEST(DocumentScroll, TouchDragMovesTheContentAndStopsAtTheEnds) {
 }
 
 }  // namespace
-}  // namespace Engine::UI
+}  // namespace UI
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 TEST(DocumentLimits, DeepNestingIsCutWithOneLine) {
-    LogCapture log;
+    Engine::LogCapture log;
     std::string xml = "<UXML>";
     for (int i = 0; i < 300; ++i) xml += "<VisualElement>";
     for (int i = 0; i < 300; ++i) xml += "</VisualElement>";
@@ -351,4 +351,4 @@ TEST(StyleLimits, APathologicalSelectorEndsQuickly) {
 }
 
 }  // namespace
-}  // namespace Engine::UI
+}  // namespace UI

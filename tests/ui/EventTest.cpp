@@ -6,7 +6,7 @@
 #include "Input/Input.h"
 #include "UiTestSupport.h"
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 using Testing::PanelFixture;
@@ -158,7 +158,7 @@ TEST(EventClick, ButtonClickedForThePrimaryButtonWhenEnabled) {
     f.Load(R"(<UXML><Button name="b" text="Go" style="height: 40px"/></UXML>)");
     auto& b = static_cast<Button&>(f.Get("b"));
     int clicked = 0;
-    b.Clicked.Add(EventKey::Tag(&clicked), [&] { ++clicked; });
+    b.Clicked.Add(Engine::EventKey::Tag(&clicked), [&] { ++clicked; });
     f.panel.PointerDown({5, 5}, 1);
     f.panel.PointerUp({5, 5}, 1);
     EXPECT_EQ(clicked, 0);
@@ -317,7 +317,7 @@ TEST(EventRemoval, HandlersMayDestroyElementsOnTheDispatchPath) {
     f.Get("popup").RegisterCallback<ClickEvent>([&](ClickEvent&) { log.push_back("popup"); });
     f.panel.Root().RegisterCallback<ClickEvent>([&](ClickEvent&) { log.push_back("root"); });
     auto& close = static_cast<Button&>(f.Get("close"));
-    close.Clicked.Add(EventKey::Tag(&f, 1), [&] {
+    close.Clicked.Add(Engine::EventKey::Tag(&f, 1), [&] {
         log.push_back("clicked");
         f.Get("popup").RemoveFromHierarchy();  // dropped at once: popup and button are gone
     });
@@ -379,7 +379,7 @@ TEST(EventRemoval, AScrollHandlerDuringLayoutMayDestroyAnotherScrollView) {
     a.SetScrollOffset({0, 400});
     ASSERT_GT(a.ScrollOffset().y, 0.0f);
     int changes = 0;
-    a.VerticalScroller().ValueChanged.Add(EventKey::Tag(&f, 1), [&](float) {
+    a.VerticalScroller().ValueChanged.Add(Engine::EventKey::Tag(&f, 1), [&](float) {
         ++changes;
         if (Element* b = f.panel.Root().Q("b")) b->RemoveFromHierarchy();
     });
@@ -474,4 +474,4 @@ TEST_F(InputFeed, TypedTextGoesToTheFocusedField) {
 }
 
 }  // namespace
-}  // namespace Engine::UI
+}  // namespace UI

@@ -3,7 +3,7 @@
 
 #include "Input/Input.h"
 
-namespace Engine::Input {
+namespace Input {
 namespace {
 
 class InputState : public ::testing::Test {
@@ -78,4 +78,4 @@ TEST_F(InputState, KeysAndCursor) {
 }
 
 }  // namespace
-}  // namespace Engine::Input
+}  // namespace Input

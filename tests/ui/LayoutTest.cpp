@@ -6,7 +6,7 @@
 #include "UI/Text.h"
 #include "UiTestSupport.h"
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 using Testing::ExpectRect;
@@ -250,4 +250,4 @@ TEST(PanelScale, ScaleModes) {
 }
 
 }  // namespace
-}  // namespace Engine::UI
+}  // namespace UI

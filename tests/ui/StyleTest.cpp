@@ -5,7 +5,7 @@
 #include "Engine/Log.h"
 #include "UiTestSupport.h"
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 using Testing::PanelFixture;
@@ -209,7 +209,7 @@ const std::vector<BadSheetCase> kBadSheets = {
 class BadSheetTable : public ::testing::TestWithParam<BadSheetCase> {};
 
 TEST_P(BadSheetTable, LogsOneLineWithPositionAndKeepsTheRest) {
-    LogCapture log;
+    Engine::LogCapture log;
     PanelFixture f;
     f.Load(R"(<UXML><Label name="t" class="x"/></UXML>)", GetParam().css);
     auto entries = log.Entries();
@@ -266,4 +266,4 @@ TEST(StyleValues, ShorthandsAndUnits) {
 }
 
 }  // namespace
-}  // namespace Engine::UI
+}  // namespace UI

@@ -8,7 +8,7 @@
 #include "Engine/Scene.h"
 #include "UI/UIDocument.h"
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 const std::string kFixtures = std::string(TALVEX_FIXTURES_DIR) + "/ui";
@@ -20,8 +20,8 @@ protected:
 };
 
 TEST_F(UIDocumentTest, InstantiatesIntoASharedPanelWhileEnabled) {
-    Runtime rt;
-    auto* go = CreateGameObject("Main UI");
+    Engine::Runtime rt;
+    auto* go = Engine::CreateGameObject("Main UI");
     auto* doc = go->AddComponent<UIDocument>();
     doc->sourceAsset = "Main";
     doc->SetEnabled(false);
@@ -42,9 +42,9 @@ TEST_F(UIDocumentTest, InstantiatesIntoASharedPanelWhileEnabled) {
 }
 
 TEST_F(UIDocumentTest, SortingOrderDecidesWhatIsOnTop) {
-    Runtime rt;
+    Engine::Runtime rt;
     auto make = [](const char* name, int order) {
-        auto* d = CreateGameObject(name)->AddComponent<UIDocument>();
+        auto* d = Engine::CreateGameObject(name)->AddComponent<UIDocument>();
         d->SetEnabled(false);
         d->sortingOrder = order;
         d->SetVisualTreeAsset(DocumentAsset::Parse(R"(<UXML><VisualElement style="flex-grow: 1"/></UXML>)"));
@@ -62,9 +62,9 @@ TEST_F(UIDocumentTest, SortingOrderDecidesWhatIsOnTop) {
 }
 
 TEST_F(UIDocumentTest, AMissingDocumentLogsOnceAndShowsNothing) {
-    Runtime rt;
-    LogCapture log;
-    auto* doc = CreateGameObject("broken")->AddComponent<UIDocument>();
+    Engine::Runtime rt;
+    Engine::LogCapture log;
+    auto* doc = Engine::CreateGameObject("broken")->AddComponent<UIDocument>();
     doc->SetEnabled(false);
     doc->sourceAsset = "NoSuchDocument";
     doc->panelSettings = "overlay";
@@ -76,4 +76,4 @@ TEST_F(UIDocumentTest, AMissingDocumentLogsOnceAndShowsNothing) {
 }
 
 }  // namespace
-}  // namespace Engine::UI
+}  // namespace UI

@@ -19,17 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.empty()) return 0;
     const bool css = (input[0] & 1) != 0;
     input.remove_prefix(1);
-    Engine::UI::Panel panel;
+    UI::Panel panel;
     panel.SetScreen({640, 480});
     if (css) {
-        panel.AddStyleSheet(Engine::UI::StyleSheet::Parse(input, "fuzz.uss"));
-        auto doc = Engine::UI::DocumentAsset::Parse(
+        panel.AddStyleSheet(UI::StyleSheet::Parse(input, "fuzz.uss"));
+        auto doc = UI::DocumentAsset::Parse(
             "<UXML><VisualElement class=\"a b\" name=\"n\"><Label text=\"x y z\" class=\"c\"/><ScrollView><Button/>"
             "</ScrollView><TextField/></VisualElement></UXML>",
             "fixed.uxml");
         doc->CloneTree(panel.Root());
     } else {
-        auto doc = Engine::UI::DocumentAsset::Parse(input, "fuzz.uxml");
+        auto doc = UI::DocumentAsset::Parse(input, "fuzz.uxml");
         doc->CloneTree(panel.Root());
     }
     panel.Update(0.016f);

@@ -7,7 +7,7 @@
 #include "UI/Document.h"
 #include "UI/Panel.h"
 
-namespace Engine::UI::Testing {
+namespace UI::Testing {
 
 // A 400 x 300 panel at scale 1 with one document and one sheet loaded into it.
 struct PanelFixture {
@@ -46,4 +46,4 @@ inline void ExpectRect(const Rect& actual, const Rect& expected, const std::stri
         << what << ": got " << Str(actual) << ", expected " << Str(expected);
 }
 
-}  // namespace Engine::UI::Testing
+}  // namespace UI::Testing

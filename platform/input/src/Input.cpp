@@ -5,7 +5,7 @@
 
 #include "Engine/Statics.h"
 
-namespace Engine::Input {
+namespace Input {
 namespace {
 
 struct State {
@@ -29,7 +29,7 @@ State& S() {
 }
 
 const bool registered = [] {
-    Statics::Register([] { Reset(); });
+    Engine::Statics::Register([] { Reset(); });
     return true;
 }();
 
@@ -130,4 +130,4 @@ void EndFrame() {
 
 void Reset() { S() = State{}; }
 
-}  // namespace Engine::Input
+}  // namespace Input

@@ -6,7 +6,7 @@
 
 #include "UI/Panel.h"
 
-namespace Engine::UI {
+namespace UI {
 
 std::size_t Utf8Length(std::string_view s) {
     std::size_t n = 0;
@@ -200,4 +200,4 @@ void TextField::ExecuteDefaultAction(EventBase& e) {
     }
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

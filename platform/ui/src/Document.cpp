@@ -13,7 +13,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Statics.h"
 
-namespace Engine::UI {
+namespace UI {
 
 // ---------------------------------------------------------------- attributes
 
@@ -153,7 +153,7 @@ bool Inside(const std::filesystem::path& p, const std::filesystem::path& root) {
 // The folder set with SetRoot, or else the running runtime's content root.
 std::string EffectiveRoot() {
     if (!RootRef().empty()) return RootRef();
-    if (Runtime* rt = Runtime::Current()) return rt->ContentRoot().string();
+    if (Engine::Runtime* rt = Engine::Runtime::Current()) return rt->ContentRoot().string();
     return {};
 }
 std::optional<std::string> ByName(std::string_view name, std::string_view ext) {
@@ -169,7 +169,7 @@ std::optional<std::string> ByName(std::string_view name, std::string_view ext) {
 
 // Cached assets belong to one runtime; the root stays as configured.
 const bool kCacheReset = [] {
-    Statics::Register([] { ClearCache(); });
+    Engine::Statics::Register([] { ClearCache(); });
     return true;
 }();
 }  // namespace
@@ -201,7 +201,7 @@ std::shared_ptr<const DocumentAsset> LoadDocument(std::string_view name) {
     if (auto it = Documents().find(name); it != Documents().end()) return it->second;
     auto path = ByName(name, ".uxml");
     if (!path) {
-        Log::Error("UI resources: refused document name '" + std::string(name) + "'");
+        Engine::Log::Error("UI resources: refused document name '" + std::string(name) + "'");
         return nullptr;
     }
     auto doc = DocumentAsset::Load(*path);
@@ -213,7 +213,7 @@ std::shared_ptr<const StyleSheet> LoadStyleSheet(std::string_view name) {
     if (auto it = Sheets().find(name); it != Sheets().end()) return it->second;
     auto path = ByName(name, ".uss");
     if (!path) {
-        Log::Error("UI resources: refused style sheet name '" + std::string(name) + "'");
+        Engine::Log::Error("UI resources: refused style sheet name '" + std::string(name) + "'");
         return nullptr;
     }
     auto sheet = StyleSheet::Load(*path);
@@ -245,8 +245,8 @@ struct DocumentReader {
         int line, column;
         Position(offset, line, column);
         std::string m = doc.fileName_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
-        if (warning) Log::Warning(m);
-        else Log::Error(m);
+        if (warning) Engine::Log::Warning(m);
+        else Engine::Log::Error(m);
     }
 
     std::shared_ptr<const StyleSheet> LoadSheet(pugi::xml_node xn) {
@@ -376,7 +376,7 @@ std::shared_ptr<DocumentAsset> DocumentAsset::Load(const std::string& path) {
     bool ok;
     std::string text = ReadFile(path, ok);
     if (!ok) {
-        Log::Error(path + ":0:0: cannot open UI document");
+        Engine::Log::Error(path + ":0:0: cannot open UI document");
         return nullptr;
     }
     return Parse(text, path);
@@ -437,4 +437,4 @@ void DocumentAsset::Build(const Node& node, Element& parent) const {
     for (auto& c : node.children) Build(c, ref);
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -9,7 +9,7 @@
 #include "UI/Panel.h"
 #include "UI/Text.h"
 
-namespace Engine::UI {
+namespace UI {
 
 // ---------------------------------------------------------------- InlineStyle
 
@@ -32,7 +32,7 @@ bool InlineStyle::Set(std::string_view property, std::string_view value) {
         d.custom = property.substr(0, 2) == "--";
         d.usesVar = !d.custom;
         if (d.usesVar && !IsKnownProperty(property)) {
-            Log::Warning("inline style: unknown property '" + d.property + "' ignored");
+            Engine::Log::Warning("inline style: unknown property '" + d.property + "' ignored");
             return false;
         }
         std::erase_if(declarations_, [&](const Declaration& o) { return o.property == d.property; });
@@ -43,7 +43,7 @@ bool InlineStyle::Set(std::string_view property, std::string_view value) {
     std::vector<StyleValue> out;
     std::string reason;
     if (ParseDeclaration(property, value, out, &reason) != ParseStatus::Ok) {
-        Log::Warning("inline style: " + reason);
+        Engine::Log::Warning("inline style: " + reason);
         return false;
     }
     for (auto& v : out) {
@@ -456,17 +456,17 @@ glm::vec2 Element::MeasureContent(float maxWidth) const {
     return textCacheSize_;
 }
 
-CallbackId Element::AddCallback(EventType type, TrickleDown phase, std::optional<EventKey> key,
+CallbackId Element::AddCallback(EventType type, TrickleDown phase, std::optional<Engine::EventKey> key,
                                 std::function<void(EventBase&)> fn) {
     static CallbackId next = 0;
     auto list = std::make_shared<std::vector<Callback>>(callbacks_ ? *callbacks_ : std::vector<Callback>{});
-    Callback c{type, phase, ++next, key.value_or(EventKey{}), key.has_value(), std::move(fn)};
+    Callback c{type, phase, ++next, key.value_or(Engine::EventKey{}), key.has_value(), std::move(fn)};
     list->push_back(std::move(c));
     callbacks_ = std::move(list);
     return next;
 }
 
-bool Element::RemoveCallback(EventType type, TrickleDown phase, const EventKey& key) {
+bool Element::RemoveCallback(EventType type, TrickleDown phase, const Engine::EventKey& key) {
     if (!callbacks_) return false;
     for (auto i = callbacks_->size(); i-- > 0;) {
         auto& c = (*callbacks_)[i];
@@ -528,4 +528,4 @@ void Element::MarkLayoutDirty() {
     if (panel_) panel_->NoteLayoutDirty();
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 constexpr float Inf = std::numeric_limits<float>::infinity();
@@ -352,4 +352,4 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     return {w, h};
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -8,7 +8,7 @@
 
 #include "UI/Panel.h"
 
-namespace Engine::UI {
+namespace UI {
 
 class LayoutEngine {
 public:
@@ -37,4 +37,4 @@ private:
     int depth_ = 0;
 };
 
-}  // namespace Engine::UI
+}  // namespace UI

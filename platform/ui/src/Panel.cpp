@@ -9,7 +9,7 @@
 #include "Input/Input.h"
 #include "LayoutEngine.h"
 
-namespace Engine::UI {
+namespace UI {
 
 // ---------------------------------------------------------------- dispatch
 
@@ -721,4 +721,4 @@ void Panel::OnElementDetached(Element& e) {
     std::erase_if(geometryChanges_, [&](auto& p) { return p.first == &e; });
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -701,4 +701,4 @@ std::optional<ComputedStyle::TransitionTiming> ComputedStyle::TransitionFor(std:
     return found;
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -8,7 +8,7 @@
 #include "Engine/Log.h"
 #include "UI/Element.h"
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 
 bool IsIdentChar(char c) {
@@ -42,8 +42,8 @@ public:
         int line, column;
         Position(offset, line, column);
         std::string m = file_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
-        if (warning) Log::Warning(m);
-        else Log::Error(m);
+        if (warning) Engine::Log::Warning(m);
+        else Engine::Log::Error(m);
     }
     std::string_view text_;
     const std::string& file_;
@@ -360,7 +360,7 @@ std::shared_ptr<StyleSheet> StyleSheet::Parse(std::string_view text, std::string
 std::shared_ptr<StyleSheet> StyleSheet::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error(path + ":0:0: cannot open style sheet");
+        Engine::Log::Error(path + ":0:0: cannot open style sheet");
         return nullptr;
     }
     std::stringstream ss;
@@ -438,4 +438,4 @@ bool SubstituteVariables(std::string_view value, const CustomProperties* customs
     return true;
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -12,7 +12,7 @@
 
 #include "Engine/Log.h"
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 std::string& FontDirectory() {
     static std::string dir = "/usr/share/fonts/truetype/dejavu";
@@ -69,7 +69,7 @@ struct TextMeasurer::Impl {
                 f.ft = nullptr;
                 if (!warned) {
                     warned = true;
-                    Log::Error("UI text: cannot load font '" + path + "'; using estimated metrics");
+                    Engine::Log::Error("UI text: cannot load font '" + path + "'; using estimated metrics");
                 }
             }
         }
@@ -169,4 +169,4 @@ glm::vec2 TextMeasurer::Measure(std::string_view text, float fontSize, FontStyle
     return {widest, static_cast<float>(lines) * lineHeight};
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

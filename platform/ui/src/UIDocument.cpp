@@ -9,9 +9,9 @@
 #include "Engine/Serialization.h"
 #include "Engine/Statics.h"
 
-ENGINE_TYPE(Engine::UI::UIDocument, Engine::Component);
+ENGINE_TYPE(UI::UIDocument, Engine::Component);
 
-namespace Engine::UI {
+namespace UI {
 namespace {
 std::map<std::string, std::shared_ptr<Panel>, std::less<>>& Panels() {
     static std::map<std::string, std::shared_ptr<Panel>, std::less<>> panels;
@@ -19,7 +19,7 @@ std::map<std::string, std::shared_ptr<Panel>, std::less<>>& Panels() {
 }
 // A new runtime starts without panels; documents still alive keep theirs.
 const bool kPanelsReset = [] {
-    Statics::Register([] { Panels().clear(); });
+    Engine::Statics::Register([] { Panels().clear(); });
     return true;
 }();
 }  // namespace
@@ -29,7 +29,7 @@ std::shared_ptr<Panel> UIDocument::SharedPanel(std::string_view name) {
     auto& panels = Panels();
     if (auto it = panels.find(name); it != panels.end()) return it->second;
     auto panel = std::make_shared<Panel>();
-    if (Runtime* rt = Runtime::Current())
+    if (Engine::Runtime* rt = Engine::Runtime::Current())
         panel->SetScreen({static_cast<float>(rt->Platform().screenWidth), static_cast<float>(rt->Platform().screenHeight)});
     panels.emplace(std::string(name), panel);
     return panel;
@@ -78,7 +78,7 @@ void UIDocument::Attach() {
     const std::string objectName = GetGameObject() ? GetGameObject()->Name() : Name();
     if (!asset_) {
         // Not configured yet (added from code) is not an error; a document that does not load is.
-        if (!sourceAsset.empty()) Log::Error("UIDocument '" + objectName + "': cannot load document '" + sourceAsset + "'");
+        if (!sourceAsset.empty()) Engine::Log::Error("UIDocument '" + objectName + "': cannot load document '" + sourceAsset + "'");
         return;
     }
     auto instance = asset_->Instantiate();
@@ -109,4 +109,4 @@ void UIDocument::OnDisable() {
     if (panel_) r->RemoveFromHierarchy();
 }
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Engine::Input {
+namespace Input {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -80,4 +80,4 @@ void EndFrame();
 // Forgets everything (also done whenever a runtime is created or destroyed).
 void Reset();
 
-}  // namespace Engine::Input
+}  // namespace Input

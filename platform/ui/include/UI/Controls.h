@@ -6,7 +6,7 @@
 #include "Engine/Event.h"
 #include "UI/Element.h"
 
-namespace Engine::UI {
+namespace UI {
 
 class Label : public Element {
 public:
@@ -141,4 +141,4 @@ std::size_t Utf8Length(std::string_view s);
 // The first `count` code points of `s`.
 std::string Utf8Prefix(std::string_view s, std::size_t count);
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -26,7 +26,7 @@
 #include "UI/Controls.h"
 #include "UI/StyleSheet.h"
 
-namespace Engine::UI {
+namespace UI {
 
 // The attributes of one document tag, for factories.
 class AttributeBag {
@@ -95,4 +95,4 @@ void ClearCache();
 std::optional<std::string> ResolveRelative(std::string_view baseFile, std::string_view reference);
 }  // namespace UIResources
 
-}  // namespace Engine::UI
+}  // namespace UI

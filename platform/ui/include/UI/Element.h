@@ -18,7 +18,7 @@
 #include "UI/Style.h"
 #include "UI/StyleSheet.h"
 
-namespace Engine::UI {
+namespace UI {
 
 class Panel;
 
@@ -205,12 +205,12 @@ public:
     // A member-function callback; the same (owner, member, phase) unregisters it.
     template <class E, class C>
     CallbackId RegisterCallback(C* owner, void (C::*member)(E&), TrickleDown phase = TrickleDown::NoTrickleDown) {
-        return AddCallback(E::StaticType, phase, EventKey::Of(owner, member),
+        return AddCallback(E::StaticType, phase, Engine::EventKey::Of(owner, member),
                            [owner, member](EventBase& e) { (owner->*member)(static_cast<E&>(e)); });
     }
     template <class E, class C>
     bool UnregisterCallback(C* owner, void (C::*member)(E&), TrickleDown phase = TrickleDown::NoTrickleDown) {
-        return RemoveCallback(E::StaticType, phase, EventKey::Of(owner, member));
+        return RemoveCallback(E::StaticType, phase, Engine::EventKey::Of(owner, member));
     }
     bool UnregisterCallback(CallbackId id);
     // Dispatches through this element's panel (or along its parents when it has none).
@@ -246,13 +246,13 @@ private:
         EventType type;
         TrickleDown phase;
         CallbackId id;
-        EventKey key;
+        Engine::EventKey key;
         bool keyed;
         std::function<void(EventBase&)> fn;
     };
-    CallbackId AddCallback(EventType type, TrickleDown phase, std::optional<EventKey> key,
+    CallbackId AddCallback(EventType type, TrickleDown phase, std::optional<Engine::EventKey> key,
                            std::function<void(EventBase&)> fn);
-    bool RemoveCallback(EventType type, TrickleDown phase, const EventKey& key);
+    bool RemoveCallback(EventType type, TrickleDown phase, const Engine::EventKey& key);
     bool MatchesQuery(std::string_view name, std::string_view className) const;
     void SetPanelRecursive(Panel* panel, std::vector<Element*>* attached);
     void AfterInsert(Element& child);
@@ -312,4 +312,4 @@ private:
     Transition opacityTransition_, translateTransition_;
 };
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -12,7 +12,7 @@
 
 #include "Input/Input.h"
 
-namespace Engine::UI {
+namespace UI {
 
 class Element;
 class Panel;
@@ -208,4 +208,4 @@ public:
     T newValue{};
 };
 
-}  // namespace Engine::UI
+}  // namespace UI

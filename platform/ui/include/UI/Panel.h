@@ -13,7 +13,7 @@
 #include "UI/Element.h"
 #include "UI/StyleSheet.h"
 
-namespace Engine::UI {
+namespace UI {
 
 struct PanelSettings {
     enum class ScaleMode { ConstantPixelSize, ConstantPhysicalSize, ScaleWithScreenSize };
@@ -77,7 +77,7 @@ public:
     void Dispatch(EventBase& e);
     // Dispatches along the target's parents (trickle-down, target, bubble-up), with or without a panel.
     static void DispatchEvent(EventBase& e);
-    // Feeds one frame of Engine::Input (mouse, wheel, touches, keyboard) into the panel.
+    // Feeds one frame of Input (mouse, wheel, touches, keyboard) into the panel.
     void ProcessInput();
     // Low-level feeds, positions in panel coordinates.
     void PointerDown(glm::vec2 position, int button = 0, int pointerId = MousePointerId);
@@ -146,4 +146,4 @@ private:
     Stats stats_;
 };
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace Engine::UI {
+namespace UI {
 
 inline constexpr float Undefined = std::numeric_limits<float>::quiet_NaN();
 inline bool IsDefined(float v) { return !std::isnan(v); }
@@ -170,4 +170,4 @@ struct ComputedStyle {
     std::optional<TransitionTiming> TransitionFor(std::string_view property) const;
 };
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -13,7 +13,7 @@
 
 #include "UI/Style.h"
 
-namespace Engine::UI {
+namespace UI {
 
 class Element;
 
@@ -102,4 +102,4 @@ std::vector<Declaration> ParseInlineStyle(std::string_view text, const std::stri
 // Replaces var(--name[, fallback]) using `customs`; false when a variable is missing without fallback.
 bool SubstituteVariables(std::string_view value, const CustomProperties* customs, std::string& out, int depth = 0);
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -9,7 +9,7 @@
 
 #include "UI/Style.h"
 
-namespace Engine::UI {
+namespace UI {
 
 class TextMeasurer {
 public:
@@ -35,4 +35,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace Engine::UI
+}  // namespace UI

@@ -12,7 +12,7 @@
 #include "UI/Document.h"
 #include "UI/Panel.h"
 
-namespace Engine::UI {
+namespace UI {
 
 class UIDocument : public Engine::Component {
 public:
@@ -56,4 +56,4 @@ private:
     Element* root_ = nullptr;
 };
 
-}  // namespace Engine::UI
+}  // namespace UI
