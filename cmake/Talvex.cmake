@@ -2,7 +2,13 @@
 function(talvex_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Tests of the module start from a main that registers every subsystem first.
+  if("talvex" IN_LIST T_LIBS)
+    set(_main talvex_test_main)
+  else()
+    set(_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest ${_main} GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TALVEX_CONTENT_DIR="${TALVEX_CONTENT_DIR}"
     TALVEX_SAMPLES_DIR="${TALVEX_SAMPLES_DIR}"
@@ -15,7 +21,12 @@ endfunction()
 function(talvex_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  if("talvex" IN_LIST B_LIBS)
+    set(_main talvex_bench_main)
+  else()
+    set(_main benchmark::benchmark_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark ${_main})
   target_compile_definitions(${name} PRIVATE
     TALVEX_CONTENT_DIR="${TALVEX_CONTENT_DIR}"
     TALVEX_SAMPLES_DIR="${TALVEX_SAMPLES_DIR}")

@@ -7,8 +7,6 @@
 #include "Engine/Statics.h"
 #include "data/TalvexDataManager.h"
 
-ENGINE_TYPE(Talvex::Bridges::TalvexAndroidBridge, Talvex::Bridges::TalvexBridge);
-
 namespace Talvex::Bridges {
 
 const std::string TalvexAndroidBridge::JAVA_OBJECT_QNAME = TALVEX_JAVA_OBJECT_QNAME;

@@ -6,12 +6,11 @@
 #include "Engine/Messages.h"
 #include "Engine/Runtime.h"
 #include "Engine/Serialization.h"
+#include "bridges/BridgeServices.h"
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
 #include "core/TalvexStateManager.h"
 #include "data/TalvexDataManager.h"
-
-ENGINE_TYPE(Talvex::Bridges::TalvexBridge, Engine::Component);
 
 namespace Talvex::Bridges {
 
@@ -53,38 +52,6 @@ void RegisterInbound(const std::string& method, Call call) {
     });
 }
 
-const bool g_messages = [] {
-    using Engine::MessageArg;
-    using Engine::Messages::ConvertArgument;
-    RegisterInbound("InitData", [](TalvexBridge& b, const MessageArg& a) { b.InitData(ConvertArgument<std::string>(a)); });
-    RegisterInbound("InitNewLocale",
-                    [](TalvexBridge& b, const MessageArg& a) { b.InitNewLocale(ConvertArgument<std::string>(a)); });
-    RegisterInbound("LoadConfiguration",
-                    [](TalvexBridge& b, const MessageArg& a) { b.LoadConfiguration(ConvertArgument<std::string>(a)); });
-    RegisterInbound("SetMonthlyPrice",
-                    [](TalvexBridge& b, const MessageArg& a) { b.SetMonthlyPrice(ConvertArgument<float>(a)); });
-    RegisterInbound("SetCDNURL", [](TalvexBridge& b, const MessageArg& a) { b.SetCDNURL(ConvertArgument<std::string>(a)); });
-    RegisterInbound("SetIsMobileWebgl",
-                    [](TalvexBridge& b, const MessageArg& a) { b.SetIsMobileWebgl(ConvertArgument<int>(a)); });
-    RegisterInbound("SetPixelRatio", [](TalvexBridge& b, const MessageArg& a) { b.SetPixelRatio(ConvertArgument<float>(a)); });
-    RegisterInbound("SetOrientation", [](TalvexBridge& b, const MessageArg& a) { b.SetOrientation(ConvertArgument<int>(a)); });
-    RegisterInbound("DoLoad", [](TalvexBridge& b, const MessageArg&) { b.DoLoad(); });
-    RegisterInbound("DoUnload", [](TalvexBridge& b, const MessageArg&) { b.DoUnload(); });
-    // A message has no reply channel: hosts that want the text call GetVersion
-    // directly. Accepting the name keeps a web host's probe from logging an error.
-    RegisterInbound("GetVersion", [](TalvexBridge& b, const MessageArg&) { (void)b.GetVersion(); });
-    return true;
-}();
-
-// The start-up reaches the bridge at its step 7; the data manager's language
-// change ends by asking the host for the configuration again.
-const bool g_services = [] {
-    TalvexBootstrap::Services().Bridge = []() -> ITalvexManager* { return TalvexBridge::Instance(); };
-    Data::TalvexDataManager::Services().RequestConfiguration = [] { TalvexBridge::RequestConfiguration(); };
-    return true;
-}();
-
-const bool g_startHook = (Engine::Application::AddBeforeFirstSceneHook([] { TalvexBridge::OrbixStart(); }), true);
 
 }  // namespace
 
@@ -110,9 +77,31 @@ const char* ToString(TalvexOutbound operation) {
     return "?";
 }
 
-TalvexBridgeServices& TalvexBridge::Services() {
-    static TalvexBridgeServices services;
-    return services;
+void TalvexBridge::RegisterInboundMessages() {
+    using Engine::MessageArg;
+    using Engine::Messages::ConvertArgument;
+    RegisterInbound("InitData", [](TalvexBridge& b, const MessageArg& a) { b.InitData(ConvertArgument<std::string>(a)); });
+    RegisterInbound("InitNewLocale",
+                    [](TalvexBridge& b, const MessageArg& a) { b.InitNewLocale(ConvertArgument<std::string>(a)); });
+    RegisterInbound("LoadConfiguration",
+                    [](TalvexBridge& b, const MessageArg& a) { b.LoadConfiguration(ConvertArgument<std::string>(a)); });
+    RegisterInbound("SetMonthlyPrice",
+                    [](TalvexBridge& b, const MessageArg& a) { b.SetMonthlyPrice(ConvertArgument<float>(a)); });
+    RegisterInbound("SetCDNURL", [](TalvexBridge& b, const MessageArg& a) { b.SetCDNURL(ConvertArgument<std::string>(a)); });
+    RegisterInbound("SetIsMobileWebgl",
+                    [](TalvexBridge& b, const MessageArg& a) { b.SetIsMobileWebgl(ConvertArgument<int>(a)); });
+    RegisterInbound("SetPixelRatio", [](TalvexBridge& b, const MessageArg& a) { b.SetPixelRatio(ConvertArgument<float>(a)); });
+    RegisterInbound("SetOrientation", [](TalvexBridge& b, const MessageArg& a) { b.SetOrientation(ConvertArgument<int>(a)); });
+    RegisterInbound("DoLoad", [](TalvexBridge& b, const MessageArg&) { b.DoLoad(); });
+    RegisterInbound("DoUnload", [](TalvexBridge& b, const MessageArg&) { b.DoUnload(); });
+    // A message has no reply channel: hosts that want the text call GetVersion
+    // directly. Accepting the name keeps a web host's probe from logging an error.
+    RegisterInbound("GetVersion", [](TalvexBridge& b, const MessageArg&) { (void)b.GetVersion(); });
+}
+
+void TalvexBridge::SpawnInit() {
+    _hostConnection.Provide(*this);
+    _configurationRequester.Provide(_requester);
 }
 
 // ---- inbound ----
@@ -135,12 +124,12 @@ void TalvexBridge::LoadConfiguration(const std::string& json) {
         Engine::Log::Error(std::string("LoadConfiguration: the configuration is not valid JSON: ") + e.what());
         return;
     }
-    if (auto& load = Services().LoadConfiguration) load(json);
+    if (auto* save = Engine::Services::Find<IConfigurationRestorer>()) save->LoadConfiguration(json);
     else Unavailable("LoadConfiguration", "save manager");
 }
 
 void TalvexBridge::SetMonthlyPrice(float monthlyPrice) {
-    if (auto& set = Services().SetMonthlyPrice) set(monthlyPrice);
+    if (auto* pricing = Engine::Services::Find<IMonthlyPriceReceiver>()) pricing->SetMonthlyPrice(monthlyPrice);
     else Unavailable("SetMonthlyPrice", "pricing manager");
 }
 
@@ -153,19 +142,19 @@ void TalvexBridge::SetIsMobileWebgl(int isMobileWebgl) {
 }
 
 void TalvexBridge::SetPixelRatio(float ratio) {
-    if (auto& set = Services().SetDevicePixelRatio) set(ratio);
+    if (auto* screen = Engine::Services::Find<IPixelRatioReceiver>()) screen->SetDevicePixelRatio(ratio);
     else Unavailable("SetPixelRatio", "screen manager");
 }
 
 void TalvexBridge::SetOrientation(int) {}
 
 void TalvexBridge::DoLoad() {
-    if (auto& load = Services().LoadApp) load();
+    if (auto* loader = Engine::Services::Find<IAppLoader>()) loader->LoadApp();
     else Unavailable("DoLoad", "scene loader");
 }
 
 void TalvexBridge::DoUnload() {
-    if (auto& unload = Services().UnloadApp) unload();
+    if (auto* loader = Engine::Services::Find<IAppLoader>()) loader->UnloadApp();
     else Unavailable("DoUnload", "scene loader");
 }
 
@@ -234,8 +223,8 @@ void TalvexBridge::OrbixStart() {
 }
 
 Engine::Routine TalvexBridge::Init() {
-    if (auto& subscribe = Services().SubscribeTutorialDone; subscribe && !_tutorialSubscribed) {
-        subscribe(Engine::EventKey::Tag(this), [] { OnTutorialDone(); });
+    if (auto* tutorial = Engine::Services::Find<ITutorialEvents>(); tutorial && !_tutorialSubscribed) {
+        tutorial->SubscribeTutorialDone(Engine::EventKey::Tag(this), [] { OnTutorialDone(); });
         _tutorialSubscribed = true;
     }
     if (auto* constants = TalvexConstants::Constants()) constants->Debug.ForceMobile = IsMobilePlatform();
@@ -244,8 +233,8 @@ Engine::Routine TalvexBridge::Init() {
 }
 
 void TalvexBridge::OnDestroy() {
-    if (auto& unsubscribe = Services().UnsubscribeTutorialDone; unsubscribe && _tutorialSubscribed)
-        unsubscribe(Engine::EventKey::Tag(this));
+    if (auto* tutorial = Engine::Services::Find<ITutorialEvents>(); tutorial && _tutorialSubscribed)
+        tutorial->UnsubscribeTutorialDone(Engine::EventKey::Tag(this));
     _tutorialSubscribed = false;
 }
 

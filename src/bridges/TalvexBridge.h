@@ -12,7 +12,10 @@
 
 #include "Engine/Event.h"
 #include "Engine/Routine.h"
+#include "Engine/Services.h"
+#include "core/StartupServices.h"
 #include "core/TalvexManager.h"
+#include "data/LanguageChangeServices.h"
 
 namespace Talvex::Bridges {
 
@@ -55,26 +58,11 @@ public:
     virtual bool ReportsMobilePlatform() const = 0;
 };
 
-// What the bridge passes on to subsystems built on top of it. Each subsystem
-// fills its entries when it is linked in, so this folder never reaches up into
-// them. A call whose entry is empty logs one warning and changes nothing.
-struct TalvexBridgeServices {
-    std::function<void(const std::string& json)> LoadConfiguration;  // the save manager
-    std::function<void(float monthlyPrice)> SetMonthlyPrice;         // the pricing manager
-    std::function<void(float ratio)> SetDevicePixelRatio;            // the screen manager
-    std::function<void()> LoadApp;                                   // the scene loader
-    std::function<void()> UnloadApp;
-    // The tutorial manager's tutorial-done event.
-    std::function<void(const Engine::EventKey& key, std::function<void()> handler)> SubscribeTutorialDone;
-    std::function<void(const Engine::EventKey& key)> UnsubscribeTutorialDone;
-    // The user's choice of a feature (the configuration manager's SelectFeature), for host tools
-    // that play the user. Returns false when there is nothing to select it with.
-    std::function<bool(const std::string& featureId)> SelectFeature;
-};
-
-class TalvexBridge : public TalvexManager<TalvexBridge>, public ITalvexBridgeTransport {
+class TalvexBridge : public TalvexManager<TalvexBridge>,
+                     public ITalvexBridgeTransport,
+                     public IHostConnection {
 public:
-    static TalvexBridgeServices& Services();
+    ITalvexManager& HostManager() override { return *this; }
 
     // Inbound operations (host -> configurator).
     void InitData(const std::string& json);
@@ -126,13 +114,25 @@ public:
         TalvexManager::Visit(v);
     }
 
+    // The inbound operations a host reaches by name on the bridge's scene object.
+    static void RegisterInboundMessages();
+
 protected:
+    void SpawnInit() override;
     Engine::Routine Init() override;
     void OnDestroy() override;
 
 private:
     static void Send(TalvexOutbound operation, std::vector<TalvexHostArg> args = {});
+    // "onRequestConfiguration" for the language change, which knows no bridge.
+    class ConfigurationRequester final : public Data::IConfigurationRequester {
+    public:
+        void RequestConfiguration() override { TalvexBridge::RequestConfiguration(); }
+    };
     bool _tutorialSubscribed = false;
+    ConfigurationRequester _requester;
+    Engine::ServiceSlot<IHostConnection> _hostConnection;
+    Engine::ServiceSlot<Data::IConfigurationRequester> _configurationRequester;
 };
 
 }  // namespace Talvex::Bridges

@@ -2,11 +2,6 @@
 
 #include "Engine/Serialization.h"
 
-ENGINE_TYPE(Talvex::Bridges::TalvexInactiveBridge, Talvex::Bridges::TalvexBridge);
-ENGINE_TYPE(Talvex::Bridges::TalvexIOSBridge, Talvex::Bridges::TalvexInactiveBridge);
-ENGINE_TYPE(Talvex::Bridges::TalvexReactBridge, Talvex::Bridges::TalvexInactiveBridge);
-ENGINE_TYPE(Talvex::Bridges::TalvexEditorBridge, Talvex::Bridges::TalvexInactiveBridge);
-
 namespace Talvex::Bridges {
 
 // No single-instance registration, so the component never answers messages

@@ -6,14 +6,11 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
-#include "bridges/TalvexBridge.h"
 #include "core/KavraUtils.h"
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
 #include "data/TalvexDataManager.h"
-#include "views/TalvexViewSO.h"
-
-ENGINE_TYPE(Talvex::Configuration::TalvexConfigurationManager, Engine::Component);
+#include "core/TalvexViewSO.h"
 
 namespace Talvex::Configuration {
 
@@ -26,43 +23,6 @@ using Status = Rules::FeatureAvailability::Status;
 using Manager = TalvexConfigurationManager;
 
 const char* const kLog = "TalvexConfigurationManager: ";
-
-// Start-up step 12 and the data manager's language change reach this manager through these.
-const bool g_services = [] {
-    TalvexBootstrap::Services().LoadDefaultConfiguration = [] {
-        if (auto* m = Manager::Instance()) m->LoadDefaultConfiguration();
-    };
-    auto& data = Data::TalvexDataManager::Services();
-    data.SubscribeConfigurationChanged = [](const Engine::EventKey& key, std::function<void()> handler) {
-        Manager::ConfigurationChanged.Add(
-            key, [handler = std::move(handler)](const FeatureInfosSet&, const FeatureInfosSet&) { handler(); });
-    };
-    data.UnsubscribeConfigurationChanged = [](const Engine::EventKey& key) { Manager::ConfigurationChanged.Remove(key); };
-    data.LoadFeatureSets = [] {
-        if (auto* m = Manager::Instance()) m->LoadFeatureSets();
-    };
-    data.LoadFeatures = [] {
-        if (auto* m = Manager::Instance()) m->LoadFeatures();
-    };
-    data.LoadDependencies = [] {
-        if (auto* m = Manager::Instance()) m->LoadDependencies();
-    };
-    data.LoadDefaultConfiguration = [] {
-        if (auto* m = Manager::Instance()) m->LoadDefaultConfiguration();
-    };
-    // Host tools that play the user (the host simulator's "select") choose through the bridge.
-    Bridges::TalvexBridge::Services().SelectFeature = [](const std::string& featureId) {
-        auto* m = Manager::Instance();
-        FeatureInfos infos;
-        if (!m || !m->TryGetFeatureInfos(featureId, infos)) {
-            Engine::Log::Warning(std::string(kLog) + "no feature '" + featureId + "' to select");
-            return false;
-        }
-        m->SelectFeature(infos);
-        return true;
-    };
-    return true;
-}();
 
 const PathConstants& Paths() {
     static const PathConstants defaults;
@@ -113,9 +73,29 @@ void ReportCycles(std::size_t count, Edges edges, Name name, const char* what) {
 
 }  // namespace
 
-TalvexConfigurationServices& TalvexConfigurationManager::Services() {
-    static TalvexConfigurationServices services;
-    return services;
+void TalvexConfigurationManager::SpawnInit() {
+    _defaultLoader.Provide(*this);
+    _events.Provide(*this);
+    _reload.Provide(*this);
+    _selector.Provide(*this);
+}
+
+void TalvexConfigurationManager::SubscribeConfigurationChanged(const Engine::EventKey& key, std::function<void()> handler) {
+    ConfigurationChanged.Add(key, [handler = std::move(handler)](const FeatureInfosSet&, const FeatureInfosSet&) { handler(); });
+}
+
+void TalvexConfigurationManager::UnsubscribeConfigurationChanged(const Engine::EventKey& key) {
+    ConfigurationChanged.Remove(key);
+}
+
+bool TalvexConfigurationManager::SelectFeatureById(const std::string& featureId) {
+    FeatureInfos infos;
+    if (!TryGetFeatureInfos(featureId, infos)) {
+        Engine::Log::Warning(std::string(kLog) + "no feature '" + featureId + "' to select");
+        return false;
+    }
+    SelectFeature(infos);
+    return true;
 }
 
 // ---- working sets -------------------------------------------------------------------------
@@ -159,8 +139,8 @@ Engine::Routine TalvexConfigurationManager::Init() {
         ConfigurationChanged.Add(this, &TalvexConfigurationManager::OnConfigurationChanged);
         _subscribed = true;
     }
-    if (auto& subscribe = Services().SubscribeViewChangeStarted; subscribe && !_viewSubscribed) {
-        subscribe(Engine::EventKey::Of(this, &TalvexConfigurationManager::OnViewChanged),
+    if (auto* views = Engine::Services::Find<IViewChangeEvents>(); views && !_viewSubscribed) {
+        views->SubscribeViewChangeStarted(Engine::EventKey::Of(this, &TalvexConfigurationManager::OnViewChanged),
                   [this](const Views::TalvexViewSO* oldView, const Views::TalvexViewSO* newView) {
                       OnViewChanged(oldView, newView);
                   });
@@ -176,8 +156,8 @@ void TalvexConfigurationManager::OnDestroy() {
     for (SetEntry& entry : featureSetCache)
         if (TalvexFeatureSet* set = entry.handle.Get()) set->FeatureSetInfos = FeatureSetInfos{};
     if (_subscribed) ConfigurationChanged.Remove(this, &TalvexConfigurationManager::OnConfigurationChanged);
-    if (auto& unsubscribe = Services().UnsubscribeViewChangeStarted; unsubscribe && _viewSubscribed)
-        unsubscribe(Engine::EventKey::Of(this, &TalvexConfigurationManager::OnViewChanged));
+    if (auto* views = Engine::Services::Find<IViewChangeEvents>(); views && _viewSubscribed)
+        views->UnsubscribeViewChangeStarted(Engine::EventKey::Of(this, &TalvexConfigurationManager::OnViewChanged));
     _subscribed = _viewSubscribed = false;
 }
 
@@ -526,8 +506,8 @@ std::uint32_t TalvexConfigurationManager::NodeOf(const TalvexFeature* feature) c
 }
 
 Status TalvexConfigurationManager::AvailabilityOf(const std::string& uid) const {
-    const auto& query = Services().GetFeatureAvailability;
-    return query ? query(uid) : Status::AVAILABLE;
+    const auto* rules = Engine::Services::Find<IFeatureAvailabilitySource>();
+    return rules ? rules->GetFeatureAvailabilityStatus(uid) : Status::AVAILABLE;
 }
 
 bool TalvexConfigurationManager::IsSelectedNode(std::uint32_t n) const {

@@ -15,8 +15,13 @@
 #include "Engine/Routine.h"
 #include "configuration/FeatureInfos.h"
 #include "configuration/TalvexFeature.h"
+#include "Engine/Services.h"
+#include "bridges/BridgeServices.h"
+#include "configuration/ConfigurationServices.h"
+#include "configuration/FeatureAvailability.h"
+#include "core/StartupServices.h"
 #include "core/TalvexManager.h"
-#include "rules/FeatureAvailability.h"
+#include "data/LanguageChangeServices.h"
 
 namespace Talvex::Views {
 class TalvexViewSO;
@@ -24,21 +29,12 @@ class TalvexViewSO;
 
 namespace Talvex::Configuration {
 
-// What the configuration manager uses of the subsystems built on top of it (rules, views). Each
-// fills its entries when it is linked in, so this folder never reaches up into them. An empty
-// entry answers AVAILABLE, or does nothing.
-struct TalvexConfigurationServices {
-    using ViewChangeHandler = std::function<void(const Views::TalvexViewSO* oldView, const Views::TalvexViewSO* newView)>;
-    // The rules manager's current availability of a feature.
-    std::function<Rules::FeatureAvailability::Status(const std::string& featureId)> GetFeatureAvailability;
-    // The view manager's view-change-started event.
-    std::function<void(const Engine::EventKey& key, ViewChangeHandler handler)> SubscribeViewChangeStarted;
-    std::function<void(const Engine::EventKey& key)> UnsubscribeViewChangeStarted;
-};
-
-class TalvexConfigurationManager : public TalvexManager<TalvexConfigurationManager> {
+class TalvexConfigurationManager : public TalvexManager<TalvexConfigurationManager>,
+                                   public IDefaultConfigurationLoader,
+                                   public Data::IConfigurationEvents,
+                                   public Data::IConfigurationReload,
+                                   public Bridges::IFeatureSelector {
 public:
-    static TalvexConfigurationServices& Services();
 
     // Raised at the end of every applied change with the selected and deselected features.
     static Engine::StaticEvent<const FeatureInfosSet&, const FeatureInfosSet&> ConfigurationChanged;
@@ -47,13 +43,15 @@ public:
     // The number plate text; set when a saved configuration is loaded.
     std::string PlateName;
 
-    void LoadFeatureSets();
-    void LoadFeatures();
-    void LoadDependencies();
+    void LoadFeatureSets() override;
+    void LoadFeatures() override;
+    void LoadDependencies() override;
     void LoadEmptyConfiguration();
-    void LoadDefaultConfiguration();
+    void LoadDefaultConfiguration() override;
     void LoadConfiguration(const std::vector<FeatureInfos>& features);
     void SelectFeature(const FeatureInfos& feature);
+    // The user's choice by id, for host tools; false (with a log line) when no feature has the id.
+    bool SelectFeatureById(const std::string& featureId) override;
     // Ids that name no loaded feature are skipped with one log line each.
     void SelectFeatures(const std::vector<FeatureInfos>& features);
     void DeselectAll();
@@ -93,7 +91,11 @@ public:
         TalvexManager<TalvexConfigurationManager>::Visit(v);
     }
 
+    void SubscribeConfigurationChanged(const Engine::EventKey& key, std::function<void()> handler) override;
+    void UnsubscribeConfigurationChanged(const Engine::EventKey& key) override;
+
 protected:
+    void SpawnInit() override;
     Engine::Routine Init() override;
     void OnDestroy() override;
 
@@ -171,6 +173,10 @@ private:
 
     bool _subscribed = false;
     bool _viewSubscribed = false;
+    Engine::ServiceSlot<IDefaultConfigurationLoader> _defaultLoader;
+    Engine::ServiceSlot<Data::IConfigurationEvents> _events;
+    Engine::ServiceSlot<Data::IConfigurationReload> _reload;
+    Engine::ServiceSlot<Bridges::IFeatureSelector> _selector;
 };
 
 }  // namespace Talvex::Configuration

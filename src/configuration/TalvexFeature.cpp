@@ -1,8 +1,5 @@
 #include "configuration/TalvexFeature.h"
 
-ENGINE_TYPE(Talvex::Configuration::TalvexFeatureSet, Engine::Asset);
-ENGINE_TYPE(Talvex::Configuration::TalvexFeature, Engine::Asset);
-
 namespace Talvex::Configuration {
 
 void TalvexFeature::Reset() {

@@ -4,8 +4,6 @@
 #include "Engine/Serialization.h"
 
 namespace Talvex {
-ENGINE_TYPE(Talvex::DestroyOnSpawn, Engine::Component);
-
 void DestroyOnSpawn::Awake() {
     auto* go = GetGameObject();
     if (!_disableChildrenInstead) {

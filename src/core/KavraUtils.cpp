@@ -24,17 +24,6 @@ KavraState& S() {
     return s;
 }
 
-// The start-up waits for the configurator and its product, then caches them.
-const bool g_services = [] {
-    auto& svc = TalvexBootstrap::Services();
-    svc.ConfiguratorExists = [] { return Kavra::Configurator::Instance() != nullptr; };
-    svc.ProductExists = [] {
-        auto* c = Kavra::Configurator::Instance();
-        return c && c->CurrentProduct();
-    };
-    svc.KavraInit = [] { return KavraUtils::Init(); };
-    return true;
-}();
 }  // namespace
 
 Kavra::Configurator* KavraUtils::ConfiguratorInstance() { return S().configurator.Get(); }

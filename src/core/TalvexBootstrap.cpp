@@ -7,8 +7,12 @@
 #include "Engine/Resources.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
+#include "Engine/Services.h"
 #include "Engine/Statics.h"
+#include "Kavra/Configurator.h"
+#include "core/KavraUtils.h"
 #include "core/RoutineRunner.h"
+#include "core/StartupServices.h"
 #include "core/TalvexConstants.h"
 #include "core/TalvexLoader.h"
 #include "core/TalvexManager.h"
@@ -19,8 +23,6 @@ Engine::StaticEvent<> TalvexBootstrap::Start;
 Engine::StaticEvent<> TalvexBootstrap::Ready;
 Engine::StaticEvent<> TalvexBootstrap::KavraLoaded;
 Engine::StaticEvent<> TalvexBootstrap::DataLoaded;
-
-ENGINE_TYPE(Talvex::RoutineRunner, Engine::Component);
 
 namespace {
 struct BootState {
@@ -35,14 +37,7 @@ BootState& S() {
     return s;
 }
 
-// The start-up runs after the first scene of every application start.
-const bool g_hooked = (Engine::Application::AddAfterFirstSceneHook([] { TalvexBootstrap::RuntimeInit(); }), true);
 }  // namespace
-
-TalvexStartupServices& TalvexBootstrap::Services() {
-    static TalvexStartupServices services;
-    return services;
-}
 
 bool TalvexBootstrap::InitCompleted() { return S().initCompleted; }
 
@@ -91,32 +86,32 @@ void TalvexBootstrap::LoadTemplates() {
     }
 }
 
-Engine::Routine TalvexBootstrap::RuntimeInitRoutine() {
-    auto& svc = Services();
-    auto holds = [](const std::function<bool()>& f) { return f && f(); };
-    auto runManager = [](ITalvexManager* m) -> Engine::Routine {
-        if (m) co_await m->InitManager();
-    };
-
-    // 1
+Engine::Routine TalvexBootstrap::WaitForSettings() {
     co_await Engine::WaitUntil([] { return TalvexConstants::IsInit(); });
-    // 2
-    SetQualitySettings();
-    LoadTemplates();
-    Start.Raise();
-    // 3, 4, 5
-    co_await Engine::WaitUntil([&] { return holds(svc.ConfiguratorExists); });
-    co_await Engine::WaitUntil([&] { return holds(svc.ProductExists); });
-    KavraLoaded.Raise();
-    // 6, 7
-    co_await runManager(svc.DataManager ? svc.DataManager() : nullptr);
-    co_await runManager(svc.Bridge ? svc.Bridge() : nullptr);
-    // 8, 9, 10
-    co_await Engine::WaitUntil([&] { return holds(svc.DataIsLoaded); });
-    if (svc.KavraInit) co_await svc.KavraInit();
-    DataLoaded.Raise();
-    // 11: every live, active manager, highest priority first; equal priorities keep
-    // the scene-query order. One at a time, never interleaved.
+}
+
+Engine::Routine TalvexBootstrap::WaitForProduct() {
+    co_await Engine::WaitUntil([] { return Kavra::Configurator::Instance() != nullptr; });
+    co_await Engine::WaitUntil([] {
+        auto* configurator = Kavra::Configurator::Instance();
+        return configurator && configurator->CurrentProduct();
+    });
+}
+
+// The data manager first, then the bridge, which asks the host for the document; then the
+// wait for the host's InitData.
+Engine::Routine TalvexBootstrap::InitDataAndHost() {
+    if (auto* data = Engine::Services::Get<IDataDocumentSource>()) co_await data->DataManager().InitManager();
+    if (auto* host = Engine::Services::Get<IHostConnection>()) co_await host->HostManager().InitManager();
+    co_await Engine::WaitUntil([] {
+        auto* data = Engine::Services::Find<IDataDocumentSource>();
+        return data && data->IsDataLoaded();
+    });
+}
+
+// Every live, active manager, highest priority first; equal priorities keep the scene-query
+// order. One at a time, never interleaved.
+Engine::Routine TalvexBootstrap::InitManagersByPriority() {
     std::vector<Engine::Handle<Engine::Component>> managers;
     for (Engine::Component* c : Engine::FindObjectsOfType<Engine::Component>())
         if (c->IsActiveAndEnabled() && dynamic_cast<ITalvexManager*>(c)) managers.emplace_back(c);
@@ -126,23 +121,44 @@ Engine::Routine TalvexBootstrap::RuntimeInitRoutine() {
     });
     for (auto& h : managers)
         if (auto* m = dynamic_cast<ITalvexManager*>(h.Get())) co_await m->InitManager();
-    // 12
-    if (svc.LoadDefaultConfiguration) svc.LoadDefaultConfiguration();
-    // 13: loaders in registration order; a destroyed loader counts as absent.
+}
+
+// Loaders in registration order; a destroyed loader counts as absent.
+Engine::Routine TalvexBootstrap::WaitForLoaders() {
     auto loaders = S().loaderList;
     for (auto& loader : loaders)
         co_await Engine::WaitUntil([loader] { return !loader || loader->IsDone(); });
-    // 14, 15
-    Ready.Raise();
-    co_await Engine::WaitForNextFrame();
-    // 16
-    if (svc.ShowFirstView) co_await svc.ShowFirstView();
-    // 17
+}
+
+Engine::Routine TalvexBootstrap::ShowFirstView() {
+    if (auto* views = Engine::Services::Get<IFirstViewProvider>()) co_await views->ShowFirstView();
+}
+
+void TalvexBootstrap::RunPostInitActions() {
     S().initCompleted = true;
     auto actions = std::move(S().initActions);
     S().initActions.clear();
     for (auto& a : actions)
         if (a) a();
+}
+
+Engine::Routine TalvexBootstrap::RuntimeInitRoutine() {
+    co_await WaitForSettings();
+    SetQualitySettings();
+    LoadTemplates();
+    Start.Raise();
+    co_await WaitForProduct();
+    KavraLoaded.Raise();
+    co_await InitDataAndHost();
+    co_await KavraUtils::Init();
+    DataLoaded.Raise();
+    co_await InitManagersByPriority();
+    if (auto* configuration = Engine::Services::Get<IDefaultConfigurationLoader>()) configuration->LoadDefaultConfiguration();
+    co_await WaitForLoaders();
+    Ready.Raise();
+    co_await Engine::WaitForNextFrame();
+    co_await ShowFirstView();
+    RunPostInitActions();
 }
 
 }  // namespace Talvex

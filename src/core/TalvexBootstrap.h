@@ -13,23 +13,7 @@
 
 namespace Talvex {
 
-class ITalvexManager;
 class TalvexLoader;
-
-// What the start-up needs from subsystems built on top of the core. Each
-// subsystem fills its entries when it is linked in (from a static initialiser),
-// so the core never reaches up into them. An entry left empty makes its wait
-// never end and its step do nothing.
-struct TalvexStartupServices {
-    std::function<bool()> ConfiguratorExists;            // step 3
-    std::function<bool()> ProductExists;                 // step 4
-    std::function<ITalvexManager*()> DataManager;        // step 6
-    std::function<ITalvexManager*()> Bridge;             // step 7
-    std::function<bool()> DataIsLoaded;                  // step 8
-    std::function<Engine::Routine()> KavraInit;          // step 9
-    std::function<void()> LoadDefaultConfiguration;      // step 12
-    std::function<Engine::Routine()> ShowFirstView;      // step 16
-};
 
 class TalvexBootstrap {
 public:
@@ -50,10 +34,16 @@ public:
     static void LoadTemplates();
 
     static bool InitCompleted();
-    static TalvexStartupServices& Services();
 
 private:
     static Engine::Routine RuntimeInitRoutine();
+    static Engine::Routine WaitForSettings();
+    static Engine::Routine WaitForProduct();
+    static Engine::Routine InitDataAndHost();
+    static Engine::Routine InitManagersByPriority();
+    static Engine::Routine WaitForLoaders();
+    static Engine::Routine ShowFirstView();
+    static void RunPostInitActions();
 };
 
 }  // namespace Talvex

@@ -6,8 +6,6 @@
 
 namespace Talvex {
 
-ENGINE_TYPE(Talvex::TalvexConstantsData, Engine::Asset);
-
 namespace {
 struct State {
     Engine::Handle<TalvexConstantsData> constants;

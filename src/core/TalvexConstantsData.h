@@ -9,8 +9,13 @@
 #include "Engine/Asset.h"
 #include "Engine/Serialization.h"
 #include "Tween/Ease.h"
-#include "configuration/TalvexFeature.h"
-#include "views/TalvexViewSO.h"
+#include "core/TalvexViewSO.h"
+
+// The settings refer to feature sets by declaration only: the configuration, where they are
+// complete, registers this asset's reader.
+namespace Talvex::Configuration {
+class TalvexFeatureSet;
+}
 
 namespace Talvex {
 

@@ -5,8 +5,6 @@
 
 namespace Talvex {
 
-ENGINE_TYPE(Talvex::TalvexLoadingCircleManager, Engine::Component);
-
 UI::Element* UIElementRef::Resolve() const {
     auto* doc = document.Get();
     auto* root = doc ? doc->RootVisualElement() : nullptr;

@@ -5,8 +5,6 @@
 
 namespace Talvex {
 
-ENGINE_TYPE(Talvex::TalvexStateManager, Engine::Component);
-
 bool TalvexStateManager::IsMobilePlatform() const {
     auto* rt = Engine::Runtime::Current();
     if (rt && rt->Platform().isHandheld) return true;

@@ -7,9 +7,7 @@
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
 #include "data/TalvexDataReader.h"
-#include "views/TalvexViewSO.h"
-
-ENGINE_TYPE(Talvex::Data::TalvexDataManager, Engine::Component);
+#include "core/TalvexViewSO.h"
 
 namespace Talvex::Data {
 
@@ -17,17 +15,6 @@ Engine::StaticEvent<const TalvexData&> TalvexDataManager::_postDataLoadedActions
 Engine::StaticEvent<> TalvexDataManager::_PostInitNewAction;
 
 namespace {
-
-// The start-up initialises this manager first and then waits for the host's document.
-const bool g_startup = [] {
-    auto& services = TalvexBootstrap::Services();
-    services.DataManager = []() -> ITalvexManager* { return TalvexDataManager::Instance(); };
-    services.DataIsLoaded = [] {
-        const auto* manager = TalvexDataManager::Instance();
-        return manager != nullptr && manager->IsLoaded;
-    };
-    return true;
-}();
 
 const std::string kBuiltInDefaults[] = {"trim-t4", "interior-eco-i1", "wheels-w4", "color-c04"};
 
@@ -39,23 +26,18 @@ std::string ViewName(const Views::TalvexViewSO* view) { return view != nullptr ?
 
 }  // namespace
 
-TalvexDataServices& TalvexDataManager::Services() {
-    static TalvexDataServices services;
-    return services;
-}
-
 Engine::Routine TalvexDataManager::Init() {
-    if (auto& subscribe = Services().SubscribeConfigurationChanged; subscribe && !_subscribed) {
-        subscribe(Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged),
-                  [this] { OnConfigurationChanged(); });
+    if (auto* configuration = Engine::Services::Get<IConfigurationEvents>(); configuration && !_subscribed) {
+        configuration->SubscribeConfigurationChanged(Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged),
+                                                     [this] { OnConfigurationChanged(); });
         _subscribed = true;
     }
     co_return;
 }
 
 void TalvexDataManager::OnDestroy() {
-    if (auto& unsubscribe = Services().UnsubscribeConfigurationChanged; unsubscribe && _subscribed) {
-        unsubscribe(Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged));
+    if (auto* configuration = Engine::Services::Find<IConfigurationEvents>(); configuration && _subscribed) {
+        configuration->UnsubscribeConfigurationChanged(Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged));
     }
     _subscribed = false;
 }
@@ -244,12 +226,14 @@ void TalvexDataManager::InitNewLocale(std::string_view json) {
 // Runs on the routine runner; the manager is looked up at every step because the scene (and the
 // manager with it) may go away while the change waits.
 Engine::Routine TalvexDataManager::LanguageChange(std::string json) {
-    auto& services = Services();
-    auto currentViewName = [&services] { return services.CurrentView ? ViewName(services.CurrentView()) : std::string(); };
+    auto currentViewName = [] {
+        auto* views = Engine::Services::Find<IViewNavigation>();
+        return views ? ViewName(views->CurrentView()) : std::string();
+    };
 
     const std::string current = currentViewName();
     if (current == "view-summary" || current.find("view-content") != std::string::npos) {
-        if (services.GoToPreviousView) services.GoToPreviousView();
+        if (auto* views = Engine::Services::Get<IViewNavigation>()) views->GoToPreviousView();
     }
     co_await Engine::WaitUntil([&] { return currentViewName() != "view-summary"; });
 
@@ -264,10 +248,7 @@ Engine::Routine TalvexDataManager::LanguageChange(std::string json) {
     });
     if (Instance() == nullptr) co_return;
 
-    for (const auto* step : {&services.LoadFeatureSets, &services.LoadFeatures, &services.LoadDependencies,
-                             &services.ResetPrices, &services.LoadDefaultConfiguration}) {
-        if (*step) (*step)();
-    }
+    ReloadConfigurationAndPrices();
     co_await Engine::WaitUntil([] {
         const auto* m = Instance();
         return m == nullptr || m->isConfigurationLoaded;
@@ -277,23 +258,36 @@ Engine::Routine TalvexDataManager::LanguageChange(std::string json) {
 
     _PostInitNewAction.Raise();
     Engine::Resources::UnloadUnusedAssets();
-    if (services.ChangeView) {
-        Views::TalvexViewSO* next = nullptr;
-        if (const auto* constants = TalvexConstants::Constants()) {
-            const auto& views = constants->Views;
-            if (services.IsLandscape && services.IsLandscape()) {
-                if (!views.LandscapeModeViews.empty()) next = views.LandscapeModeViews.front().Get();
-            } else if (manager->isOrderFlow()) {
-                next = views.OrderFlowMain.Get();
-            } else {
-                next = views.Main.Get();
-            }
-        }
-        if (next != nullptr) services.ChangeView(next);
-    }
+    ReturnToMainView(manager->isOrderFlow());
     co_await Engine::WaitForSeconds(0.1);
 
-    if (services.RequestConfiguration) services.RequestConfiguration();
+    if (auto* host = Engine::Services::Get<IConfigurationRequester>()) host->RequestConfiguration();
+}
+
+void TalvexDataManager::ReloadConfigurationAndPrices() {
+    auto* configuration = Engine::Services::Get<IConfigurationReload>();
+    if (configuration) {
+        configuration->LoadFeatureSets();
+        configuration->LoadFeatures();
+        configuration->LoadDependencies();
+    }
+    if (auto* pricing = Engine::Services::Get<IPriceReset>()) pricing->ResetPrices();
+    if (configuration) configuration->LoadDefaultConfiguration();
+}
+
+void TalvexDataManager::ReturnToMainView(bool orderFlow) {
+    auto* views = Engine::Services::Get<IViewNavigation>();
+    const auto* constants = TalvexConstants::Constants();
+    if (!views || !constants) return;
+    const auto& named = constants->Views;
+    Views::TalvexViewSO* next = nullptr;
+    const auto* screen = Engine::Services::Find<IScreenOrientation>();
+    if (screen && screen->IsLandscape()) {
+        if (!named.LandscapeModeViews.empty()) next = named.LandscapeModeViews.front().Get();
+    } else {
+        next = orderFlow ? named.OrderFlowMain.Get() : named.Main.Get();
+    }
+    if (next != nullptr) views->ChangeView(next);
 }
 
 }  // namespace Talvex::Data

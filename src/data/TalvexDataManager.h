@@ -13,7 +13,10 @@
 
 #include "Engine/Event.h"
 #include "Engine/Routine.h"
+#include "Engine/Services.h"
+#include "core/StartupServices.h"
 #include "core/TalvexManager.h"
+#include "data/LanguageChangeServices.h"
 #include "data/TalvexData.h"
 
 namespace Talvex::Views {
@@ -21,29 +24,6 @@ class TalvexViewSO;
 }
 
 namespace Talvex::Data {
-
-// What the data manager uses of the subsystems built on top of it (configuration, pricing, views,
-// screen, bridge). Each subsystem fills its entries when it is linked in, so this folder never
-// reaches up into them. An empty entry does nothing, or answers false / none; a wait on it never ends.
-struct TalvexDataServices {
-    // The configuration manager's configuration-changed event.
-    std::function<void(const Engine::EventKey& key, std::function<void()> handler)> SubscribeConfigurationChanged;
-    std::function<void(const Engine::EventKey& key)> UnsubscribeConfigurationChanged;
-    // The view manager.
-    std::function<const Views::TalvexViewSO*()> CurrentView;
-    std::function<void()> GoToPreviousView;
-    std::function<void(Views::TalvexViewSO* view)> ChangeView;
-    // The screen manager.
-    std::function<bool()> IsLandscape;
-    // The configuration and pricing managers, in the order the language change calls them.
-    std::function<void()> LoadFeatureSets;
-    std::function<void()> LoadFeatures;
-    std::function<void()> LoadDependencies;
-    std::function<void()> ResetPrices;
-    std::function<void()> LoadDefaultConfiguration;
-    // The bridge: "onRequestConfiguration" to the host.
-    std::function<void()> RequestConfiguration;
-};
 
 struct FeaturePriceRule {
     std::string featureID;
@@ -56,9 +36,10 @@ struct FeaturePrice {
     std::vector<FeaturePriceRule> rules;
 };
 
-class TalvexDataManager : public TalvexManager<TalvexDataManager> {
+class TalvexDataManager : public TalvexManager<TalvexDataManager>, public IDataDocumentSource {
 public:
-    static TalvexDataServices& Services();
+    ITalvexManager& DataManager() override { return *this; }
+    bool IsDataLoaded() const override { return IsLoaded; }
 
     // Callbacks waiting for the first document; raised once, then emptied.
     static Engine::StaticEvent<const TalvexData&> _postDataLoadedActions;
@@ -102,11 +83,14 @@ public:
     void OnConfigurationChanged();
 
 protected:
+    void SpawnInit() override { _dataSource.Provide(*this); }
     Engine::Routine Init() override;
     void OnDestroy() override;
 
 private:
     static Engine::Routine LanguageChange(std::string json);
+    static void ReloadConfigurationAndPrices();
+    static void ReturnToMainView(bool orderFlow);
     void ClearCaches();
     void InitCaches();
     template <class T>
@@ -121,6 +105,7 @@ private:
     std::unordered_map<std::string, const Data_Content*> _contentDictionary;
     std::unordered_map<std::string, std::string> _localization;
     bool _subscribed = false;
+    Engine::ServiceSlot<IDataDocumentSource> _dataSource;
 };
 
 }  // namespace Talvex::Data

@@ -9,10 +9,6 @@
 #include "Engine/Serialization.h"
 #include "data/TalvexDataReader.h"
 
-ENGINE_TYPE(Talvex::Data::TalvexDataProvider, Engine::Asset);
-ENGINE_TYPE(Talvex::Data::TalvexMockDataProvider, Talvex::Data::TalvexDataProvider);
-ENGINE_TYPE(Talvex::Data::TalvexReactDataProvider, Talvex::Data::TalvexDataProvider);
-
 namespace Talvex::Data {
 
 std::shared_ptr<const TalvexData> TalvexMockDataProvider::LoadData() {

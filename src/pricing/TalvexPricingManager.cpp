@@ -6,8 +6,6 @@
 #include "data/TalvexDataManager.h"
 #include "pricing/PriceFormat.h"
 
-ENGINE_TYPE(Talvex::Pricing::TalvexPricingManager, Engine::Component);
-
 namespace Talvex::Pricing {
 
 namespace {
@@ -18,16 +16,6 @@ std::string Locale() {
     const auto* data = Data::TalvexDataManager::Instance();
     return data ? data->GetLocale() : std::string();
 }
-
-const bool g_services = [] {
-    Data::TalvexDataManager::Services().ResetPrices = [] {
-        if (auto* pricing = TalvexPricingManager::Instance()) pricing->ResetPrices();
-    };
-    Bridges::TalvexBridge::Services().SetMonthlyPrice = [](float monthlyPrice) {
-        if (auto* pricing = TalvexPricingManager::Instance()) pricing->SetMonthlyPrice(monthlyPrice);
-    };
-    return true;
-}();
 
 }  // namespace
 

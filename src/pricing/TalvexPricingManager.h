@@ -11,7 +11,10 @@
 #include "Culture/CultureInfo.h"
 #include "Engine/Event.h"
 #include "Engine/Routine.h"
+#include "Engine/Services.h"
+#include "bridges/BridgeServices.h"
 #include "core/TalvexManager.h"
+#include "data/LanguageChangeServices.h"
 #include "pricing/RegistrationTax.h"
 
 namespace Talvex::Pricing {
@@ -35,7 +38,10 @@ struct FeaturePriceText {
     std::optional<std::string> localized;
 };
 
-class TalvexPricingManager : public TalvexManager<TalvexPricingManager>, public RegistrationTax {
+class TalvexPricingManager : public TalvexManager<TalvexPricingManager>,
+                             public RegistrationTax,
+                             public Data::IPriceReset,
+                             public Bridges::IMonthlyPriceReceiver {
 public:
     static constexpr std::string_view _priceFormat = "C0";
 
@@ -54,8 +60,8 @@ public:
     std::string GetCurrentConfigurationLocalizedPrice();
 
     // Recreates the culture from the data document's locale and rebuilds the cache.
-    void ResetPrices();
-    void SetMonthlyPrice(double monthlyPrice);
+    void ResetPrices() override;
+    void SetMonthlyPrice(double monthlyPrice) override;
 
     const std::unordered_map<std::string, PricingInfos>& PricingInfosCache() const { return _pricingInfosCache; }
 
@@ -65,6 +71,10 @@ public:
     }
 
 protected:
+    void SpawnInit() override {
+        _priceReset.Provide(*this);
+        _monthlyPrice.Provide(*this);
+    }
     Engine::Routine Init() override;
 
 private:
@@ -74,6 +84,8 @@ private:
 
     std::unordered_map<std::string, PricingInfos> _pricingInfosCache;
     const Culture::CultureInfo* _cultureInfo = nullptr;
+    Engine::ServiceSlot<Data::IPriceReset> _priceReset;
+    Engine::ServiceSlot<Bridges::IMonthlyPriceReceiver> _monthlyPrice;
 };
 
 }  // namespace Talvex::Pricing

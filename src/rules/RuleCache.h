@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "rules/FeatureAvailability.h"
+#include "configuration/FeatureAvailability.h"
 
 namespace Talvex::Rules {
 

@@ -1,3 +1,2 @@
 #include "rules/TalvexRule.h"
 
-ENGINE_TYPE(Talvex::Rules::TalvexRule, Engine::Asset);

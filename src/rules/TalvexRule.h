@@ -7,7 +7,7 @@
 #include "Engine/Object.h"
 #include "Engine/Serialization.h"
 #include "configuration/TalvexFeature.h"
-#include "rules/FeatureAvailability.h"
+#include "configuration/FeatureAvailability.h"
 
 namespace Talvex::Rules {
 

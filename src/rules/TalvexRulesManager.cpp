@@ -7,8 +7,6 @@
 #include "core/TalvexConstants.h"
 #include "rules/TalvexRule.h"
 
-ENGINE_TYPE(Talvex::Rules::TalvexRulesManager, Engine::Component);
-
 namespace Talvex::Rules {
 
 namespace {
@@ -18,15 +16,6 @@ using Configuration::TalvexFeature;
 using S = FeatureAvailability::Status;
 
 const FeatureAvailability kAvailable{};
-
-// The configuration manager asks the rules whether a feature counts as selected.
-const bool g_services = [] {
-    TalvexConfigurationManager::Services().GetFeatureAvailability = [](const std::string& featureId) {
-        const auto* rules = TalvexRulesManager::Instance();
-        return rules ? rules->GetFeatureAvailability(featureId).status : S::AVAILABLE;
-    };
-    return true;
-}();
 
 std::string RulesFolder() {
     const auto* constants = TalvexConstants::Constants();

@@ -6,17 +6,21 @@
 #include <unordered_map>
 
 #include "Engine/Routine.h"
+#include "Engine/Services.h"
 #include "configuration/TalvexConfigurationManager.h"
 #include "core/TalvexManager.h"
-#include "rules/FeatureAvailability.h"
+#include "configuration/FeatureAvailability.h"
 #include "rules/RuleCache.h"
 
 namespace Talvex::Rules {
 
-class TalvexRulesManager : public TalvexManager<TalvexRulesManager> {
+class TalvexRulesManager : public TalvexManager<TalvexRulesManager>, public Configuration::IFeatureAvailabilitySource {
 public:
     // The current availability; (AVAILABLE, none) for an id of no loaded feature.
     const FeatureAvailability& GetFeatureAvailability(const std::string& featureId) const;
+    FeatureAvailability::Status GetFeatureAvailabilityStatus(const std::string& featureId) const override {
+        return GetFeatureAvailability(featureId).status;
+    }
 
     void OnConfigurationChanged(const Configuration::FeatureInfosSet& selectedFeatures,
                                 const Configuration::FeatureInfosSet& deselectedFeatures);
@@ -30,6 +34,7 @@ public:
     }
 
 protected:
+    void SpawnInit() override { _availabilitySource.Provide(*this); }
     Engine::Routine Init() override;
     void OnDestroy() override;
 
@@ -39,6 +44,7 @@ private:
     RuleCache _ruleCache;
     std::unordered_map<std::string, FeatureAvailability> _availabilities;
     bool _subscribed = false;
+    Engine::ServiceSlot<Configuration::IFeatureAvailabilitySource> _availabilitySource;
 };
 
 }  // namespace Talvex::Rules

@@ -7,21 +7,11 @@
 #include "pricing/TalvexPricingManager.h"
 #include "save/ConfigurationData.h"
 
-ENGINE_TYPE(Talvex::Save::TalvexSaveManager, Engine::Component);
-
 namespace Talvex::Save {
 
 namespace {
 
 using Configuration::TalvexConfigurationManager;
-
-const bool g_services = [] {
-    Bridges::TalvexBridge::Services().LoadConfiguration = [](const std::string& json) {
-        if (auto* save = TalvexSaveManager::Instance()) save->LoadConfiguration(json);
-        else Engine::Log::Warning("LoadConfiguration: no save manager in the configurator scene");
-    };
-    return true;
-}();
 
 }  // namespace
 

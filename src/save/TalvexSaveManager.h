@@ -6,17 +6,19 @@
 
 #include "Engine/Routine.h"
 #include "configuration/TalvexConfigurationManager.h"
+#include "Engine/Services.h"
+#include "bridges/BridgeServices.h"
 #include "core/TalvexManager.h"
 
 namespace Talvex::Save {
 
-class TalvexSaveManager : public TalvexManager<TalvexSaveManager> {
+class TalvexSaveManager : public TalvexManager<TalvexSaveManager>, public Bridges::IConfigurationRestorer {
 public:
     // The features (in their enumeration order) with the current plate text and total price.
     std::string SerializeConfiguration(const Configuration::FeatureInfosSet& features) const;
     // Applies a saved configuration. A text that is not a valid document, or one without a
     // "configuration" list, changes nothing and logs one line.
-    void LoadConfiguration(std::string_view json);
+    void LoadConfiguration(std::string_view json) override;
 
     void OnConfigurationChanged(const Configuration::FeatureInfosSet& selected,
                                 const Configuration::FeatureInfosSet& deselected);
@@ -27,11 +29,13 @@ public:
     }
 
 protected:
+    void SpawnInit() override { _restorer.Provide(*this); }
     Engine::Routine Init() override;
     void OnDestroy() override;
 
 private:
     bool _subscribed = false;
+    Engine::ServiceSlot<Bridges::IConfigurationRestorer> _restorer;
 };
 
 }  // namespace Talvex::Save

@@ -21,8 +21,11 @@
 #include "Java/Jvm.h"
 #include "Java/Object.h"
 #include "bridges/TalvexAndroidBridge.h"
+#include "Engine/Services.h"
+#include "bridges/BridgeServices.h"
 #include "bridges/TalvexBridge.h"
 #include "bridges/TalvexInactiveBridges.h"
+#include "support/ProductStandIn.h"
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
 #include "core/TalvexStateManager.h"
@@ -75,10 +78,14 @@ struct AndroidFixture : ::testing::Test {
     Engine::LogCapture log;
     Java::Class recorder = Java::Class::Find("no.talvex.test.bridge.RecordingHost");
     Java::Class hostClass = Java::Class::Find(TalvexAndroidBridge::JAVA_OBJECT_QNAME);
-    TalvexBridgeServices savedBridge = TalvexBridge::Services();
     TalvexConstantsData* constants = nullptr;
     int instanceRequestsBefore = 0;
     std::vector<float> monthlyPrices;
+    struct MonthlyPrices : IMonthlyPriceReceiver {
+        std::vector<float>& prices;
+        explicit MonthlyPrices(std::vector<float>& p) : prices(p) {}
+        void SetMonthlyPrice(double p) override { prices.push_back(static_cast<float>(p)); }
+    } pricing{monthlyPrices};
 
     void SetUp() override {
         ASSERT_TRUE(recorder);
@@ -89,10 +96,9 @@ struct AndroidFixture : ::testing::Test {
         auto c = std::make_unique<TalvexConstantsData>();
         c->Debug.Version = "v-android-test";
         constants = static_cast<TalvexConstantsData*>(Engine::Resources::Add("Data/Constants", std::move(c)));
-        TalvexBridge::Services().SetMonthlyPrice = [this](float p) { monthlyPrices.push_back(p); };
+        Engine::Services::Provide<IMonthlyPriceReceiver>(pricing);
     }
     void TearDown() override {
-        TalvexBridge::Services() = savedBridge;
         EXPECT_FALSE(Java::Env()->ExceptionCheck());
     }
 
@@ -106,6 +112,7 @@ struct AndroidFixture : ::testing::Test {
             auto* managers = scene.CreateObject("Managers");
             managers->AddComponent<Data::TalvexDataManager>();
             managers->AddComponent<TalvexStateManager>();
+            Testing::AddProductStandIn(scene);
             auto* bridge = scene.CreateObject("TalvexBridge");
             bridge->AddComponent<TalvexIOSBridge>();
             bridge->AddComponent<TalvexReactBridge>();

@@ -18,7 +18,10 @@
 #include "Engine/Resources.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
+#include "Engine/Services.h"
+#include "bridges/BridgeServices.h"
 #include "bridges/TalvexBridge.h"
+#include "support/ProductStandIn.h"
 #include "bridges/TalvexInactiveBridges.h"
 #include "bridges/TalvexRecordingTransport.h"
 #include "core/TalvexBootstrap.h"
@@ -53,13 +56,30 @@ public:
     bool ReportsMobilePlatform() const override { return mobile; }
 };
 
+// The subsystems behind the bridge, recording what reaches them.
+struct BridgeTargets : IConfigurationRestorer, IMonthlyPriceReceiver, IPixelRatioReceiver, IAppLoader, ITutorialEvents {
+    std::vector<std::string> calls;
+    Engine::Event<> tutorialDone;
+    void LoadConfiguration(std::string_view json) override { calls.push_back("LoadConfiguration " + std::string(json)); }
+    void SetMonthlyPrice(double p) override { calls.push_back("SetMonthlyPrice " + Num(p)); }
+    void SetDevicePixelRatio(float r) override { calls.push_back("SetDevicePixelRatio " + Num(r)); }
+    void LoadApp() override { calls.push_back("LoadApp"); }
+    void UnloadApp() override { calls.push_back("UnloadApp"); }
+    void SubscribeTutorialDone(const Engine::EventKey& k, std::function<void()> h) override { tutorialDone.Add(k, std::move(h)); }
+    void UnsubscribeTutorialDone(const Engine::EventKey& k) override { tutorialDone.Remove(k); }
+    static std::string Num(double v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+};
+
 struct BridgeFixture : ::testing::Test {
     Engine::Runtime rt{Engine::RuntimeOptions{TALVEX_CONTENT_DIR}};
     Engine::LogCapture log;
-    TalvexStartupServices savedBoot = TalvexBootstrap::Services();
-    TalvexBridgeServices savedBridge = TalvexBridge::Services();
-    std::vector<std::string> services;  // calls that reached the subsystems behind the bridge
-    Engine::Event<> tutorialDone;
+    BridgeTargets targets;
+    std::vector<std::string>& services = targets.calls;  // calls that reached the subsystems behind the bridge
+    Engine::Event<>& tutorialDone = targets.tutorialDone;
     TalvexConstantsData* constants = nullptr;
 
     void SetUp() override {
@@ -68,29 +88,15 @@ struct BridgeFixture : ::testing::Test {
         constants = static_cast<TalvexConstantsData*>(Engine::Resources::Add("Data/Constants", std::move(c)));
         TalvexConstants::Constants();  // the application reads its settings early
 
-        auto& boot = TalvexBootstrap::Services();
-        boot.ConfiguratorExists = [] { return true; };
-        boot.ProductExists = [] { return true; };
-        boot.KavraInit = nullptr;
-        boot.LoadDefaultConfiguration = nullptr;
-        boot.ShowFirstView = nullptr;
+        Engine::Services::Provide<IConfigurationRestorer>(targets);
+        Engine::Services::Provide<IMonthlyPriceReceiver>(targets);
+        Engine::Services::Provide<IPixelRatioReceiver>(targets);
+        Engine::Services::Provide<IAppLoader>(targets);
+        Engine::Services::Provide<ITutorialEvents>(targets);
+    }
 
-        auto& s = TalvexBridge::Services();
-        s = TalvexBridgeServices{};
-        s.LoadConfiguration = [this](const std::string& json) { services.push_back("LoadConfiguration " + json); };
-        s.SetMonthlyPrice = [this](float p) { services.push_back("SetMonthlyPrice " + Num(p)); };
-        s.SetDevicePixelRatio = [this](float r) { services.push_back("SetDevicePixelRatio " + Num(r)); };
-        s.LoadApp = [this] { services.push_back("LoadApp"); };
-        s.UnloadApp = [this] { services.push_back("UnloadApp"); };
-        s.SubscribeTutorialDone = [this](const Engine::EventKey& k, std::function<void()> h) {
-            tutorialDone.Add(k, std::move(h));
-        };
-        s.UnsubscribeTutorialDone = [this](const Engine::EventKey& k) { tutorialDone.Remove(k); };
-    }
-    void TearDown() override {
-        TalvexBootstrap::Services() = savedBoot;
-        TalvexBridge::Services() = savedBridge;
-    }
+    // The one line each for interfaces that the small scene's managers ask for and nobody provides.
+    std::size_t MissingServiceNotes() const { return log.Count("No service provides"); }
 
     static std::string Num(float v) {
         std::ostringstream s;
@@ -105,6 +111,7 @@ struct BridgeFixture : ::testing::Test {
             managers->AddComponent<Data::TalvexDataManager>()->SetInitPriority(100);
             managers->AddComponent<TalvexStateManager>()->SetInitPriority(95);
             if (withBridge) scene.CreateObject("Bridge")->AddComponent<TestBridge>()->SetInitPriority(90);
+            Testing::AddProductStandIn(scene);
         });
         ASSERT_TRUE(rt.StartApplication("BridgeTest"));
     }
@@ -158,7 +165,7 @@ TEST_F(BridgeFixture, InboundOperationsReachTheirTargetsByName) {
         }
     }
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), MissingServiceNotes()) << "the small scene has no configuration manager";
 }
 
 TEST_F(BridgeFixture, SetOrientationHasNoEffect) {
@@ -221,12 +228,12 @@ TEST_F(BridgeFixture, MessagesToAnUnknownObjectOrMethodLogOneLine) {
 
 TEST_F(BridgeFixture, AnOperationWhoseSubsystemIsMissingWarnsAndChangesNothing) {
     TalvexRecordingTransport host;
-    TalvexBridge::Services().SetMonthlyPrice = nullptr;
-    TalvexBridge::Services().UnloadApp = nullptr;
+    Engine::Services::Withdraw<IMonthlyPriceReceiver>(targets);
+    Engine::Services::Withdraw<IAppLoader>(targets);
     StartScene();
     Send("SetMonthlyPrice", 3999.0f);
     Send("DoUnload");
-    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Warning) - MissingServiceNotes(), 2u);
     EXPECT_TRUE(log.Contains("SetMonthlyPrice"));
     EXPECT_TRUE(log.Contains("DoUnload"));
     EXPECT_TRUE(services.empty());

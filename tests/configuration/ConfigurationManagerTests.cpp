@@ -14,11 +14,12 @@
 #include "Engine/Resources.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
+#include "Engine/Services.h"
 #include "configuration/TalvexConfigurationManager.h"
 #include "core/KavraUtils.h"
 #include "core/TalvexBootstrap.h"
 #include "data/TalvexDataManager.h"
-#include "views/TalvexViewSO.h"
+#include "core/TalvexViewSO.h"
 
 namespace Talvex::Configuration {
 namespace {
@@ -55,26 +56,28 @@ Ids IdsOf(const FeatureInfosSet& set) {
     return ids;
 }
 
+// The rules, standing in: what the test sets, everything else AVAILABLE.
+struct StandInRules : IFeatureAvailabilitySource {
+    std::map<std::string, Status> availability;
+    Status GetFeatureAvailabilityStatus(const std::string& id) const override {
+        auto it = availability.find(id);
+        return it == availability.end() ? Status::AVAILABLE : it->second;
+    }
+};
+
 struct ConfigurationFixture : testing::Test {
     Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "configuration" / "content"}};
-    TalvexConfigurationServices savedServices = TalvexConfigurationManager::Services();
-    // What the stand-in rules report; everything else is AVAILABLE.
-    std::map<std::string, Status> availability;
+    StandInRules rules;
+    std::map<std::string, Status>& availability = rules.availability;
     std::vector<std::pair<Ids, Ids>> changes;
     int modificationEvents = 0;
     Data::TalvexDataManager* data = nullptr;
     TalvexConfigurationManager* config = nullptr;
 
     void SetUp() override { Start(DocumentOptions{}); }
-    void TearDown() override { TalvexConfigurationManager::Services() = savedServices; }
 
     void Start(const DocumentOptions& options) {
-        auto& services = TalvexConfigurationManager::Services();
-        services = TalvexConfigurationServices{};
-        services.GetFeatureAvailability = [this](const std::string& id) {
-            auto it = availability.find(id);
-            return it == availability.end() ? Status::AVAILABLE : it->second;
-        };
+        Engine::Services::Provide<IFeatureAvailabilitySource>(rules);
         ASSERT_NE(Engine::SceneManager::LoadScene("Configurator"), nullptr);
         rt.Step(0.016f);  // the configurator spawns its product
         auto* host = Engine::CreateGameObject("host")->AddComponent<Engine::Component>();
@@ -409,16 +412,18 @@ TEST_F(ConfigurationFixture, TeardownResetsEveryLoadedFeature) {
 }
 
 TEST_F(ConfigurationFixture, StartUpAndLanguageChangeReachTheManager) {
-    ASSERT_TRUE(TalvexBootstrap::Services().LoadDefaultConfiguration);
-    TalvexBootstrap::Services().LoadDefaultConfiguration();
+    auto* loader = Engine::Services::Get<IDefaultConfigurationLoader>();
+    ASSERT_EQ(loader, static_cast<IDefaultConfigurationLoader*>(config));
+    loader->LoadDefaultConfiguration();
     EXPECT_EQ(All(), (Ids{"trim-a", "color-red"}));
-    auto& dataServices = Data::TalvexDataManager::Services();
-    ASSERT_TRUE(dataServices.LoadFeatures && dataServices.LoadDefaultConfiguration);
+    ASSERT_EQ(Engine::Services::Get<Data::IConfigurationReload>(), static_cast<Data::IConfigurationReload*>(config));
+    auto* events = Engine::Services::Get<Data::IConfigurationEvents>();
+    ASSERT_NE(events, nullptr);
     int calls = 0;
-    dataServices.SubscribeConfigurationChanged(Engine::EventKey::Tag(&calls), [&calls] { ++calls; });
+    events->SubscribeConfigurationChanged(Engine::EventKey::Tag(&calls), [&calls] { ++calls; });
     config->SelectFeature("color-blue");
     EXPECT_EQ(calls, 1);
-    dataServices.UnsubscribeConfigurationChanged(Engine::EventKey::Tag(&calls));
+    events->UnsubscribeConfigurationChanged(Engine::EventKey::Tag(&calls));
     config->SelectFeature("color-red");
     EXPECT_EQ(calls, 1);
 }

@@ -31,13 +31,11 @@ std::string ReadSample(const std::string& locale) {
 
 struct SampleFixture : testing::Test {
     Engine::Runtime rt{Engine::RuntimeOptions{TALVEX_CONTENT_DIR}};
-    TalvexConfigurationServices savedServices = TalvexConfigurationManager::Services();
     TalvexConfigurationManager* config = nullptr;
     std::string document;
 
     void SetUp() override {
-        // Without the rules manager every feature is merely available.
-        TalvexConfigurationManager::Services() = TalvexConfigurationServices{};
+        // The rules manager is never initialised here: every feature is merely available.
         ASSERT_NE(Engine::SceneManager::LoadScene("Configurator"), nullptr);
         rt.Step(0.016f);
         auto* host = Engine::CreateGameObject("host")->AddComponent<Engine::Component>();
@@ -51,7 +49,6 @@ struct SampleFixture : testing::Test {
         config->StartRoutine(config->InitManager());
         ASSERT_TRUE(config->IsInitialized());
     }
-    void TearDown() override { TalvexConfigurationManager::Services() = savedServices; }
 };
 
 TEST_F(SampleFixture, NorwegianDefaultConfiguration) {

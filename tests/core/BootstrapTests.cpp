@@ -8,6 +8,10 @@
 #include "Engine/Log.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
+#include "Engine/Services.h"
+#include "Kavra/Configurator.h"
+#include "Kavra/Product.h"
+#include "core/StartupServices.h"
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
 #include "core/TalvexLoader.h"
@@ -42,35 +46,35 @@ public:
     bool IsDone() const override { return done; }
 };
 
-// Services the start-up waits on, driven by the test.
-struct World {
-    bool configurator = false, product = false, data = false;
+// What the start-up asks of the subsystems above the core, driven by the test.
+struct World : IDataDocumentSource, IHostConnection, IDefaultConfigurationLoader, IFirstViewProvider {
+    bool data = false;
     int defaultConfigs = 0;
+    ITalvexManager& DataManager() override { return *Rec<1>::Instance(); }
+    bool IsDataLoaded() const override { return data; }
+    ITalvexManager& HostManager() override { return *Rec<2>::Instance(); }
+    void LoadDefaultConfiguration() override {
+        ++defaultConfigs;
+        g_trace.push_back("default-config");
+    }
+    Engine::Routine ShowFirstView() override {
+        g_trace.push_back("first-view");
+        co_return;
+    }
 };
 
 struct BootFixture : ::testing::Test {
     Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "core" / "content"}};
     World world;
-    TalvexStartupServices saved;
+    Kavra::ProductAsset product;
+    Kavra::Configurator* configurator = nullptr;
 
     void SetUp() override {
         g_trace.clear();
-        saved = TalvexBootstrap::Services();
-        auto& s = TalvexBootstrap::Services();
-        s = TalvexStartupServices{};
-        s.ConfiguratorExists = [this] { return world.configurator; };
-        s.ProductExists = [this] { return world.product; };
-        s.DataManager = [] { return Rec<1>::Instance(); };
-        s.Bridge = [] { return Rec<2>::Instance(); };
-        s.DataIsLoaded = [this] { return world.data; };
-        s.LoadDefaultConfiguration = [this] {
-            ++world.defaultConfigs;
-            g_trace.push_back("default-config");
-        };
-        s.ShowFirstView = [] () -> Engine::Routine {
-            g_trace.push_back("first-view");
-            co_return;
-        };
+        Engine::Services::Provide<IDataDocumentSource>(world);
+        Engine::Services::Provide<IHostConnection>(world);
+        Engine::Services::Provide<IDefaultConfigurationLoader>(world);
+        Engine::Services::Provide<IFirstViewProvider>(world);
         for (auto* e : {&TalvexBootstrap::Start, &TalvexBootstrap::KavraLoaded, &TalvexBootstrap::DataLoaded,
                         &TalvexBootstrap::Ready}) {
             const char* name = e == &TalvexBootstrap::Start ? "Start"
@@ -79,7 +83,15 @@ struct BootFixture : ::testing::Test {
             e->Add(Engine::EventKey::Tag(this, reinterpret_cast<std::size_t>(e)), [name] { g_trace.push_back(name); });
         }
     }
-    void TearDown() override { TalvexBootstrap::Services() = saved; }
+
+    // The product framework's configurator appears, then its product.
+    void AddConfigurator() { configurator = Engine::CreateGameObject("Configurator")->AddComponent<Kavra::Configurator>(); }
+    void AddProduct() { configurator->LoadProduct(&product); }
+    void Everything() {
+        AddConfigurator();
+        AddProduct();
+        world.data = true;
+    }
 
     // The configurator scene: managers 1 (data) and 2 (bridge) plus three others.
     // Something in the application reads the settings first; the start-up waits for that.
@@ -110,10 +122,10 @@ TEST_F(BootFixture, StartUpOrderWaitsAndPriorities) {
     EXPECT_EQ(g_trace, (std::vector<std::string>{"Start"}));
     Steps(5);
     EXPECT_FALSE(Has("KavraLoaded")) << "waits for the configurator";
-    world.configurator = true;
+    AddConfigurator();
     Steps(3);
     EXPECT_FALSE(Has("KavraLoaded")) << "waits for the product";
-    world.product = true;
+    AddProduct();
     Steps(10);
     EXPECT_TRUE(Has("init2.end"));
     EXPECT_FALSE(Has("DataLoaded")) << "waits for the host's document";
@@ -132,8 +144,8 @@ TEST_F(BootFixture, StartUpOrderWaitsAndPriorities) {
 }
 
 TEST_F(BootFixture, InitManagerTwiceDoesNothing) {
-    world.configurator = world.product = world.data = true;
     BuildScene(1, 1, 1);
+    Everything();
     Steps(20);
     auto* m = Rec<3>::Instance();
     ASSERT_TRUE(m->IsInitialized());
@@ -145,8 +157,8 @@ TEST_F(BootFixture, InitManagerTwiceDoesNothing) {
 }
 
 TEST_F(BootFixture, ReadyWaitsForEveryLoaderAndPostInitRunsAtTheEnd) {
-    world.configurator = world.product = world.data = true;
     BuildScene(1, 1, 1);
+    Everything();
     auto* loaders = Engine::CreateGameObject("loaders");
     auto* a = loaders->AddComponent<FlagLoader>();
     auto* b = loaders->AddComponent<FlagLoader>();
@@ -176,7 +188,7 @@ TEST_F(BootFixture, ReloadDropsSubscriptionsAndLoaders) {
     int oldReady = 0;
     TalvexBootstrap::Ready.Add(Engine::EventKey::Tag(&oldReady), [&] { ++oldReady; });
     TalvexBootstrap::Reload();
-    world.configurator = world.product = world.data = true;
+    Everything();
     Steps(30);
     EXPECT_EQ(oldReady, 0) << "handlers added before Reload are dropped";
     EXPECT_TRUE(TalvexBootstrap::InitCompleted()) << "the stale loader is not awaited";

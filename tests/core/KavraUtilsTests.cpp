@@ -35,7 +35,7 @@ struct KavraFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_NE(Engine::SceneManager::LoadScene("Configurator"), nullptr);
         rt.Step(0.016f);  // the configurator spawns its product in Start
-        ASSERT_TRUE(TalvexBootstrap::Services().ProductExists());
+        ASSERT_TRUE(Kavra::Configurator::Instance() && Kavra::Configurator::Instance()->CurrentProduct());
         auto* host = Engine::CreateGameObject("host")->AddComponent<Engine::Component>();
         auto init = host->StartRoutine(KavraUtils::Init());
         ASSERT_FALSE(init.IsRunning()) << "Init ends in one step";

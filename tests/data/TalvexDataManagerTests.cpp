@@ -13,9 +13,10 @@
 #include "Engine/Resources.h"
 #include "Engine/Runtime.h"
 #include "core/TalvexBootstrap.h"
+#include "Engine/Services.h"
 #include "data/TalvexDataManager.h"
 #include "data/TalvexDataProvider.h"
-#include "views/TalvexViewSO.h"
+#include "core/TalvexViewSO.h"
 
 namespace Talvex::Data {
 namespace {
@@ -27,15 +28,12 @@ std::string Document(const std::string& session, const std::string& configurator
 
 struct DataManagerFixture : testing::Test {
     Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "data" / "content"}};
-    TalvexDataServices savedServices = TalvexDataManager::Services();
     TalvexDataManager* manager = nullptr;
 
     void SetUp() override {
-        TalvexDataManager::Services() = TalvexDataServices{};
         manager = Engine::CreateGameObject("Managers")->AddComponent<TalvexDataManager>();
         ASSERT_EQ(TalvexDataManager::Instance(), manager);
     }
-    void TearDown() override { TalvexDataManager::Services() = savedServices; }
 
     void Load(const std::string& json) { ASSERT_TRUE(manager->InitData(json)); }
 };
@@ -276,21 +274,24 @@ TEST_F(DataManagerFixture, PostDataLoadedRunsQueuedCallbacksOnceAndLaterOnesAtOn
 }
 
 TEST_F(DataManagerFixture, StartUpFindsTheManagerAndWaitsForTheDocument) {
-    auto& startup = TalvexBootstrap::Services();
-    ASSERT_TRUE(startup.DataManager && startup.DataIsLoaded);
-    EXPECT_EQ(startup.DataManager(), static_cast<ITalvexManager*>(manager));
-    EXPECT_FALSE(startup.DataIsLoaded());
+    auto* startup = Engine::Services::Get<IDataDocumentSource>();
+    ASSERT_NE(startup, nullptr);
+    EXPECT_EQ(&startup->DataManager(), static_cast<ITalvexManager*>(manager));
+    EXPECT_FALSE(startup->IsDataLoaded());
     Load(Document("", ""));
-    EXPECT_TRUE(startup.DataIsLoaded());
+    EXPECT_TRUE(startup->IsDataLoaded());
 }
 
 TEST_F(DataManagerFixture, ConfigurationChangesAreFollowedOnceInitialised) {
-    std::function<void()> handler;
-    int unsubscribed = 0;
-    TalvexDataManager::Services().SubscribeConfigurationChanged = [&](const Engine::EventKey&, std::function<void()> h) {
-        handler = std::move(h);
-    };
-    TalvexDataManager::Services().UnsubscribeConfigurationChanged = [&](const Engine::EventKey&) { ++unsubscribed; };
+    struct Events : IConfigurationEvents {
+        std::function<void()> handler;
+        int unsubscribed = 0;
+        void SubscribeConfigurationChanged(const Engine::EventKey&, std::function<void()> h) override { handler = std::move(h); }
+        void UnsubscribeConfigurationChanged(const Engine::EventKey&) override { ++unsubscribed; }
+    } events;
+    Engine::Services::Provide<IConfigurationEvents>(events);
+    auto& handler = events.handler;
+    auto& unsubscribed = events.unsubscribed;
     manager->StartRoutine(manager->InitManager());
     ASSERT_TRUE(handler);
     EXPECT_FALSE(manager->isConfigurationLoaded);
@@ -322,7 +323,14 @@ TEST_F(DataManagerFixture, TheNorwegianSampleServesItsPricesTextsAndDefaults) {
 
 // ---- language change ----
 
-struct LanguageChangeFixture : DataManagerFixture {
+// Every subsystem the language change reaches, recording the calls in order.
+struct LanguageChangeFixture : DataManagerFixture,
+                               IConfigurationEvents,
+                               IConfigurationReload,
+                               IPriceReset,
+                               IViewNavigation,
+                               IScreenOrientation,
+                               IConfigurationRequester {
     std::vector<std::string> calls;
     std::function<void()> configurationChanged;
     Views::TalvexViewSO* current = nullptr;
@@ -332,22 +340,27 @@ struct LanguageChangeFixture : DataManagerFixture {
         return Engine::Resources::Load<Views::TalvexViewSO>(std::string("Views/") + name);
     }
 
+    void SubscribeConfigurationChanged(const Engine::EventKey&, std::function<void()> h) override { configurationChanged = std::move(h); }
+    void UnsubscribeConfigurationChanged(const Engine::EventKey&) override {}
+    const Views::TalvexViewSO* CurrentView() const override { return current; }
+    void GoToPreviousView() override { calls.push_back("back"); }
+    void ChangeView(Views::TalvexViewSO* v) override { calls.push_back("view:" + v->Name()); }
+    bool IsLandscape() const override { return landscape; }
+    void LoadFeatureSets() override { calls.push_back("feature-sets"); }
+    void LoadFeatures() override { calls.push_back("features"); }
+    void LoadDependencies() override { calls.push_back("dependencies"); }
+    void ResetPrices() override { calls.push_back("prices:" + TalvexDataManager::Instance()->GetLocale()); }
+    void LoadDefaultConfiguration() override { calls.push_back("default-configuration"); }
+    void RequestConfiguration() override { calls.push_back("request-configuration"); }
+
     void SetUp() override {
         DataManagerFixture::SetUp();
-        auto& s = TalvexDataManager::Services();
-        s.SubscribeConfigurationChanged = [this](const Engine::EventKey&, std::function<void()> h) {
-            configurationChanged = std::move(h);
-        };
-        s.CurrentView = [this] { return current; };
-        s.GoToPreviousView = [this] { calls.push_back("back"); };
-        s.ChangeView = [this](Views::TalvexViewSO* v) { calls.push_back("view:" + v->Name()); };
-        s.IsLandscape = [this] { return landscape; };
-        s.LoadFeatureSets = [this] { calls.push_back("feature-sets"); };
-        s.LoadFeatures = [this] { calls.push_back("features"); };
-        s.LoadDependencies = [this] { calls.push_back("dependencies"); };
-        s.ResetPrices = [this] { calls.push_back("prices:" + TalvexDataManager::Instance()->GetLocale()); };
-        s.LoadDefaultConfiguration = [this] { calls.push_back("default-configuration"); };
-        s.RequestConfiguration = [this] { calls.push_back("request-configuration"); };
+        Engine::Services::Provide<IConfigurationEvents>(*this);
+        Engine::Services::Provide<IConfigurationReload>(*this);
+        Engine::Services::Provide<IPriceReset>(*this);
+        Engine::Services::Provide<IViewNavigation>(*this);
+        Engine::Services::Provide<IScreenOrientation>(*this);
+        Engine::Services::Provide<IConfigurationRequester>(*this);
         TalvexDataManager::_PostInitNewAction.Add(Engine::EventKey::Tag(this), [this] { calls.push_back("post-init-new"); });
         manager->StartRoutine(manager->InitManager());
         ASSERT_TRUE(configurationChanged);

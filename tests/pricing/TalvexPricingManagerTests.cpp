@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Services.h"
+#include "bridges/BridgeServices.h"
+#include "data/LanguageChangeServices.h"
 #include "ConfiguratorWorld.h"
 
 using namespace Talvex;
@@ -137,9 +140,10 @@ TEST_F(PricingFixture, ResetPricesFollowsANewDocument) {
     danish.locale = "da-DK";
     danish.Price("trim-t4", "2500");
     ASSERT_TRUE(world.data->InitData(danish.Json()));
-    // The language change reaches the pricing manager through the data manager's services.
-    ASSERT_TRUE(Data::TalvexDataManager::Services().ResetPrices);
-    Data::TalvexDataManager::Services().ResetPrices();
+    // The language change reaches the pricing manager through the typed services.
+    auto* reset = Engine::Services::Get<Data::IPriceReset>();
+    ASSERT_NE(reset, nullptr);
+    reset->ResetPrices();
     EXPECT_EQ(world.pricing->GetCurrentPrice("trim-t4").price, 2500);
     EXPECT_EQ(world.pricing->GetCurrentPrice("trim-t4").localized, "2.500\u00a0kr.");
     EXPECT_EQ(world.pricing->CultureInfo().Name(), "da-DK");
@@ -152,8 +156,9 @@ TEST_F(PricingFixture, MonthlyPriceReachesListenersFromTheHost) {
     world.pricing->MonthlyPriceChanged.Add(Engine::EventKey::Tag(this), [&](double price) { heard.push_back(price); });
     world.pricing->SetMonthlyPrice(4990.5);
     // The bridge's inbound SetMonthlyPrice arrives as a single-precision number.
-    ASSERT_TRUE(Bridges::TalvexBridge::Services().SetMonthlyPrice);
-    Bridges::TalvexBridge::Services().SetMonthlyPrice(3990.25f);
+    auto* receiver = Engine::Services::Get<Bridges::IMonthlyPriceReceiver>();
+    ASSERT_NE(receiver, nullptr);
+    receiver->SetMonthlyPrice(3990.25f);
     EXPECT_EQ(heard, (std::vector<double>{4990.5, 3990.25}));
 }
 

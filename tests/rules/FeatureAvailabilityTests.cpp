@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Engine/Serialization.h"
-#include "rules/FeatureAvailability.h"
+#include "configuration/FeatureAvailability.h"
 #include "rules/RuleCache.h"
 
 using namespace Talvex::Rules;

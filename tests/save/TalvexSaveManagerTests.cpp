@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Services.h"
+#include "bridges/BridgeServices.h"
 #include "ConfiguratorWorld.h"
 
 using namespace Talvex;
@@ -67,8 +69,9 @@ TEST_F(SaveFixture, LoadKeepsOnlyFullyKnownIdsAndClearsAMissingPlate) {
 TEST_F(SaveFixture, LoadedPlateTextTravelsInTheDocumentTheLoadSends) {
     document.locale = "en-US";
     Start();
-    ASSERT_TRUE(Bridges::TalvexBridge::Services().LoadConfiguration);
-    Bridges::TalvexBridge::Services().LoadConfiguration(
+    auto* restorer = Engine::Services::Get<Bridges::IConfigurationRestorer>();
+    ASSERT_NE(restorer, nullptr);
+    restorer->LoadConfiguration(
         R"({"configuration":[{"id":"trim-t1"}],"plateName":"EL 12345","totalPrice":"999"})");
     EXPECT_EQ(world.configuration->PlateName, "EL 12345");
     ASSERT_EQ(world.UpdateConfigs().size(), 1u);

@@ -6,35 +6,26 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
-#include "Engine/Messages.h"
-#include "Engine/Runtime.h"
-#include "Engine/Time.h"
 #include "Java/Jvm.h"
 #include "Java/Strings.h"
-#include "bridges/TalvexAndroidBridge.h"
-#include "bridges/TalvexBridge.h"
-#include "core/TalvexBootstrap.h"
-#include "core/TalvexConstants.h"
-#include "core/TalvexStateManager.h"
-#include "data/TalvexDataManager.h"
+#include "app/TalvexModule.h"
 
 namespace {
 
-std::unique_ptr<Engine::Runtime> g_runtime;
+std::unique_ptr<Talvex::App::TalvexModule> g_module;
 
 std::string Text(JNIEnv* env, jstring s) { return Java::ToUtf8(env, s); }
 
 jstring NewText(JNIEnv* env, const std::string& s) { return Java::NewString(env, s); }
 
 void Send(JNIEnv* env, jstring object, jstring method, Engine::MessageArg arg) {
-    if (!g_runtime) {
+    if (!g_module) {
         Engine::Log::Error("TalvexModule: message '" + Text(env, method) + "' before the module was created");
         return;
     }
-    Engine::Messages::Send(Text(env, object), Text(env, method), std::move(arg));
+    g_module->Send(Text(env, object), Text(env, method), std::move(arg));
 }
 
 }  // namespace
@@ -48,29 +39,22 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 JNIEXPORT jboolean JNICALL Java_no_talvex_host_TalvexModule_create(JNIEnv* env, jclass, jstring contentRoot,
                                                                   jboolean handheld) {
-    const std::string root = Text(env, contentRoot);
-    if (!Engine::ReadProjectSettings(root)) return JNI_FALSE;
-    g_runtime.reset();  // a second create restarts the module
-    g_runtime = std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{root});
-    g_runtime->Platform().isHandheld = handheld == JNI_TRUE;
-    if (!g_runtime->StartApplication()) {
-        Engine::Log::Error("TalvexModule: the first scene of '" + root + "' did not load");
-        g_runtime.reset();
-        return JNI_FALSE;
-    }
+    g_module.reset();  // a second create restarts the module
+    g_module = Talvex::App::TalvexModule::Start(Text(env, contentRoot), handheld == JNI_TRUE);
+    if (!g_module) return JNI_FALSE;
     return JNI_TRUE;
 }
 
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_step(JNIEnv*, jclass, jfloat delta) {
-    if (g_runtime) g_runtime->Step(delta);
+    if (g_module) g_module->Step(delta);
 }
 
 JNIEXPORT jlong JNICALL Java_no_talvex_host_TalvexModule_frameCount(JNIEnv*, jclass) {
-    return g_runtime ? static_cast<jlong>(Engine::Time::FrameCount()) : 0;
+    return g_module ? static_cast<jlong>(g_module->FrameCount()) : 0;
 }
 
 JNIEXPORT jboolean JNICALL Java_no_talvex_host_TalvexModule_isIdle(JNIEnv*, jclass) {
-    return !g_runtime || g_runtime->IsIdle() ? JNI_TRUE : JNI_FALSE;
+    return !g_module || g_module->IsIdle() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_sendNone(JNIEnv* env, jclass, jstring object, jstring method) {
@@ -93,48 +77,23 @@ JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_sendFloat(JNIEnv* env, j
 }
 
 JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_bridgeVersion(JNIEnv* env, jclass) {
-    auto* bridge = g_runtime ? Talvex::Bridges::TalvexBridge::Instance() : nullptr;
-    return bridge ? NewText(env, bridge->GetVersion()) : nullptr;
+    if (!g_module) return nullptr;
+    const std::string version = g_module->BridgeVersion();
+    return version.empty() ? nullptr : NewText(env, version);
 }
 
 JNIEXPORT jint JNICALL Java_no_talvex_host_TalvexModule_selectFeature(JNIEnv* env, jclass, jstring featureId) {
-    auto& select = Talvex::Bridges::TalvexBridge::Services().SelectFeature;
-    if (!g_runtime || !select) return -1;
-    return select(Text(env, featureId)) ? 1 : 0;
+    return g_module ? g_module->SelectFeature(Text(env, featureId)) : -1;
 }
 
 JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_state(JNIEnv* env, jclass) {
-    using namespace Talvex;
-    nlohmann::json s = nlohmann::json::object();
-    s["running"] = static_cast<bool>(g_runtime);
-    if (g_runtime) {
-        auto* bridge = Bridges::TalvexBridge::Instance();
-        s["bridge"] = bridge ? nlohmann::json(bridge->GetGameObject()->Name()) : nlohmann::json(nullptr);
-        s["androidTransport"] = Bridges::TalvexAndroidBridge::Instance() != nullptr;
-        if (auto* state = TalvexStateManager::Instance()) {
-            s["IsMobilePlatform"] = state->IsMobilePlatform();
-            s["IsMobileWebgl"] = state->IsMobileWebgl;
-            s["CDNURL"] = state->CDNURL ? nlohmann::json(*state->CDNURL) : nlohmann::json(nullptr);
-        } else {
-            s["stateManager"] = nullptr;
-        }
-        // Only once loaded: a look must not be what loads the settings.
-        if (auto* constants = TalvexConstants::IsInit() ? TalvexConstants::Constants() : nullptr) {
-            s["ForceMobile"] = constants->Debug.ForceMobile;
-            s["Version"] = constants->Debug.Version;
-        }
-        auto* data = Data::TalvexDataManager::Instance();
-        s["dataLoaded"] = data && data->IsLoaded;
-        s["locale"] = data && data->IsLoaded ? nlohmann::json(data->GetLocale()) : nlohmann::json(nullptr);
-        s["initCompleted"] = TalvexBootstrap::InitCompleted();
-    }
-    return NewText(env, s.dump());
+    return NewText(env, g_module ? g_module->StateJson() : std::string(R"({"running":false})"));
 }
 
-JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_destroy(JNIEnv*, jclass) { g_runtime.reset(); }
+JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_destroy(JNIEnv*, jclass) { g_module.reset(); }
 
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_release(JNIEnv*, jclass) {
-    g_runtime.reset();
+    g_module.reset();
     // What the interop still holds is abandoned, not freed: static destructors
     // run after the VM has begun to shut down and could no longer attach.
     Java::Shutdown();

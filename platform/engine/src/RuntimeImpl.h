@@ -4,7 +4,10 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/AsyncOperation.h"
@@ -60,6 +63,11 @@ struct RuntimeAccess {
 
 struct Runtime::Impl {
     RuntimeOptions options;
+    // Typed services; declared first so that they outlive the scenes whose components withdraw.
+    struct ServiceRegistry {
+        std::unordered_map<std::type_index, void*> providers;
+        std::set<std::type_index> reported;
+    } services;
     QualitySettings quality;
     PlatformInfo platform;
     Phase phase = Phase::Idle;

@@ -1,4 +1,4 @@
-#include "rules/FeatureAvailability.h"
+#include "configuration/FeatureAvailability.h"
 
 namespace Talvex::Rules {
 

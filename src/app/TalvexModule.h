@@ -1,0 +1,49 @@
+#pragma once
+// The module entry: what every host starts. It registers each subsystem's types, messages and
+// start hooks, creates the runtime on a content folder and starts the application; after that
+// the host steps frames and talks to the configurator through the bridge's messages only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Engine/Messages.h"
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Talvex::App {
+
+// Every subsystem's registration, in layer order; the first call does it, later calls nothing.
+void RegisterModule();
+
+class TalvexModule {
+public:
+    // The module on `contentRoot`, started; null (with a log line) when the project settings or
+    // the first scene do not load. Only one module runs at a time: starting one ends the last.
+    static std::unique_ptr<TalvexModule> Start(const std::string& contentRoot, bool handheld);
+    ~TalvexModule();
+    TalvexModule(const TalvexModule&) = delete;
+    TalvexModule& operator=(const TalvexModule&) = delete;
+
+    void Step(float delta);
+    bool IsIdle() const;
+    std::uint64_t FrameCount() const;
+    Engine::Runtime& Runtime() { return *_runtime; }
+
+    // A host call by name (the bridge's inbound operations), delivered in the next frame.
+    void Send(const std::string& object, const std::string& method, Engine::MessageArg arg);
+
+    // The settings' version text, as the bridge reports it; empty without a bridge.
+    std::string BridgeVersion() const;
+    // Plays the user's pick of a feature: 1 selected, 0 no such feature, -1 nothing to select with.
+    int SelectFeature(const std::string& featureId);
+    // What a host tool shows of the running module, as one JSON object.
+    std::string StateJson() const;
+
+private:
+    explicit TalvexModule(std::unique_ptr<Engine::Runtime> runtime);
+    std::unique_ptr<Engine::Runtime> _runtime;
+};
+
+}  // namespace Talvex::App

@@ -1,3 +1,0 @@
-#include "views/TalvexViewSO.h"
-
-ENGINE_TYPE(Talvex::Views::TalvexViewSO, Engine::Asset);
