@@ -100,8 +100,8 @@ void TalvexBridge::RegisterInboundMessages() {
 }
 
 void TalvexBridge::SpawnInit() {
-    _hostConnection.Provide(*this);
-    _configurationRequester.Provide(_requester);
+    Engine::Services::Provide<IHostConnection>(*this, *this);
+    Engine::Services::Provide<Data::IConfigurationRequester>(_requester, *this);
 }
 
 // ---- inbound ----

@@ -131,8 +131,6 @@ private:
     };
     bool _tutorialSubscribed = false;
     ConfigurationRequester _requester;
-    Engine::ServiceSlot<IHostConnection> _hostConnection;
-    Engine::ServiceSlot<Data::IConfigurationRequester> _configurationRequester;
 };
 
 }  // namespace Talvex::Bridges

@@ -74,10 +74,10 @@ void ReportCycles(std::size_t count, Edges edges, Name name, const char* what) {
 }  // namespace
 
 void TalvexConfigurationManager::SpawnInit() {
-    _defaultLoader.Provide(*this);
-    _events.Provide(*this);
-    _reload.Provide(*this);
-    _selector.Provide(*this);
+    Engine::Services::Provide<IDefaultConfigurationLoader>(*this, *this);
+    Engine::Services::Provide<Data::IConfigurationEvents>(*this, *this);
+    Engine::Services::Provide<Data::IConfigurationReload>(*this, *this);
+    Engine::Services::Provide<Bridges::IFeatureSelector>(*this, *this);
 }
 
 void TalvexConfigurationManager::SubscribeConfigurationChanged(const Engine::EventKey& key, std::function<void()> handler) {

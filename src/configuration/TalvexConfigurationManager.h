@@ -173,10 +173,6 @@ private:
 
     bool _subscribed = false;
     bool _viewSubscribed = false;
-    Engine::ServiceSlot<IDefaultConfigurationLoader> _defaultLoader;
-    Engine::ServiceSlot<Data::IConfigurationEvents> _events;
-    Engine::ServiceSlot<Data::IConfigurationReload> _reload;
-    Engine::ServiceSlot<Bridges::IFeatureSelector> _selector;
 };
 
 }  // namespace Talvex::Configuration

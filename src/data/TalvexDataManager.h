@@ -83,7 +83,7 @@ public:
     void OnConfigurationChanged();
 
 protected:
-    void SpawnInit() override { _dataSource.Provide(*this); }
+    void SpawnInit() override { Engine::Services::Provide<IDataDocumentSource>(*this, *this); }
     Engine::Routine Init() override;
     void OnDestroy() override;
 
@@ -105,7 +105,6 @@ private:
     std::unordered_map<std::string, const Data_Content*> _contentDictionary;
     std::unordered_map<std::string, std::string> _localization;
     bool _subscribed = false;
-    Engine::ServiceSlot<IDataDocumentSource> _dataSource;
 };
 
 }  // namespace Talvex::Data

@@ -72,8 +72,8 @@ public:
 
 protected:
     void SpawnInit() override {
-        _priceReset.Provide(*this);
-        _monthlyPrice.Provide(*this);
+        Engine::Services::Provide<Data::IPriceReset>(*this, *this);
+        Engine::Services::Provide<Bridges::IMonthlyPriceReceiver>(*this, *this);
     }
     Engine::Routine Init() override;
 
@@ -84,8 +84,6 @@ private:
 
     std::unordered_map<std::string, PricingInfos> _pricingInfosCache;
     const Culture::CultureInfo* _cultureInfo = nullptr;
-    Engine::ServiceSlot<Data::IPriceReset> _priceReset;
-    Engine::ServiceSlot<Bridges::IMonthlyPriceReceiver> _monthlyPrice;
 };
 
 }  // namespace Talvex::Pricing

@@ -34,7 +34,7 @@ public:
     }
 
 protected:
-    void SpawnInit() override { _availabilitySource.Provide(*this); }
+    void SpawnInit() override { Engine::Services::Provide<Configuration::IFeatureAvailabilitySource>(*this, *this); }
     Engine::Routine Init() override;
     void OnDestroy() override;
 
@@ -44,7 +44,6 @@ private:
     RuleCache _ruleCache;
     std::unordered_map<std::string, FeatureAvailability> _availabilities;
     bool _subscribed = false;
-    Engine::ServiceSlot<Configuration::IFeatureAvailabilitySource> _availabilitySource;
 };
 
 }  // namespace Talvex::Rules

@@ -29,13 +29,12 @@ public:
     }
 
 protected:
-    void SpawnInit() override { _restorer.Provide(*this); }
+    void SpawnInit() override { Engine::Services::Provide<Bridges::IConfigurationRestorer>(*this, *this); }
     Engine::Routine Init() override;
     void OnDestroy() override;
 
 private:
     bool _subscribed = false;
-    Engine::ServiceSlot<Bridges::IConfigurationRestorer> _restorer;
 };
 
 }  // namespace Talvex::Save

@@ -63,9 +63,14 @@ struct RuntimeAccess {
 
 struct Runtime::Impl {
     RuntimeOptions options;
-    // Typed services; declared first so that they outlive the scenes whose components withdraw.
+    // Typed services (Engine/Services.h).
     struct ServiceRegistry {
-        std::unordered_map<std::type_index, void*> providers;
+        struct Provider {
+            void* service = nullptr;
+            Handle<Object> owner;
+            bool owned = false;
+        };
+        std::unordered_map<std::type_index, Provider> providers;
         std::set<std::type_index> reported;
     } services;
     QualitySettings quality;

@@ -5,22 +5,30 @@
 
 namespace Engine::Services::Detail {
 
-void Provide(std::type_index type, void* service) {
-    if (auto* impl = CurrentImpl()) impl->services.providers[type] = service;
+void Provide(std::type_index type, void* service, const Object* owner) {
+    auto* impl = CurrentImpl();
+    if (!impl) return;
+    Handle<Object> handle(const_cast<Object*>(owner));
+    impl->services.providers[type] = Runtime::Impl::ServiceRegistry::Provider{service, std::move(handle), owner != nullptr};
 }
 
 void Withdraw(std::type_index type, const void* service) {
     auto* impl = CurrentImpl();
     if (!impl) return;
     auto it = impl->services.providers.find(type);
-    if (it != impl->services.providers.end() && it->second == service) impl->services.providers.erase(it);
+    if (it != impl->services.providers.end() && it->second.service == service) impl->services.providers.erase(it);
 }
 
 void* Find(std::type_index type) {
     auto* impl = CurrentImpl();
     if (!impl) return nullptr;
     auto it = impl->services.providers.find(type);
-    return it != impl->services.providers.end() ? it->second : nullptr;
+    if (it == impl->services.providers.end()) return nullptr;
+    if (it->second.owned && !it->second.owner) {
+        impl->services.providers.erase(it);  // its owner was destroyed
+        return nullptr;
+    }
+    return it->second.service;
 }
 
 void ReportMissing(std::type_index type, const std::string& name) {

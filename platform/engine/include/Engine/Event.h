@@ -93,6 +93,13 @@ public:
     void operator()(Args... args) const { Raise(args...); }
 
     std::size_t Count() const { return list_ ? list_->size() : 0; }
+    // The owners of the registrations, in the order their handlers run.
+    std::vector<const void*> Owners() const {
+        std::vector<const void*> owners;
+        if (list_)
+            for (const auto& e : *list_) owners.push_back(e.key.owner);
+        return owners;
+    }
     bool Contains(const EventKey& key) const {
         return list_ && std::any_of(list_->begin(), list_->end(), [&](const Entry& e) { return e.key == key; });
     }

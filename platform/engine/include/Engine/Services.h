@@ -3,27 +3,39 @@
 //
 // A component provides an interface it implements; others ask for it by type each time they
 // need it and never keep the pointer. The registry belongs to the runtime, so it starts empty
-// with every runtime, and a provider withdraws itself before it goes away (`ServiceSlot` does
-// both). Asking with `Get` for an interface nobody provides logs one line naming it, once per
+// with every runtime; a provider that is an engine object counts as absent once destroyed.
+// Asking with `Get` for an interface nobody provides logs one line naming it, once per
 // runtime; `Find` asks silently, for callers that have a quiet fallback.
 #include <typeindex>
 #include <typeinfo>
 
 #include "Engine/Types.h"
 
+namespace Engine {
+class Object;
+}
+
 namespace Engine::Services {
 
 namespace Detail {
-void Provide(std::type_index type, void* service);
+void Provide(std::type_index type, void* service, const Object* owner);
 void Withdraw(std::type_index type, const void* service);
 void* Find(std::type_index type);
 void ReportMissing(std::type_index type, const std::string& name);
 }  // namespace Detail
 
-// Makes `service` the provider of I, replacing an earlier one.
+// Makes `service` the provider of I, replacing an earlier one, until it is withdrawn or the
+// runtime ends.
 template <class I>
 void Provide(I& service) {
-    Detail::Provide(std::type_index(typeid(I)), &service);
+    Detail::Provide(std::type_index(typeid(I)), &service, nullptr);
+}
+
+// The same, and also until `owner` is destroyed: a component provides what it implements
+// with itself as the owner, and nobody finds it once it is gone.
+template <class I>
+void Provide(I& service, const Object& owner) {
+    Detail::Provide(std::type_index(typeid(I)), &service, &owner);
 }
 
 // Removes `service` as the provider of I; nothing happens when another one took its place.
@@ -45,31 +57,3 @@ I* Get() {
 }
 
 }  // namespace Engine::Services
-
-namespace Engine {
-
-// Provides one interface for as long as it lives: a member of the implementing component,
-// filled when the component initialises, so that destroying the component withdraws it.
-template <class I>
-class ServiceSlot {
-public:
-    ServiceSlot() = default;
-    ServiceSlot(const ServiceSlot&) = delete;
-    ServiceSlot& operator=(const ServiceSlot&) = delete;
-    ~ServiceSlot() { Reset(); }
-
-    void Provide(I& service) {
-        Reset();
-        service_ = &service;
-        Services::Provide<I>(service);
-    }
-    void Reset() {
-        if (service_) Services::Withdraw<I>(*service_);
-        service_ = nullptr;
-    }
-
-private:
-    I* service_ = nullptr;
-};
-
-}  // namespace Engine
