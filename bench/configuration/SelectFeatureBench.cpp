@@ -16,33 +16,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Engine/GameObject.h"
 #include "Engine/Log.h"
-#include "Engine/Runtime.h"
-#include "Engine/Scene.h"
-#include "bridges/TalvexBridge.h"
+#include "Engine/Services.h"
+#include "configuration/ConfigurationServices.h"
 #include "configuration/TalvexConfigurationManager.h"
-#include "core/KavraUtils.h"
-#include "core/TalvexConstants.h"
-#include "data/TalvexDataManager.h"
-#include "pricing/TalvexPricingManager.h"
 #include "rules/TalvexRulesManager.h"
 #include "save/TalvexSaveManager.h"
+#include "support/ModuleWorld.h"
 
 namespace {
 
 using namespace Talvex;
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-class LastMessageHost : public Bridges::ITalvexBridgeTransport {
-public:
-    void Deliver(const Bridges::TalvexOutboundCall& call) override {
-        if (call.operation == Bridges::TalvexOutbound::OnUpdateConfig) last = std::get<std::string>(call.args.at(0));
-    }
-    bool ReportsMobilePlatform() const override { return true; }
-    std::string last;
-};
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -156,8 +142,8 @@ fs::path GenerateCatalog(int factor, std::string& document) {
     return root;
 }
 
-// `allHandlers` false starts only the data and configuration managers: the selection algorithm
-// and the framework call alone.
+// The real start-up on the generated catalog. `allHandlers` false then takes the rules and the
+// save manager out of the change again: the selection algorithm and the framework call alone.
 void RunSelectFeature(benchmark::State& state, bool allHandlers) {
     const int factor = static_cast<int>(state.range(0));
     std::string document;
@@ -167,44 +153,33 @@ void RunSelectFeature(benchmark::State& state, bool allHandlers) {
         if (e.level == Engine::LogLevel::Error && ++errors == 1 && std::getenv("BENCH_LOG")) fprintf(stderr, "%s\n", e.message.c_str());
     });
     {
-        Engine::Runtime rt{Engine::RuntimeOptions{root}};
-        LastMessageHost host;
-        Bridges::TalvexBridge::SetTransportOverride(&host);
-        TalvexConstants::Constants();
-        Engine::SceneManager::LoadScene("Configurator");
-        rt.Step(0.016f);  // the configurator spawns the product
-        auto* runner = Engine::CreateGameObject("bench")->AddComponent<Engine::Component>();
-        runner->StartRoutine(KavraUtils::Init());
-        auto* data = Data::TalvexDataManager::Instance();
-        auto* configuration = Configuration::TalvexConfigurationManager::Instance();
-        if (!data || !configuration || !data->InitData(document)) {
-            state.SkipWithError("the configurator scene did not start");
+        Testing::ModuleWorld world(root);
+        if (!world.Start(document)) {
+            state.SkipWithError("the configurator did not start");
+            Engine::Log::SetSink(previous);
             return;
         }
-        std::vector<ITalvexManager*> managers{data, configuration};
-        if (allHandlers) {
-            managers.push_back(Rules::TalvexRulesManager::Instance());
-            managers.push_back(Pricing::TalvexPricingManager::Instance());
-            managers.push_back(Save::TalvexSaveManager::Instance());
+        auto& configuration = world.Configuration();
+        if (!allHandlers) {
+            auto* rules = Rules::TalvexRulesManager::Instance();
+            auto* save = Save::TalvexSaveManager::Instance();
+            Engine::Services::Withdraw<Configuration::IFeatureAvailabilitySource>(*rules);
+            Configuration::TalvexConfigurationManager::ConfigurationChanged.Remove(rules, &Rules::TalvexRulesManager::OnConfigurationChanged);
+            Configuration::TalvexConfigurationManager::ConfigurationChanged.Remove(save, &Save::TalvexSaveManager::OnConfigurationChanged);
         }
-        for (ITalvexManager* manager : managers) {
-            if (manager) dynamic_cast<Engine::Component*>(manager)->StartRoutine(manager->InitManager());
-        }
-        configuration->LoadDefaultConfiguration();
-        configuration->SelectFeature(Configuration::FeatureInfos("acc-tow-eu"));
-        configuration->SelectFeature(Configuration::FeatureInfos("acc-key-fob"));
+        configuration.SelectFeature(Configuration::FeatureInfos("acc-tow-eu"));
+        configuration.SelectFeature(Configuration::FeatureInfos("acc-key-fob"));
 
         // Two paints in turn, so that every change really changes the configuration.
         const Configuration::FeatureInfos paints[] = {Configuration::FeatureInfos("color-c02"),
                                                       Configuration::FeatureInfos("color-c06")};
         std::size_t i = 0;
         for (auto _ : state) {
-            configuration->SelectFeature(paints[i++ & 1]);
-            benchmark::DoNotOptimize(host.last.data());
+            configuration.SelectFeature(paints[i++ & 1]);
+            world.host->Clear();  // the host takes each message as it comes
         }
-        state.counters["features"] = static_cast<double>(configuration->GetAllFeatures().size());
+        state.counters["features"] = static_cast<double>(configuration.GetAllFeatures().size());
         state.counters["errors"] = static_cast<double>(errors);
-        Bridges::TalvexBridge::SetTransportOverride(nullptr);
     }
     Engine::Log::SetSink(previous);
 }

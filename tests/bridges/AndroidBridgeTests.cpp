@@ -37,28 +37,6 @@ using Engine::LogLevel;
 
 namespace {
 
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string classPath = "-Djava.class.path=" TALVEX_BRIDGE_TEST_CLASSPATH;
-        JavaVMOption options[] = {
-            {classPath.data(), nullptr},
-            {const_cast<char*>("-Xcheck:jni"), nullptr},
-            {const_cast<char*>("-Xrs"), nullptr},
-        };
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_8;
-        args.nOptions = static_cast<jint>(std::size(options));
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
-        Java::Initialize(vm);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const g_jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
-
 std::string Sample() {
     std::ifstream in(std::filesystem::path(TALVEX_SAMPLES_DIR) / "data-nb-NO.json", std::ios::binary);
     std::ostringstream s;

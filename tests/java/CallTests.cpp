@@ -6,7 +6,7 @@
 
 #include "Engine/Log.h"
 #include "Java/Jvm.h"
-#include "JvmEnvironment.h"
+#include "support/JvmEnvironment.h"
 #include "Java/Object.h"
 
 namespace {

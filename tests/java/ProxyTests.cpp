@@ -7,7 +7,7 @@
 
 #include "Engine/Log.h"
 #include "Java/Jvm.h"
-#include "JvmEnvironment.h"
+#include "support/JvmEnvironment.h"
 #include "Java/Object.h"
 #include "Java/Proxy.h"
 

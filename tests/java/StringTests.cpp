@@ -6,7 +6,7 @@
 #include "Java/Jvm.h"
 #include "Java/Object.h"
 #include "Java/Strings.h"
-#include "JvmEnvironment.h"
+#include "support/JvmEnvironment.h"
 
 namespace {
 

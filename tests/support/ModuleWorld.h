@@ -1,6 +1,7 @@
 #pragma once
 // The configurator as a host runs it: the real start-up on the real content/ scene, with a
 // sample data document answered through the bridge and the outbound messages recorded.
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,7 +26,8 @@ inline std::string SampleDocument(const std::string& locale) {
 
 class ModuleWorld {
 public:
-    ModuleWorld() : rt(Engine::RuntimeOptions{TALVEX_CONTENT_DIR}) {}
+    explicit ModuleWorld(std::filesystem::path contentRoot = TALVEX_CONTENT_DIR)
+        : rt(Engine::RuntimeOptions{std::move(contentRoot)}) {}
 
     Engine::Runtime rt;
     // Created after the runtime: the runtime's start clears the bridge's statics.

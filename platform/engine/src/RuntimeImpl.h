@@ -6,8 +6,6 @@
 #include <mutex>
 #include <set>
 #include <thread>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/AsyncOperation.h"
@@ -70,8 +68,8 @@ struct Runtime::Impl {
             Handle<Object> owner;
             bool owned = false;
         };
-        std::unordered_map<std::type_index, Provider> providers;
-        std::set<std::type_index> reported;
+        std::vector<Provider> providers;  // by service id
+        std::set<std::size_t> reported;
     } services;
     QualitySettings quality;
     PlatformInfo platform;

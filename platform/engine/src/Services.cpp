@@ -1,39 +1,43 @@
 #include "Engine/Services.h"
 
+#include <atomic>
+
 #include "Engine/Log.h"
 #include "RuntimeImpl.h"
 
 namespace Engine::Services::Detail {
 
-void Provide(std::type_index type, void* service, const Object* owner) {
+std::size_t NextServiceId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void Provide(std::size_t id, void* service, const Object* owner) {
     auto* impl = CurrentImpl();
     if (!impl) return;
-    Handle<Object> handle(const_cast<Object*>(owner));
-    impl->services.providers[type] = Runtime::Impl::ServiceRegistry::Provider{service, std::move(handle), owner != nullptr};
+    auto& providers = impl->services.providers;
+    if (providers.size() <= id) providers.resize(id + 1);
+    providers[id] = {service, Handle<Object>(const_cast<Object*>(owner)), owner != nullptr};
 }
 
-void Withdraw(std::type_index type, const void* service) {
+void Withdraw(std::size_t id, const void* service) {
     auto* impl = CurrentImpl();
-    if (!impl) return;
-    auto it = impl->services.providers.find(type);
-    if (it != impl->services.providers.end() && it->second.service == service) impl->services.providers.erase(it);
+    if (!impl || id >= impl->services.providers.size()) return;
+    auto& provider = impl->services.providers[id];
+    if (provider.service == service) provider = {};
 }
 
-void* Find(std::type_index type) {
+void* Find(std::size_t id) {
     auto* impl = CurrentImpl();
-    if (!impl) return nullptr;
-    auto it = impl->services.providers.find(type);
-    if (it == impl->services.providers.end()) return nullptr;
-    if (it->second.owned && !it->second.owner) {
-        impl->services.providers.erase(it);  // its owner was destroyed
-        return nullptr;
-    }
-    return it->second.service;
+    if (!impl || id >= impl->services.providers.size()) return nullptr;
+    auto& provider = impl->services.providers[id];
+    if (provider.owned && !provider.owner) provider = {};  // its owner was destroyed
+    return provider.service;
 }
 
-void ReportMissing(std::type_index type, const std::string& name) {
+void ReportMissing(std::size_t id, const std::string& name) {
     auto* impl = CurrentImpl();
-    if (!impl || !impl->services.reported.insert(type).second) return;
+    if (!impl || !impl->services.reported.insert(id).second) return;
     Log::Warning("No service provides " + name + ".");
 }
 

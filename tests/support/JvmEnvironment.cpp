@@ -1,5 +1,6 @@
-// One JVM for the whole test process (JNI allows only one per process),
-// created before the first test with the support and test jars on its class path.
+// One JVM for the whole test process (JNI allows only one per process), created before the
+// first test with the class path the test target gives in TALVEX_JVM_TEST_CLASSPATH. Tests
+// that need a JVM add this file to their sources.
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -10,7 +11,7 @@
 #include <string>
 
 #include "Java/Jvm.h"
-#include "JvmEnvironment.h"
+#include "support/JvmEnvironment.h"
 
 namespace {
 std::atomic<std::size_t> g_jniWarnings{0};
@@ -30,7 +31,7 @@ jint JNICALL VmPrint(FILE* stream, const char* format, va_list args) {
 class JvmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        std::string classPath = "-Djava.class.path=" TALVEX_JAVA_TEST_CLASSPATH;
+        std::string classPath = "-Djava.class.path=" TALVEX_JVM_TEST_CLASSPATH;
         // -Xcheck:jni turns JNI misuse into loud failures; -Xrs leaves the
         // process's signals to the test runner.
         JavaVMOption options[] = {
