@@ -59,4 +59,20 @@ private:
 };
 
 }  // namespace Talvex::Bridges
+#else
+#include "bridges/TalvexBridge.h"
+
+namespace Talvex::Bridges {
+
+// Built without Java (the sanitizer builds): the Android transport keeps its place in content
+// as a bridge that carries messages only through an installed transport override.
+class TalvexAndroidBridge : public TalvexBridge {
+public:
+    // There is never an active Android transport here.
+    static TalvexAndroidBridge* Instance() { return nullptr; }
+    void Deliver(const TalvexOutboundCall&) override {}
+    bool ReportsMobilePlatform() const override { return true; }
+};
+
+}  // namespace Talvex::Bridges
 #endif

@@ -75,9 +75,9 @@ struct BridgeTargets : IConfigurationRestorer, IMonthlyPriceReceiver, IPixelRati
 };
 
 struct BridgeFixture : ::testing::Test {
+    BridgeTargets targets;  // before the runtime: the bridge asks for them while it is torn down
     Engine::Runtime rt{Engine::RuntimeOptions{TALVEX_CONTENT_DIR}};
     Engine::LogCapture log;
-    BridgeTargets targets;
     std::vector<std::string>& services = targets.calls;  // calls that reached the subsystems behind the bridge
     Engine::Event<>& tutorialDone = targets.tutorialDone;
     TalvexConstantsData* constants = nullptr;

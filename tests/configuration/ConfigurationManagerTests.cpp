@@ -66,8 +66,8 @@ struct StandInRules : IFeatureAvailabilitySource {
 };
 
 struct ConfigurationFixture : testing::Test {
+    StandInRules rules;  // before the runtime, which asks for it until it is gone
     Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "configuration" / "content"}};
-    StandInRules rules;
     std::map<std::string, Status>& availability = rules.availability;
     std::vector<std::pair<Ids, Ids>> changes;
     int modificationEvents = 0;

@@ -64,9 +64,9 @@ struct World : IDataDocumentSource, IHostConnection, IDefaultConfigurationLoader
 };
 
 struct BootFixture : ::testing::Test {
-    Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "core" / "content"}};
-    World world;
+    World world;  // before the runtime, which asks for it until it is gone
     Kavra::ProductAsset product;
+    Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "core" / "content"}};
     Kavra::Configurator* configurator = nullptr;
 
     void SetUp() override {

@@ -340,6 +340,11 @@ struct LanguageChangeFixture : DataManagerFixture,
         return Engine::Resources::Load<Views::TalvexViewSO>(std::string("Views/") + name);
     }
 
+    // The fixture is torn down before the runtime it provides for: the data manager goes first.
+    void TearDown() override {
+        if (auto* live = TalvexDataManager::Instance()) Engine::DestroyImmediate(live->GetGameObject());
+    }
+
     void SubscribeConfigurationChanged(const Engine::EventKey&, std::function<void()> h) override { configurationChanged = std::move(h); }
     void UnsubscribeConfigurationChanged(const Engine::EventKey&) override {}
     const Views::TalvexViewSO* CurrentView() const override { return current; }
