@@ -17,30 +17,30 @@ public:
 template <class T>
 class TalvexManager : public SingletonBehaviour<T>, public ITalvexManager {
 public:
-    int InitPriority() const override { return m_initPriority; }
-    void SetInitPriority(int p) { m_initPriority = p; }
-    bool IsInitialized() const { return m_isInitialized; }
+    int InitPriority() const override { return _initPriority; }
+    void SetInitPriority(int p) { _initPriority = p; }
+    bool IsInitialized() const { return _isInitialized; }
 
     // Managers belong to the configurator scene and are not made persistent.
     bool DoDestroyOnLoad() const override { return true; }
 
     Engine::Routine InitManager() override {
-        if (m_isInitialized) co_return;
+        if (_isInitialized) co_return;
         co_await Init();  // the manager's waits pass through unchanged
-        m_isInitialized = true;
+        _isInitialized = true;
     }
 
     template <class V>
     void Visit(V& v) {
-        v("InitPriority", m_initPriority);
+        v("InitPriority", _initPriority);
     }
 
 protected:
     virtual Engine::Routine Init() = 0;
 
 private:
-    int m_initPriority = 0;
-    bool m_isInitialized = false;
+    int _initPriority = 0;
+    bool _isInitialized = false;
 };
 
 }  // namespace Talvex

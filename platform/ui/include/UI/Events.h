@@ -93,14 +93,14 @@ public:
     static constexpr EventType StaticType = T;
     static Pooled<E> GetPooled() {
         auto& pool = Pool();
-        E* e;
+        std::unique_ptr<E> e;
         if (pool.empty()) {
-            e = new E();
+            e = std::make_unique<E>();
         } else {
-            e = pool.back().release();
+            e = std::move(pool.back());
             pool.pop_back();
         }
-        return Pooled<E>(e);
+        return Pooled<E>(e.release());
     }
     static std::size_t PoolSize() { return Pool().size(); }
 
@@ -113,10 +113,10 @@ private:
         static std::vector<std::unique_ptr<E>> pool;
         return pool;
     }
-    static void Release(E* e) {
+    static void Release(E* released) {
+        std::unique_ptr<E> e(released);
         *e = E();  // back to defaults before reuse
-        if (Pool().size() < 64) Pool().emplace_back(e);
-        else delete e;
+        if (Pool().size() < 64) Pool().push_back(std::move(e));
     }
 };
 
