@@ -145,6 +145,31 @@ TEST_F(InputState, BadInputFromHostsLeavesADefinedState) {
     EXPECT_EQ(log.Count("not UTF-8"), 1u);
 }
 
+TEST_F(InputState, TheFirstFingerCanPlayTheMouse) {
+    BeginTouch(1, {100, 100});
+    EXPECT_FALSE(GetMouseButton(0)) << "off by default";
+    EndTouch(1);
+    EndFrame();
+    SetSimulateMouseWithTouches(true);
+    BeginTouch(2, {100, 100});
+    EXPECT_TRUE(GetMouseButtonDown(0));
+    EXPECT_EQ(MousePosition(), glm::vec2(100, 100));
+    EndFrame();
+    BeginTouch(3, {500, 500});  // a second finger does not take the mouse over
+    MoveTouch(2, {130, 90});
+    EXPECT_FLOAT_EQ(GetAxis("Mouse X"), 3.0f);
+    EXPECT_FLOAT_EQ(GetAxis("Mouse Y"), 1.0f);
+    EndTouch(3);
+    EXPECT_TRUE(GetMouseButton(0));
+    CancelTouch(2);
+    EXPECT_TRUE(GetMouseButtonUp(0));
+    EXPECT_FALSE(GetMouseButton(0));
+    EndFrame();
+    BeginTouch(4, {1, 1});
+    SetSimulateMouseWithTouches(false);  // switching off lets go of the button
+    EXPECT_FALSE(GetMouseButton(0));
+}
+
 TEST_F(InputState, KeysAndCursor) {
     SetKey(Key::Enter, true);
     EXPECT_TRUE(GetKeyDown(Key::Enter));

@@ -265,6 +265,16 @@ TEST_F(Pointers, TouchesAreSeparatePointers) {
     EXPECT_EQ(raycaster->Hovered(1), nullptr);
 }
 
+TEST_F(Pointers, AMousePlayedByTouchesIsNotToldTwice) {
+    Input::SetSimulateMouseWithTouches(true);
+    events.clear();
+    Input::BeginTouch(0, {200, 300});
+    rt.Step(1.0f / 60);
+    Input::EndTouch(0);
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(events, (Log{"left:enter", "left:down", "left:up", "left:click", "left:exit"}));
+}
+
 TEST_F(Pointers, HandlersThatDestroyOrDisableDoNotBreakDelivery) {
     // A click that destroys its object at once: no later events reach it.
     left->GetComponent<Recorder>()->onClick = [](Recorder& r) { Engine::DestroyImmediate(r.GetGameObject()); };

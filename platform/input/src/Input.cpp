@@ -28,6 +28,8 @@ struct State {
     std::array<bool, static_cast<int>(Key::Count)> keyDown{};
     std::array<bool, static_cast<int>(Key::Count)> keyUp{};
     std::string text;
+    bool simulateMouse = false;
+    int mouseFinger = -1;  // the touch playing the mouse, or -1
 };
 
 State& S() {
@@ -75,6 +77,15 @@ Touch* ActiveTouch(int fingerId, const char* call) {
 
 glm::vec2 MousePosition() { return S().mouse; }
 bool MousePresent() { return S().mousePresent; }
+bool SimulateMouseWithTouches() { return S().simulateMouse; }
+
+void SetSimulateMouseWithTouches(bool on) {
+    State& s = S();
+    if (s.simulateMouse == on) return;
+    if (!on && s.mouseFinger >= 0) SetMouseButton(0, false);
+    s.mouseFinger = -1;
+    s.simulateMouse = on;
+}
 glm::vec2 MouseDelta() { return S().mouse - S().mouseAtFrameStart; }
 bool GetMouseButton(int b) { return ValidButton(b) && S().held[b]; }
 bool GetMouseButtonDown(int b) { return ValidButton(b) && S().down[b]; }
@@ -134,8 +145,24 @@ void BeginTouch(int fingerId, glm::vec2 p) {
     }
     if (!CheckPosition(p, Detail::TouchPosition, "touch")) return;
     Detail::Clear(Detail::TouchId);
-    S().touches.push_back(Touch{fingerId, p, glm::vec2(0.0f), TouchPhase::Began});
+    State& s = S();
+    bool first = std::none_of(s.touches.begin(), s.touches.end(), Live);
+    s.touches.push_back(Touch{fingerId, p, glm::vec2(0.0f), TouchPhase::Began});
+    if (s.simulateMouse && first && s.mouseFinger < 0) {
+        s.mouseFinger = fingerId;
+        SetMousePosition(p);
+        SetMouseButton(0, true);
+    }
 }
+
+namespace {
+void FingerLifted(int fingerId) {
+    State& s = S();
+    if (s.mouseFinger != fingerId) return;
+    s.mouseFinger = -1;
+    SetMouseButton(0, false);
+}
+}  // namespace
 
 void MoveTouch(int fingerId, glm::vec2 p) {
     Touch* t = ActiveTouch(fingerId, "MoveTouch");
@@ -143,14 +170,21 @@ void MoveTouch(int fingerId, glm::vec2 p) {
     t->deltaPosition += p - t->position;
     t->position = p;
     if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+    if (S().mouseFinger == fingerId) SetMousePosition(p);
 }
 
 void EndTouch(int fingerId) {
-    if (Touch* t = ActiveTouch(fingerId, "EndTouch")) t->phase = TouchPhase::Ended;
+    if (Touch* t = ActiveTouch(fingerId, "EndTouch")) {
+        t->phase = TouchPhase::Ended;
+        FingerLifted(fingerId);
+    }
 }
 
 void CancelTouch(int fingerId) {
-    if (Touch* t = ActiveTouch(fingerId, "CancelTouch")) t->phase = TouchPhase::Canceled;
+    if (Touch* t = ActiveTouch(fingerId, "CancelTouch")) {
+        t->phase = TouchPhase::Canceled;
+        FingerLifted(fingerId);
+    }
 }
 
 void SetKey(Key k, bool pressed) {

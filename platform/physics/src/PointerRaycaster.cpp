@@ -185,7 +185,9 @@ void PointerRaycaster::Process() {
         viewWarned_ = true;
     } else {
         viewWarned_ = false;
-        if (processMouse && Input::MousePresent()) ok = ProcessMouse(view);
+        // A mouse played by the first touch would tell everything twice.
+        if (processMouse && Input::MousePresent() && !(processTouches && Input::SimulateMouseWithTouches()))
+            ok = ProcessMouse(view);
         if (ok && processTouches)
             for (int t = 0; ok && t < Input::TouchCount(); ++t) ok = ProcessTouch(Input::GetTouch(t), view);
     }

@@ -91,6 +91,13 @@ void CancelTouch(int fingerId);
 void SetKey(Key key, bool pressed);
 void TypeText(std::string_view utf8);
 
+// Touch devices: when on, the first finger down also plays the mouse (its position,
+// button 0 and so "Mouse X"/"Mouse Y"), so code written for the mouse works by touch.
+// Readers that handle touches themselves skip the mouse while this is on.
+// Off by default; a host turns it on.
+void SetSimulateMouseWithTouches(bool on);
+bool SimulateMouseWithTouches();
+
 // Ends the frame: clears per-frame flags, wheel and text; ended touches go away
 // and the rest become stationary.
 void EndFrame();

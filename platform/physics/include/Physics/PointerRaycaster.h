@@ -1,7 +1,7 @@
 #pragma once
 // Pointer events for scene objects. A PointerRaycaster on a camera object casts,
 // every frame, a ray through each pointer (the mouse once a host has reported
-// it, and every touch) against its event mask, and tells the objects under the
+// it, unless touches play it, and every touch) against its event mask, and tells the objects under the
 // pointers: enter and exit as the pointer comes and goes, down on a press, up to
 // the object that got the down (wherever the release happens), and click when
 // the release is over that same object.
