@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
 #include "Physics/Collider.h"
+#include "Physics/PointerRaycaster.h"
 #include "Physics/Layers.h"
 #include "Physics/Physics.h"
 #include "Physics/TriangleMesh.h"
@@ -98,6 +100,7 @@ TEST_F(Raycasts, MissesBesideShapesAndBeyondMaxDistance) {
     EXPECT_FALSE(Raycast(down, hit, 8.9f));
     EXPECT_TRUE(Raycast(down, hit, 9.1f));
     EXPECT_FALSE(Raycast({{0, 10, 0}, {0, 1, 0}}, hit)) << "nothing behind the origin";
+    EXPECT_FALSE(Raycast({{0, 0.5f, 0}, {0, -1, 0}}, hit)) << "nor a shape the ray starts inside";
     // The direction need not be normalised; distances stay in scene units.
     ASSERT_TRUE(Raycast({{0, 10, 0}, {0, -5, 0}}, hit));
     EXPECT_NEAR(hit.distance, 9.0f, Tol);
@@ -303,6 +306,38 @@ TEST_F(Raycasts, UnusableShapesAndScalesSitOut) {
     SyncTransforms();
     ASSERT_TRUE(Raycast(down, hit));
     EXPECT_NEAR(hit.point.y, 1.0f, Tol);
+}
+
+}  // namespace
+}  // namespace Physics
+
+namespace Physics {
+namespace {
+
+// Colliders and raycasters authored in a scene file; a bad field keeps its default.
+TEST(ColliderContent, SceneFilesAuthorCollidersAndRaycasters) {
+    Engine::Runtime rt(Engine::RuntimeOptions{std::filesystem::path(TALVEX_FIXTURES_DIR) / "physics" / "content"});
+    Engine::LogCapture log;
+    ASSERT_TRUE(Engine::SceneManager::LoadScene("Pick", Engine::LoadSceneMode::Additive));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error) + log.Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("size"));
+
+    RaycastHit hit;
+    ASSERT_TRUE(Raycast({{1.5f, 10, 0}, {0, -1, 0}}, hit, Unbounded, MaskOf(8), TriggerInteraction::Ignore));
+    // Off the axis the convex cast settles within about a thousandth of the shape size.
+    EXPECT_NEAR(hit.point.y, std::sqrt(0.75f), 2e-3f) << "over the cap: a sphere of radius 1 at x = 1";
+    ASSERT_TRUE(Raycast({{0.5f, 10, 0}, {0, -1, 0}}, hit, Unbounded, MaskOf(8), TriggerInteraction::Ignore));
+    EXPECT_EQ(hit.gameObject->Name(), "Wheel");
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f) << "a capsule along x, radius 1";
+    ASSERT_TRUE(Raycast({{0, 10, 0}, {0, -1, 0}}, hit, Unbounded, MaskOf(8)));
+    EXPECT_EQ(hit.gameObject->Name(), "Mirror");
+    EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f) << "the default unit box";
+
+    auto* raycaster = Engine::FindGameObject("Camera")->GetComponent<PointerRaycaster>();
+    ASSERT_NE(raycaster, nullptr);
+    EXPECT_EQ(raycaster->eventMask, MaskOf(8));
+    EXPECT_EQ(raycaster->lens.fieldOfView, 90.0f);
+    EXPECT_EQ(raycaster->lens.nearClip, 0.5f);
 }
 
 }  // namespace

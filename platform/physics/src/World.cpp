@@ -56,6 +56,9 @@ constexpr float MinScale = 1e-6f;
 // Boxes keep a sliver of thickness so that a flat box is still a surface.
 constexpr float MinHalfExtent = 1e-5f;
 constexpr float BoxMarginShare = 1e-3f;
+// Room between the colliders' bounds and where a ray's cast starts.
+constexpr float BoundsPad = 0.05f;
+constexpr float BoundsPadShare = 0.01f;
 
 // Nearest hit, or the nearest hit per collider, while Bullet walks the tree.
 struct RayCollector final : btCollisionWorld::RayResultCallback {
@@ -78,6 +81,9 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         auto* e = static_cast<const WorldImpl::Entry*>(r.m_collisionObject->getUserPointer());
+        // Bullet reports a ray that starts inside a solid shape as a hit where it starts;
+        // such a shape is not in the ray's way.
+        if (r.m_hitFraction <= 0.0f && e->collider->Kind() != ShapeKind::Mesh) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         RaycastHit hit;
@@ -340,7 +346,10 @@ std::size_t WorldImpl::Cast(const Ray& ray, float maxDistance, LayerMask mask, T
     // Bullet needs an end point, and stays precise only near the shapes: cast just the
     // part of the ray inside the colliders' bounds.
     glm::vec3 o = ray.origin, d = ray.direction / dirLength;
-    glm::vec3 lo = Glm(boundsMin_) - 1e-3f, hi = Glm(boundsMax_) + 1e-3f;
+    // Started well clear of every shape, so that a hit where the cast starts can only
+    // mean a ray that starts inside one.
+    float pad = BoundsPad + BoundsPadShare * glm::length(Glm(boundsMax_ - boundsMin_));
+    glm::vec3 lo = Glm(boundsMin_) - pad, hi = Glm(boundsMax_) + pad;
     float enter = 0.0f, leave = maxDistance;
     for (int a = 0; a < 3; ++a) {
         if (d[a] == 0.0f) {

@@ -27,6 +27,15 @@ struct Lens {
     float orthographicSize = 5.0f;  // half the viewport's height in scene units (orthographic)
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+
+    template <class V>
+    void Visit(V& v) {
+        v("fieldOfView", fieldOfView);
+        v("orthographic", orthographic);
+        v("orthographicSize", orthographicSize);
+        v("nearClip", nearClip);
+        v("farClip", farClip);
+    }
 };
 
 struct CameraView {

@@ -2,6 +2,7 @@
 // Ray casts against the colliders of the current runtime. The world behind them
 // is created on first use and goes away with the runtime.
 //
+// Points on curved shapes are exact to about a thousandth of the shape size.
 // A ray starts at its origin and hits nothing behind it; a ray starting inside a
 // box, sphere or capsule does not hit that shape. Mesh triangles are hit from
 // both sides. A ray with a non-finite origin or direction, a zero direction, a

@@ -87,6 +87,8 @@ public:
     void Visit(V& v) {
         Component::Visit(v);
         v("eventMask", eventMask);
+        v("lens", lens);
+        v("viewportRect", viewportRect);
         v("processMouse", processMouse);
         v("processTouches", processTouches);
     }
