@@ -128,4 +128,27 @@ TEST_F(RulesFixture, BrokenRuleContentIsReportedAndIgnored) {
     EXPECT_EQ(At("acc-not-loaded"), FeatureAvailability{});
 }
 
+// A missing condition anywhere in the list breaks the rule, not only a lone one: applied on the
+// conditions that did resolve, this rule would hide color-c04 whenever trim-t1 is chosen.
+TEST_F(RulesFixture, ARuleWithAMissingLaterConditionNeverApplies) {
+    auto* trim = Engine::Resources::Load<Configuration::TalvexFeature>("Configuration/Features/Trims/trim-t1");
+    auto* paint = Engine::Resources::Load<Configuration::TalvexFeature>("Configuration/Features/Colors/color-c04");
+    ASSERT_NE(trim, nullptr);
+    ASSERT_NE(paint, nullptr);
+    auto rule = std::make_unique<Rules::TalvexRule>();
+    rule->ConditionsVariants.emplace_back(trim);
+    rule->ConditionsVariants.emplace_back();  // a reference that did not resolve
+    rule->ImpactedVariants.emplace_back(paint);
+    rule->Result.status = S::HIDDEN;
+    Engine::Resources::Add("Rules/92-missing-second-condition", std::move(rule));
+
+    Start();
+    EXPECT_EQ(log.Count("Rules/92-missing-second-condition"), 1u) << "one line names the broken rule";
+    world.Load({"trim-t1"});
+    EXPECT_EQ(At("color-c04"), FeatureAvailability{}) << "the rule is not applied on its first condition alone";
+    world.Select("trim-t2");
+    world.Select("trim-t1");
+    EXPECT_EQ(At("color-c04"), FeatureAvailability{});
+}
+
 }  // namespace
