@@ -164,7 +164,9 @@ void Brain::UpdateRig(float deltaTime) {
         return;
     }
     if (!switched) blend_.elapsed += deltaTime;
-    if (blend_.elapsed >= blend_.definition.Time) {
+    // Frame times summed in floats fall a hair short of round totals; that must not cost a frame.
+    constexpr float kTimeTolerance = 1e-4f;
+    if (blend_.elapsed >= blend_.definition.Time - kTimeTolerance) {
         blending_ = false;
         blend_ = Blend{};
         Emit(incoming->State());

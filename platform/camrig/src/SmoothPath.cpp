@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "CamRig/CameraState.h"
@@ -39,6 +40,11 @@ glm::vec3 ControlPoint(const std::vector<glm::vec3>& p, bool looped, int i) {
     return p[static_cast<std::size_t>(i)];
 }
 
+// Bit for bit, so that a waypoint that is not a number still compares equal to itself.
+bool SameWaypoints(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(glm::vec3)) == 0);
+}
+
 void SplitSegment(float pathUnits, int segments, int& segment, float& u) {
     segment = std::clamp(static_cast<int>(std::floor(pathUnits)), 0, segments - 1);
     u = std::clamp(pathUnits - static_cast<float>(segment), 0.0f, 1.0f);
@@ -47,7 +53,7 @@ void SplitSegment(float pathUnits, int segments, int& segment, float& u) {
 
 const SmoothPath::Table& SmoothPath::Cache() const {
     int resolution = std::max(1, Resolution);
-    if (built_ && source_ == Waypoints && sourceLooped_ == Looped && sourceResolution_ == resolution) return table_;
+    if (built_ && SameWaypoints(source_, Waypoints) && sourceLooped_ == Looped && sourceResolution_ == resolution) return table_;
     source_ = Waypoints;
     sourceLooped_ = Looped;
     sourceResolution_ = resolution;
@@ -61,8 +67,6 @@ const SmoothPath::Table& SmoothPath::Cache() const {
         if (IsFinite(w)) table_.points.push_back(w);
     if (table_.points.size() != Waypoints.size())
         Engine::Log::Warning("CamRig: path '" + name + "' has waypoints that are not numbers; they are left out");
-    if (table_.points.size() < 2)
-        Engine::Log::Warning("CamRig: path '" + name + "' has fewer than two waypoints; it has no length");
 
     const int segments = SegmentCount(table_.points.size(), table_.looped);
     table_.distances.assign(static_cast<std::size_t>(segments * resolution + 1), 0.0f);
@@ -73,6 +77,8 @@ const SmoothPath::Table& SmoothPath::Cache() const {
             table_.distances[static_cast<std::size_t>(k - 1)] + glm::length(p - previous);
         previous = p;
     }
+    if (!(table_.distances.back() > 0.0f))
+        Engine::Log::Warning("CamRig: path '" + name + "' has no length (fewer than two distinct waypoints); it stays at its start");
     return table_;
 }
 
