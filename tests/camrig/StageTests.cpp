@@ -157,8 +157,9 @@ TEST(Follow, OrbitsTheTargetAtTheLimitedDistance) {
 
 // The same second of a moving target and a turning camera, at 60 and at 30 frames
 // per second. The damping is solved exactly for a target moving in a straight line;
-// here the goal also turns, so the two runs differ slightly: at most 1 mm on a 6 m
-// orbit of a target moving 1.2 m/s, where plain per-frame smoothing differs by ~1 cm.
+// here the goal also turns, so the two runs differ slightly: about 0.1 mm, held to
+// 1 mm, on a 6 m orbit of a target moving 1.2 m/s, where plain per-frame smoothing
+// differs by about 2 cm.
 TEST(Follow, DampingGivesTheSamePoseAtAnyFrameRate) {
     auto run = [](int frames, float dt) {
         Rig rig;
