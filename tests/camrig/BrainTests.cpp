@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "CamRig/Brain.h"
+#include "CamRig/FollowStage.h"
+#include "CamRig/PanTiltStage.h"
 #include "CamRig/VirtualCamera.h"
 #include "Engine/Log.h"
 #include "Engine/Time.h"
@@ -134,7 +136,12 @@ TEST(Blend, OverrideHookSeesBothCamerasAndDecidesTheTime) {
     Rig rig;
     rig.brain->DefaultBlend = {BlendStyle::EaseInOut, 2.0f, {}};
     auto* a = rig.Camera("A", {0, 0, 0});
-    auto* b = rig.Camera("B", {6, 0, 0}, 0);
+    // B orbits A's spot at 6 units; its object still stands where the scene put it,
+    // and the hook must see it where it will be shown.
+    auto* b = rig.Camera("B", {100, 0, 0}, 0);
+    b->Follow = rig.Object("Car", {0, 0, 0});
+    b->GetGameObject()->AddComponent<PanTiltStage>();
+    b->GetGameObject()->AddComponent<FollowStage>()->CameraDistance = 6.0f;
     std::vector<std::string> calls;
     SetBlendOverride([&](const VirtualCamera* from, const VirtualCamera* to, const BlendDefinition& def, const Brain& brain) {
         calls.push_back((from ? from->GetGameObject()->Name() : "-") + ">" + to->GetGameObject()->Name());

@@ -118,15 +118,15 @@ BlendDefinition Brain::ChooseBlend(VirtualCamera* from, VirtualCamera* to) {
 void Brain::SwitchTo(VirtualCamera* incoming) {
     VirtualCamera* outgoing = active_.Get();
     const bool wasBlending = blending_;
-    BlendDefinition def;
-    def.Style = BlendStyle::Cut;
-    def.Time = 0.0f;
-    if (showing_ && incoming) def = ChooseBlend(outgoing, incoming);
-
+    // Place the incoming camera first, so that the blend is chosen on where it really is.
     if (incoming) {
         incoming->OnTransitionFrom(outgoing, output_);
         incoming->UpdateCameraState(-1.0f);
     }
+    BlendDefinition def;
+    def.Style = BlendStyle::Cut;
+    def.Time = 0.0f;
+    if (showing_ && incoming) def = ChooseBlend(outgoing, incoming);
     if (!incoming || def.IsCut()) {
         blending_ = false;
         blend_ = Blend{};
