@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -247,4 +248,22 @@ TEST(Blend, DisabledBrainIsNotBlendingAndComesBackWithACut) {
     rig.Frames(1);
     EXPECT_FALSE(rig.brain->IsBlending());
     EXPECT_EQ(rig.Position(), glm::vec3(10, 0, 0));
+}
+
+TEST(Blend, ACameraInheritingPositionStartsWhereTheOutgoingOneIs) {
+    Rig rig;
+    auto* car = rig.Object("Car", {0, 0, 0});
+    auto* a = rig.Camera("A", {-10, 5, 0});
+    a->LookAt = car;
+    auto* b = rig.Camera("B", {50, 0, 50}, 0);
+    b->InheritPosition = true;
+    auto* panTilt = b->GetGameObject()->AddComponent<PanTiltStage>();
+    rig.Frames(1);
+    b->Priority = 20;
+    rig.Frames(1);
+    EXPECT_NEAR(glm::distance(b->GetTransform().Position(), glm::vec3(-10, 5, 0)), 0.0f, 1e-5f);
+    // Looking from (-10, 5, 0) at the origin: turned 90 degrees to +x, 26.57 degrees down.
+    EXPECT_NEAR(panTilt->HorizontalAxis.Value, 90.0f, 1e-3f);
+    EXPECT_NEAR(panTilt->VerticalAxis.Value, glm::degrees(std::atan2(5.0f, 10.0f)), 1e-3f);
+    EXPECT_GT(std::abs(glm::dot(b->State().Pose.Rotation, a->State().Pose.Rotation)), 0.99999f);
 }
