@@ -72,7 +72,7 @@ TEST(BadInput, NoPoseThatIsNotANumberReachesTheOutput) {
          1},
         {"override returns a time not a number",
          [](Rig&, VirtualCamera*, VirtualCamera*) {
-             SetBlendOverride([](const VirtualCamera*, const VirtualCamera*, const BlendDefinition& d, const Brain&) {
+             SetBlendOverride([](VirtualCamera*, VirtualCamera*, const BlendDefinition& d, const Brain&) {
                  BlendDefinition out = d;
                  out.Time = kNaN;
                  return out;

@@ -144,7 +144,7 @@ TEST(Blend, OverrideHookSeesBothCamerasAndDecidesTheTime) {
     b->GetGameObject()->AddComponent<PanTiltStage>();
     b->GetGameObject()->AddComponent<FollowStage>()->CameraDistance = 6.0f;
     std::vector<std::string> calls;
-    SetBlendOverride([&](const VirtualCamera* from, const VirtualCamera* to, const BlendDefinition& def, const Brain& brain) {
+    SetBlendOverride([&](VirtualCamera* from, VirtualCamera* to, const BlendDefinition& def, const Brain& brain) {
         calls.push_back((from ? from->GetGameObject()->Name() : "-") + ">" + to->GetGameObject()->Name());
         EXPECT_EQ(&brain, rig.brain);
         EXPECT_EQ(def.Style, BlendStyle::EaseInOut);
@@ -266,4 +266,21 @@ TEST(Blend, ACameraInheritingPositionStartsWhereTheOutgoingOneIs) {
     EXPECT_NEAR(panTilt->HorizontalAxis.Value, 90.0f, 1e-3f);
     EXPECT_NEAR(panTilt->VerticalAxis.Value, glm::degrees(std::atan2(5.0f, 10.0f)), 1e-3f);
     EXPECT_GT(std::abs(glm::dot(b->State().Pose.Rotation, a->State().Pose.Rotation)), 0.99999f);
+}
+
+TEST(Blend, HintsTheOverrideWritesShapeTheBlendItDecides) {
+    Rig rig;
+    rig.brain->DefaultBlend = {BlendStyle::Linear, 1.0f, {}};
+    auto* car = rig.Object("Car", {0, 0, 0});
+    auto* a = rig.Camera("A", {10, 0, 0});
+    auto* b = rig.Camera("B", {0, 0, 10}, 0);
+    a->LookAt = b->LookAt = car;
+    SetBlendOverride([](VirtualCamera* from, VirtualCamera* to, const BlendDefinition& def, const Brain&) {
+        from->Hint = to->Hint = BlendHint::SphericalPosition;
+        return def;
+    });
+    rig.Frames(1);
+    b->Priority = 20;
+    rig.Frames(31);
+    EXPECT_NEAR(glm::length(rig.Position()), 10.0f, 1e-3f) << "on the sphere, not the straight line (7.07)";
 }

@@ -173,13 +173,16 @@ void Brain::UpdateRig(float deltaTime) {
         BlendFinished.Raise(incoming);
         return;
     }
-    if (VirtualCamera* from = blend_.from.Get(); from && from != incoming) {
+    VirtualCamera* from = blend_.from.Get();
+    if (from && from != incoming) {
         // The outgoing camera keeps moving while it blends out.
         from->UpdateCameraState(deltaTime);
         blend_.fromState = from->State();
     }
     const CameraState& to = incoming->State();
-    BlendHint hint = to.Hint != BlendHint::None ? to.Hint : blend_.fromState.Hint;
+    // The cameras' own hints, read now: the blend override may have just set them.
+    BlendHint fromHint = from ? from->Hint : blend_.fromState.Hint;
+    BlendHint hint = incoming->Hint != BlendHint::None ? incoming->Hint : fromHint;
     Emit(Interpolate(blend_.fromState, to, BlendWeight(), hint));
 }
 

@@ -61,9 +61,10 @@ struct CustomBlend {
     }
 };
 
-// Decides each blend: given the outgoing and incoming cameras and the brain's own
-// choice, returns the definition to use.
-using BlendOverride = std::function<BlendDefinition(const VirtualCamera* from, const VirtualCamera* to,
+// Decides each blend: given the outgoing camera (null when it is gone), the incoming
+// one and the brain's own choice, returns the definition to use. It may also set
+// the cameras' blend hints; the blend it decides already follows them.
+using BlendOverride = std::function<BlendDefinition(VirtualCamera* from, VirtualCamera* to,
                                                     const BlendDefinition& blend, const Brain& brain)>;
 // One hook for the whole rig; cleared with the runtime. An empty function removes it.
 void SetBlendOverride(BlendOverride hook);
