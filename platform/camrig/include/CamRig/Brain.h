@@ -95,6 +95,7 @@ public:
     // Fraction of the blend's time gone (1 when not blending) and the eased weight.
     float BlendProgress() const;
     float BlendWeight() const;
+    // The definition of the running blend (meaningful while blending).
     const BlendDefinition& ActiveBlend() const { return blend_.definition; }
 
     // What the engine camera shows: pose and lens.
