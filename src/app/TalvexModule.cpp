@@ -12,6 +12,7 @@
 #include "bridges/BridgesRegistration.h"
 #include "bridges/TalvexAndroidBridge.h"
 #include "bridges/TalvexBridge.h"
+#include "commands/CommandsRegistration.h"
 #include "configuration/ConfigurationRegistration.h"
 #include "core/CoreRegistration.h"
 #include "core/TalvexBootstrap.h"
@@ -19,6 +20,7 @@
 #include "core/TalvexStateManager.h"
 #include "data/DataRegistration.h"
 #include "data/TalvexDataManager.h"
+#include "events/EventsRegistration.h"
 #include "pricing/PricingRegistration.h"
 #include "rules/RulesRegistration.h"
 #include "save/SaveRegistration.h"
@@ -35,6 +37,8 @@ void RegisterModule() {
         Rules::RegisterRules();
         Pricing::RegisterPricing();
         Save::RegisterSave();
+        Commands::RegisterCommands();
+        Events::RegisterEvents();
     });
 }
 
