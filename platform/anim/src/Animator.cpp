@@ -343,7 +343,7 @@ struct Animator::Impl {
 
     template <class F>
     void ForBehaviours(int layerIndex, int state, double time, F&& call) {
-        if (state < 0) return;
+        if (state < 0 || layers[layerIndex].states[state].behaviours.empty()) return;
         LayerRt& layer = layers[layerIndex];
         const StateInfo info = Info(layer, state, time);
         // By index: a behaviour may add another to the same state.
@@ -459,7 +459,13 @@ struct Animator::Impl {
 
     static void Blend(Pose& into, const Pose& with, float w, std::uint8_t mask) {
         if (mask & ChannelPosition) into.t = glm::mix(into.t, with.t, w);
-        if (mask & ChannelRotation) into.r = glm::slerp(into.r, with.r, w);
+        if (mask & ChannelRotation) {
+            // Normalised lerp on the shorter arc: the usual pose blend, without slerp's trigonometry.
+            const glm::quat to = glm::dot(into.r, with.r) < 0.0f ? -with.r : with.r;
+            const glm::quat q = into.r * (1.0f - w) + to * w;
+            const float len = glm::length(q);
+            if (len > 1e-12f) into.r = q / len;
+        }
         if (mask & ChannelScale) into.s = glm::mix(into.s, with.s, w);
     }
 
