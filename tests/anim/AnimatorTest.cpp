@@ -362,6 +362,23 @@ TEST_F(AnimatorTest, BadInputIsLoggedOnceAndNeverReachesATransform) {
     EXPECT_FALSE(car.animator->GetBool("DoorOpen"));
 }
 
+TEST_F(AnimatorTest, AnOverflowingFrameKeepsTheLastFinitePose) {
+    // Finite keys whose Hermite sum overflows a float in mid-segment: 3e38 * (1 + s - s^2).
+    Track wild;
+    wild.path = "Body/Door";
+    wild.property = TrackProperty::Position;
+    wild.interpolation = Interpolation::Cubic;
+    wild.keys = {Key{0.0f, glm::vec4(3e38f), {}, glm::vec4(3e38f)}, Key{1.0f, glm::vec4(3e38f), glm::vec4(-3e38f), {}}};
+    auto c = std::make_unique<AnimatorController>();
+    AddState(c->layers.emplace_back(), "Wild", AddClip("Anim/Wild", {wild}));
+    Car car = MakeCar(static_cast<AnimatorController*>(Engine::Resources::Add("Anim/WildController", std::move(c))));
+    rt.Step(0.0f);
+    EXPECT_EQ(car.door->GetTransform().localPosition, glm::vec3(3e38f));
+    rt.StepFrames(32, Frame);
+    const glm::vec3 p = car.door->GetTransform().localPosition;
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
 namespace Fixture {
 // A behaviour authored in content, with state of its own per animator.
 struct CountingBehaviour : StateBehaviour {
