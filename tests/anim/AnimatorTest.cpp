@@ -273,6 +273,32 @@ TEST_F(AnimatorTest, BehavioursSeeEnterUpdateAndExitInOrder) {
     EXPECT_EQ(log.size(), 3u);
 }
 
+namespace {
+// Swaps the animator's controller from inside a callback of the running update.
+struct Swapper : StateBehaviour {
+    AnimatorController* other = nullptr;
+    void OnStateEnter(Animator& animator, const StateInfo&, int) override { animator.SetController(other); }
+};
+}  // namespace
+
+TEST_F(AnimatorTest, AControllerSwappedFromABehaviourTakesOverOnTheNextUpdate) {
+    AnimatorController* door = DoorController(0.0f);
+    auto c = std::make_unique<AnimatorController>();
+    AddState(c->layers.emplace_back(), "Ajar", AddClip("Anim/Ajar", {Swing("Body/Door", 30, 30)}));
+    auto* ajar = static_cast<AnimatorController*>(Engine::Resources::Add("Anim/AjarController", std::move(c)));
+    Car car = MakeCar(door);
+    auto swapper = std::make_unique<Swapper>();
+    swapper->other = ajar;
+    car.animator->AddBehaviour(0, "Open", std::move(swapper));
+    car.animator->SetBool("DoorOpen", true);
+    rt.Step(Frame);
+    EXPECT_EQ(car.animator->controller.Get(), ajar);
+    rt.Step(Frame);
+    EXPECT_TRUE(car.animator->GetCurrentStateInfo(0).IsName("Ajar"));
+    EXPECT_NEAR(YawOf(*car.door), 30.0f, 1e-3f);
+    EXPECT_FALSE(car.animator->HasParameter("DoorOpen"));
+}
+
 TEST_F(AnimatorTest, PlayJumpsWithoutFadeAndLoopingClipsWrapTheirPose) {
     AnimationClip* spin = AddClip("Anim/Spin", {Swing("Body/Door", 0, 80, 1.0f)}, true);
     auto c = std::make_unique<AnimatorController>();
@@ -322,6 +348,10 @@ TEST_F(AnimatorTest, BadInputIsLoggedOnceAndNeverReachesATransform) {
     controller->layers[0].transitions.push_back(When("*", "Bad", nan, ConditionMode::If, "Kick"));
     controller->layers[0].transitions.push_back(When("*", "Open", 0.0f, ConditionMode::If, "NoSuchParameter"));
     controller->layers[0].transitions.push_back(When("*", "Nowhere", 0.0f, ConditionMode::If, "Kick"));
+    Transition always;
+    always.from = "Idle";
+    always.to = "Open";
+    controller->layers[0].transitions.push_back(always);
 
     Car car = MakeCar(controller);
     EXPECT_EQ(log.Count("Animation clip 'Anim/Bad'"), 1u);
@@ -330,6 +360,7 @@ TEST_F(AnimatorTest, BadInputIsLoggedOnceAndNeverReachesATransform) {
     EXPECT_TRUE(log.Contains("unknown parameter 'NoSuchParameter'"));
     EXPECT_TRUE(log.Contains("'Nowhere'"));
     EXPECT_TRUE(log.Contains("no child object at 'Body/Hood'"));
+    EXPECT_TRUE(log.Contains("'Idle' -> 'Open' has neither conditions nor an exit time"));
 
     log.Clear();
     car.animator->SetBool("DoesNotExist", true);

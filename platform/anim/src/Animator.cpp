@@ -101,6 +101,7 @@ struct Animator::Impl {
     std::vector<Pose> pose, a, b;
     std::vector<std::int32_t> reported;  // unknown parameter hashes already logged
     int updating = 0;
+    bool rebind = false;  // asked for while updating
 
     explicit Impl(Animator& owner) : self(owner) {}
 
@@ -110,7 +111,7 @@ struct Animator::Impl {
 
     bool Stale() const {
         const AnimatorController* c = self.controller.Get();
-        if (c != bound) return true;
+        if (rebind || c != bound) return true;
         return bound && !(boundLife && boundLife->target);
     }
 
@@ -163,6 +164,7 @@ struct Animator::Impl {
 
     void Bind() {
         Clear();
+        rebind = false;
         const AnimatorController* c = self.controller.Get();
         bound = c;
         if (!c) return;
@@ -235,6 +237,10 @@ struct Animator::Impl {
                 tr.hasExitTime = td.hasExitTime && std::isfinite(td.exitTime);
                 tr.exitTime = td.exitTime;
                 bool ok = true;
+                if (td.conditions.empty() && !td.hasExitTime) {
+                    note("transition '" + td.from + "' -> '" + td.to + "' has neither conditions nor an exit time and never fires");
+                    ok = false;
+                }
                 for (const Condition& cd : td.conditions) {
                     const int pi = ParamIndex(StringToHash(cd.parameter));
                     if (pi < 0) {
@@ -375,7 +381,6 @@ struct Animator::Impl {
         for (const TransRt& t : layer.transitions) {
             if (t.from >= 0 ? t.from != from : t.to == from) continue;
             if (t.hasExitTime && Normalized(layer.states[from], time) < t.exitTime) continue;
-            if (t.conditions.empty() && !t.hasExitTime) continue;  // would fire every frame
             if (!std::all_of(t.conditions.begin(), t.conditions.end(), [&](const CondRt& c) { return Holds(c); })) continue;
             return &t;
         }
@@ -518,7 +523,7 @@ void Animator::SetController(AnimatorController* value) {
 
 void Animator::Rebind() {
     if (impl_->updating == 0) impl_->Bind();
-    else impl_->bound = nullptr, impl_->boundLife.reset();  // binds on the next update
+    else impl_->rebind = true;  // a behaviour asked: binding now would pull the layers from under the update
 }
 
 bool Animator::HasParameter(std::int32_t hash) const {

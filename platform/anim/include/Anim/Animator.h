@@ -6,7 +6,8 @@
 // Per frame and layer: a transition whose conditions hold starts (triggers it
 // uses are consumed), the playing states advance, behaviours get their updates,
 // a finished cross-fade leaves its source state, and the blended pose is written.
-// Channels no clip of the controller animates are never written.
+// Channels no clip of the controller animates are never written. A transition out
+// of a fade's target cuts the fade short: the target becomes the source at once.
 //
 // Bad input is logged once and ignored: an unknown parameter name or hash, a
 // node path no child has, a transition to an unknown state; a non-finite value
@@ -31,7 +32,8 @@ public:
 
     // Replaces the controller and starts every layer in its default state.
     void SetController(AnimatorController* value);
-    // Binds the current controller now (the first update does it otherwise).
+    // Binds the current controller now (the first update does it otherwise); from a
+    // behaviour's callback, on the next update.
     void Rebind();
 
     bool HasParameter(std::int32_t hash) const;

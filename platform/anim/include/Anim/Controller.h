@@ -95,7 +95,7 @@ struct Transition {
     std::string to;
     float duration = 0.25f;  // seconds of cross-fade; 0 switches at once
     // With an exit time the transition also waits until the source state's normalised
-    // time reaches it (conditions may then be empty).
+    // time reaches it (conditions may then be empty; with neither, it never fires).
     bool hasExitTime = false;
     float exitTime = 1.0f;
     std::vector<Condition> conditions;
