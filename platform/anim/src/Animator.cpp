@@ -476,15 +476,21 @@ struct Animator::Impl {
 
     void Evaluate() {
         for (std::size_t i = 0; i < bindings.size(); ++i) pose[i] = bindings[i].rest;
+        bool first = true;
         for (LayerRt& layer : layers) {
             if (layer.current < 0 || !(layer.weight > 0.0f)) continue;
-            Sample(layer.states[layer.current], layer.time, layer.mask, a);
+            // A full-weight layer replaces what it animates, so the bottom one samples straight into the pose.
+            const bool direct = first && layer.weight >= 1.0f;
+            first = false;
+            std::vector<Pose>& out = direct ? pose : a;
+            Sample(layer.states[layer.current], layer.time, layer.mask, out);
             if (layer.next >= 0) {
                 Sample(layer.states[layer.next], layer.nextTime, layer.mask, b);
                 const float w = static_cast<float>(std::clamp(layer.fadeElapsed / layer.fadeDuration, 0.0, 1.0));
                 for (std::size_t i = 0; i < bindings.size(); ++i)
-                    if (layer.mask[i]) Blend(a[i], b[i], w, layer.mask[i]);
+                    if (layer.mask[i]) Blend(out[i], b[i], w, layer.mask[i]);
             }
+            if (direct) continue;
             for (std::size_t i = 0; i < bindings.size(); ++i) {
                 if (!layer.mask[i]) continue;
                 if (layer.weight >= 1.0f) {

@@ -89,7 +89,7 @@ glm::vec4 Track::Sample(float time, std::size_t& cursor) const {
     glm::vec4 v = h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
     if (property == TrackProperty::Rotation) {
         const float len = std::sqrt(glm::dot(v, v));
-        v = len > 1e-12f ? v / len : a.value;
+        v = len > 1e-12f ? v * (1.0f / len) : a.value;
     }
     return v;
 }
