@@ -14,6 +14,7 @@
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "Engine/Routine.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
 #include "Engine/Serialization.h"
@@ -168,6 +169,35 @@ TEST_P(AnimatorProgress, TheWatchedStateReachesOneAfterTheClipsLength) {
 INSTANTIATE_TEST_SUITE_P(Clock, AnimatorProgress,
                          ::testing::Values(ProgressCase{"plain", 1.0f, 1.0f, 64}, ProgressCase{"half time scale", 0.5f, 1.0f, 128},
                                            ProgressCase{"double speed", 1.0f, 2.0f, 32}));
+
+namespace {
+// How the configurator waits for a car motion: set the parameter, then wait (testing once
+// per frame) for the layer's current state to start below 1 and to reach it again.
+Engine::Routine SetAndWait(Animator& animator, bool value, int& framesWaited, bool& done) {
+    animator.SetBool("DoorOpen", value);
+    const std::uint64_t start = Engine::Time::FrameCount();
+    co_await Engine::WaitUntil([&] { return animator.GetCurrentStateInfo(0).normalizedTime < 1.0f; });
+    co_await Engine::WaitUntil([&] { return !(animator.GetCurrentStateInfo(0).normalizedTime < 1.0f); });
+    framesWaited = static_cast<int>(Engine::Time::FrameCount() - start);
+    done = true;
+}
+}  // namespace
+
+TEST_F(AnimatorTest, ARoutineWaitingOnTheWatchedStateSeesTheWholeMotion) {
+    Car car = MakeCar(DoorController(0.25f));
+    rt.StepFrames(2, Frame);
+    EXPECT_FALSE(car.animator->GetCurrentStateInfo(0).normalizedTime < 1.0f) << "a state without motion is not animating";
+    int frames = 0;
+    bool done = false;
+    car.animator->StartRoutine(SetAndWait(*car.animator, true, frames, done));
+    rt.StepFrames(63, Frame);
+    EXPECT_FALSE(done) << "the fade (16 frames) and the rest of the 1 s clip (48 frames) are not over";
+    rt.Step(Frame);
+    EXPECT_TRUE(done);
+    // Routines resume after the animators' updates, so the wait ends on the frame the state reaches 1.
+    EXPECT_EQ(frames, 64);
+    EXPECT_NEAR(YawOf(*car.door), 90.0f, 1e-3f);
+}
 
 TEST_F(AnimatorTest, TogglingTheParameterBackInvertsTheMotion) {
     Car car = MakeCar(DoorController(0.0f));
