@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Component.h"
+#include "Engine/GameObject.h"
 #include "Engine/Runtime.h"
+#include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "Tween/Shared.h"
 
@@ -19,5 +22,33 @@ TEST(SharedTweens, FrameLoopAdvancesThemAndEachRuntimeStartsClean) {
         EXPECT_EQ(Tween::Shared().ActiveCount(), 1u);
     }
     Engine::Runtime next;
+    EXPECT_EQ(Tween::Shared().ActiveCount(), 0u);
+}
+
+namespace {
+struct Panel : Engine::Component {
+    float opacity = 1.0f;
+};
+}  // namespace
+
+// A tween hosted by a component stops with it: a deferred destroy still lets the frame
+// finish, and from the next frame on neither the setter nor any callback runs.
+TEST(SharedTweens, AHostComponentDestroyedMidTweenTakesItsTweensAlong) {
+    Engine::Runtime rt;
+    auto* panel = Engine::CreateGameObject("panel")->AddComponent<Panel>();
+    int calls = 0;
+    Tween::Handle fade = Tween::Shared()
+                             .FromTo<float>([panel](float v) { panel->opacity = v; }, 1.0f, 0.0f, 1.0f)
+                             .SetEase(Tween::Ease::Linear)
+                             .SetUpdate(true)
+                             .SetLink(panel)
+                             .OnComplete([&calls] { ++calls; })
+                             .OnKill([&calls] { ++calls; });
+    rt.StepFrames(4, 0.125f);
+    EXPECT_FLOAT_EQ(panel->opacity, 0.5f);
+    Engine::Destroy(panel->GetGameObject());
+    rt.StepFrames(8, 0.125f);
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_EQ(calls, 0);
     EXPECT_EQ(Tween::Shared().ActiveCount(), 0u);
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Engine/Log.h"
 #include "Engine/Object.h"
 #include "Tween/Manager.h"
 
@@ -409,6 +411,75 @@ TEST_F(TweenTest, ObjectTargetIsLinkedAndDestroyingItStopsUpdates) {
     Step(0.25f);
     EXPECT_FLOAT_EQ(target.value, 0.5f);
     EXPECT_FALSE(h.IsActive());
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+}
+
+struct BadValueCase {
+    const char* what;
+    float from, to;
+    bool useGetter;     // the start value comes from a getter when the delay ends
+    bool setterCalled;  // false: both ends are bad and nothing is set
+    float held;         // the value every step sets
+    const char* logged;
+    friend void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class TweenBadValues : public TweenTest, public testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(TweenBadValues, NeverSetANaNAndStillComplete) {
+    const BadValueCase& c = GetParam();
+    Engine::LogCapture capture;
+    std::vector<float> seen;
+    int started = 0, completed = 0;
+    auto setter = [&](float v) { seen.push_back(v); };
+    Handle h = c.useGetter ? tweens.To<float>([&] { return c.from; }, setter, c.to, 0.5f)
+                           : tweens.FromTo<float>(setter, c.from, c.to, 0.5f);
+    h.SetDelay(0.25f).OnStart([&] { ++started; }).OnComplete([&] { ++completed; });
+    Step(0.125f, 8);
+    EXPECT_EQ(started, 1) << c.what;
+    EXPECT_EQ(completed, 1) << c.what << ": a caller waiting for the end is not left hanging";
+    EXPECT_EQ(!seen.empty(), c.setterCalled) << c.what;
+    for (float v : seen) EXPECT_EQ(v, c.held) << c.what;
+    EXPECT_EQ(capture.Count(Engine::LogLevel::Warning), 1u) << c.what;
+    EXPECT_EQ(capture.Count(c.logged), 1u) << c.what;
+}
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float Inf = std::numeric_limits<float>::infinity();
+INSTANTIATE_TEST_SUITE_P(
+    Values, TweenBadValues,
+    testing::Values(BadValueCase{"start NaN", NaN, 2.0f, false, true, 2.0f, "start value is not a number"},
+                    BadValueCase{"end infinite", 3.0f, Inf, false, true, 3.0f, "end value is not a number"},
+                    BadValueCase{"getter NaN", NaN, 4.0f, true, true, 4.0f, "start value is not a number"},
+                    BadValueCase{"both NaN", NaN, NaN, false, false, 0.0f, "start and end values are not a number"}));
+
+TEST_F(TweenTest, BadVectorComponentAndBadCurveKeysNeverReachTheSetter) {
+    Engine::LogCapture capture;
+    glm::vec3 seen(0.0f);
+    bool finite = true;
+    tweens.FromTo<glm::vec3>([&](glm::vec3 v) { seen = v; finite = finite && std::isfinite(v.x + v.y + v.z); },
+                             glm::vec3(0.0f), glm::vec3(1.0f, NaN, 1.0f), 1.0f);
+    // A curve built in code with a NaN key: the tween falls back to linear time.
+    Tween::AnimationCurve curve({Tween::Keyframe(0, 0), Tween::Keyframe(0.5f, NaN), Tween::Keyframe(1, 1)});
+    float eased = -1.0f;
+    tweens.FromTo<float>([&](float v) { eased = v; }, 0.0f, 1.0f, 1.0f).SetEase(curve);
+    Step(0.25f, 2);
+    EXPECT_TRUE(finite);
+    EXPECT_EQ(seen, glm::vec3(0.0f)) << "the tween holds its good end";
+    EXPECT_FLOAT_EQ(eased, 0.5f);
+    EXPECT_EQ(capture.Count("end value is not a number"), 1u);
+}
+
+TEST_F(TweenTest, ATweenOnAnAlreadyDestroyedTargetNeverRuns) {
+    Target target;
+    Engine::DestroyImmediate(&target);
+    int calls = 0;
+    Handle h = tweens.FromTo<float>([&](float) { ++calls; }, 0.0f, 1.0f, 0.5f).SetLink(&target).OnComplete([&] { ++calls; });
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_FALSE(tweens.IsTweening(&target));
+    Step(0.25f, 4);
+    h.Complete();
+    EXPECT_EQ(calls, 0);
     EXPECT_EQ(tweens.ActiveCount(), 0u);
 }
 

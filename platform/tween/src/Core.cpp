@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Log.h"
+
 namespace Tween::Detail {
+
+void ReportNonFinite(const std::string& id, bool from, bool to) {
+    std::string which = from && to ? "start and end values are" : (from ? "start value is" : "end value is");
+    Engine::Log::Warning("Tween" + (id.empty() ? std::string() : " '" + id + "'") + ": " + which +
+                         " not a number; " + (from && to ? "nothing is set" : "it holds the other end"));
+}
 
 double Core::EasedFraction(double f) const {
     if (curve) {

@@ -1,5 +1,6 @@
 #pragma once
 // The state shared by tweens and sequences, and the two kinds themselves.
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -92,6 +93,16 @@ private:
     void Released();
 };
 
+inline bool Finite(float v) { return std::isfinite(v); }
+template <glm::length_t L, glm::qualifier Q>
+bool Finite(const glm::vec<L, float, Q>& v) {
+    for (glm::length_t i = 0; i < L; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+// One log line for a tween given values that are not numbers.
+void ReportNonFinite(const std::string& id, bool from, bool to);
+
 template <Value T>
 class Tweener final : public Core {
 public:
@@ -101,6 +112,7 @@ public:
     T from{};
     T to{};
     bool hasFrom = false;
+    bool mute = false;
     double duration = 0.0;
 
     double LoopDuration() const override { return duration; }
@@ -112,11 +124,20 @@ public:
 protected:
     void Startup() override {
         if (!hasFrom && getter) from = getter();
+        // A value that is not a number never reaches the setter: the tween holds the
+        // other end, or sets nothing when both are bad, and still runs its time and callbacks.
+        const bool badFrom = !Finite(from), badTo = !Finite(to);
+        if (!badFrom && !badTo) return;
+        ReportNonFinite(id, badFrom, badTo);
+        if (badFrom && badTo) mute = true;
+        else if (badFrom) from = to;
+        else to = from;
     }
     void Render() override {
         double f = duration > 0.0 ? local / duration : 1.0;
         if (loopType == LoopType::Yoyo && (loop % 2) == 1) f = 1.0 - f;
-        const float e = static_cast<float>(EasedFraction(f));
+        float e = static_cast<float>(EasedFraction(f));
+        if (!std::isfinite(e)) e = static_cast<float>(f);  // a curve built in code with bad keys
         T a = from;
         T b = to;
         if (loopType == LoopType::Incremental && loop > 0) {
@@ -125,7 +146,7 @@ protected:
             b += step;
         }
         // This form returns exactly `b` at e = 1 and exactly `a` at e = 0.
-        if (setter && LinkAlive()) setter(a * (1.0f - e) + b * e);
+        if (setter && !mute && LinkAlive()) setter(a * (1.0f - e) + b * e);
     }
 };
 
