@@ -467,6 +467,53 @@ TEST_F(HttpClientTest, LimitsFollowTheKindOfDownloadAndGzipWithinThemDecodes) {
     EXPECT_EQ(client.Settings().maxTextBytes, 4u << 20);
 }
 
+// A loopback listener that never accepts, its queue already full: the kernel drops
+// further connection attempts, so a connect neither succeeds nor is refused.
+class UnansweredListener {
+public:
+    UnansweredListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener_, 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        for (int& fd : fillers_) {
+            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        }
+    }
+    ~UnansweredListener() {
+        for (int fd : fillers_) ::close(fd);
+        ::close(listener_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    int fillers_[3] = {-1, -1, -1};
+};
+
+TEST_F(HttpClientTest, ConnectTimesOutAfterTheSetting) {
+    UnansweredListener listener;
+    Net::HttpSettings s = TightSettings();
+    s.connectTimeout = 200ms;
+    s.lowSpeedTime = 30s;  // only the connect limit may end it
+    client.SetSettings(s);
+    int calls = 0;
+    client.DownloadText("http://127.0.0.1:" + std::to_string(listener.Port()) + "/", [&](std::string) { ++calls; });
+    ASSERT_TRUE(client.WaitUntilIdle(15s)) << "the connect limit did not end the transfer";
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    // "Failed to connect ... after 2xx ms: Timeout was reached"
+    EXPECT_NE(log.Entries()[0].message.find("Timeout was reached"), std::string::npos) << log.Entries()[0].message;
+}
+
 // Requests from other threads may meet a shutdown at any point; none may touch the
 // transfer machinery once it is gone.
 TEST(HttpClientShutdown, RequestsRacingShutdownAreDroppedSafely) {
