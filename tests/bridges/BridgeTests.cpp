@@ -384,4 +384,25 @@ TEST_F(BridgeFixture, OtherHostsTransportsRemoveThemselves) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "nothing there answers the bridge's operations";
 }
 
+// A transport that is removing itself is still on the object until the end of the
+// frame; a message drained in that frame must reach the active transport alone, or
+// the host's operation would run once per transport on the object.
+TEST_F(BridgeFixture, ATransportBeingRemovedDoesNotAnswerInItsLastFrame) {
+    Engine::SceneManager::RegisterScene("Transports", [](Engine::Scene& scene) {
+        auto* all = scene.CreateObject("Bridge");
+        all->AddComponent<TalvexIOSBridge>();
+        all->AddComponent<TestBridge>();
+        all->AddComponent<TalvexReactBridge>();
+        all->AddComponent<TalvexEditorBridge>();
+    });
+    ASSERT_NE(Engine::SceneManager::LoadScene("Transports"), nullptr);
+    ASSERT_EQ(Engine::FindGameObject("Bridge")->Components().size(), 4u) << "removals wait for the end of the next frame";
+    // Queued for that frame's first phase.
+    Engine::Messages::Send("Bridge", "LoadConfiguration", std::string(R"({"features":[]})"));
+    Engine::Messages::Send("Bridge", "DoLoad");
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(services, (std::vector<std::string>{R"(LoadConfiguration {"features":[]})", "LoadApp"}));
+    EXPECT_EQ(Engine::FindGameObject("Bridge")->Components().size(), 1u);
+}
+
 }  // namespace

@@ -157,6 +157,44 @@ TEST(JsonReader, DeepNestingFailsInsteadOfExhaustingTheStack) {
     }
 }
 
+// The document itself is the first level: 64 levels read, the 65th fails, in lists
+// and objects alike, at the top or inside records.
+TEST(JsonReader, DepthCapIsExactlySixtyFourLevels) {
+    struct Case {
+        const char* name;
+        const char* open;
+        const char* close;
+    };
+    const Case cases[] = {{"lists", "[", "]"}, {"objects", "{\"k\":", "}"}};
+    for (const Case& c : cases) {
+        for (const int levels : {64, 65}) {
+            // {"extra": ...} is level 1 and the value of "extra" level 2.
+            std::string text = "{\"extra\":";
+            for (int i = 1; i < levels; ++i) text += c.open;
+            text += "1";
+            for (int i = 1; i < levels; ++i) text += c.close;
+            text += "}";
+            const auto r = ReadJson<Outer>(text);
+            if (levels == 64) {
+                EXPECT_TRUE(r.Ok()) << c.name << " at 64 levels: " << r.error.ToString();
+            } else {
+                ASSERT_FALSE(r.Ok()) << c.name << " at 65 levels";
+                EXPECT_NE(r.error.message.find("nested deeper than 64 levels"), std::string::npos) << r.error.message;
+            }
+        }
+    }
+    // Inside a list of records the count goes on: the list is level 2, the record level 3.
+    for (const int levels : {64, 65}) {
+        std::string text = "{\"items\":[{\"name\":\"a\",\"x\":";
+        for (int i = 3; i < levels; ++i) text += "[";
+        text += "0";
+        for (int i = 3; i < levels; ++i) text += "]";
+        text += "}]}";
+        const auto r = ReadJson<Outer>(text);
+        EXPECT_EQ(r.Ok(), levels == 64) << "inside a list of records at " << levels << " levels: " << r.error.ToString();
+    }
+}
+
 TEST(JsonReader, PathEscapesPointerCharactersInKeys) {
     struct WithMap {
         Inner inner;

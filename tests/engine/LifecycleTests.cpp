@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Engine/Component.h"
 #include "Engine/GameObject.h"
+#include "Engine/MainThread.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
 
@@ -109,4 +112,22 @@ TEST(Lifecycle, AComponentRemovingItselfInAwakeDoesNotSkipItsNeighbour) {
     SceneManager::LoadScene("self-removal");
     EXPECT_EQ(g_trace, (Trace{"next.Awake", "next.OnEnable"}));
     EXPECT_EQ(FindGameObject("g")->Components().size(), 1u);
+}
+
+// Workers ask which thread they are on while the main thread steps frames; under
+// ThreadSanitizer this also proves the question is race-free.
+TEST(MainThread, IsMainThreadAnswersEachThreadWhileFramesRun) {
+    Runtime runtime;
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::thread worker([&] {
+        while (!stop.load()) wrong += MainThread::IsMainThread() ? 1 : 0;
+    });
+    for (int i = 0; i < 2000; ++i) {
+        runtime.Step(0.016f);
+        wrong += MainThread::IsMainThread() ? 0 : 1;
+    }
+    stop.store(true);
+    worker.join();
+    EXPECT_EQ(wrong.load(), 0);
 }

@@ -225,3 +225,102 @@ TEST_F(RoutineFixture, WaitPredicateCapturesAreReleasedOnce) {
     runtime.Step(0.016f);
     EXPECT_EQ(shared.use_count(), 1);
 }
+
+namespace {
+// Starts, from its Update in one chosen frame, a routine that waits for the end of that frame.
+struct EndOfFrameStarter : Component {
+    std::uint64_t startIn = 0;
+    std::vector<std::string>* trace = nullptr;
+    void Update() override {
+        if (Time::FrameCount() != startIn) return;
+        auto deferred = [](std::vector<std::string>& t) -> Routine {
+            co_await WaitForEndOfFrame();
+            t.push_back("deferred in frame " + std::to_string(Time::FrameCount()));
+        };
+        StartRoutine(deferred(*trace));
+    }
+    void LateUpdate() override {
+        if (trace) trace->push_back("late in frame " + std::to_string(Time::FrameCount()));
+    }
+};
+}  // namespace
+
+TEST_F(RoutineFixture, EndOfFrameWaitStartedInsideAFrameResumesInThatFrame) {
+    std::vector<std::string> trace;
+    auto* starter = host->GetGameObject()->AddComponent<EndOfFrameStarter>();
+    starter->trace = &trace;
+    runtime.Step(0.016f);  // Start runs: Update is live from the next frame
+    starter->startIn = Time::FrameCount() + 1;
+    trace.clear();
+    runtime.Step(0.016f);
+    const std::string frame = std::to_string(starter->startIn);
+    EXPECT_EQ(trace, (std::vector<std::string>{"late in frame " + frame, "deferred in frame " + frame}));
+}
+
+TEST_F(RoutineFixture, SecondsWaitsResumeInTheFrameThatReachesTheirDeadline) {
+    struct Case {
+        const char* name;
+        float scale;
+        double seconds;
+        float step;  // binary fractions, so the clock lands exactly on the deadline
+        int framesUntilDone;
+    };
+    const Case cases[] = {
+        {"lands on the deadline", 1.0f, 0.5, 0.25f, 2},
+        {"lands on it at double speed", 2.0f, 1.0, 0.25f, 2},
+        {"zero seconds, running", 1.0f, 0.0, 0.25f, 1},
+        {"zero seconds, paused", 0.0f, 0.0, 0.25f, 1},
+    };
+    for (const Case& c : cases) {
+        Time::SetTimeScale(c.scale);
+        bool done = false;
+        auto wait = [](double s, bool& done) -> Routine {
+            co_await WaitForSeconds(s);
+            done = true;
+        };
+        host->StartRoutine(wait(c.seconds, done));
+        EXPECT_FALSE(done) << c.name << ": a wait never ends inside the start call";
+        int frames = 0;
+        while (!done && frames < 10) {
+            runtime.Step(c.step);
+            ++frames;
+        }
+        EXPECT_EQ(done ? frames : -1, c.framesUntilDone) << c.name;
+        host->StopAllRoutines();
+    }
+    Time::SetTimeScale(1.0f);
+}
+
+TEST_F(RoutineFixture, GameSecondsAreCountedOnTheGameClockAfterAPause) {
+    // A second of play, then two paused: the game clock is 2 s behind the real one.
+    runtime.Step(1.0f);
+    Time::SetTimeScale(0.0f);
+    runtime.Step(1.0f);
+    runtime.Step(1.0f);
+    Time::SetTimeScale(1.0f);
+    ASSERT_DOUBLE_EQ(Time::RealTime() - Time::GameTime(), 2.0);
+
+    bool game = false, real = false;
+    auto gameWait = [](bool& done) -> Routine {
+        co_await WaitForSeconds(1.0);
+        done = true;
+    };
+    auto realWait = [](bool& done) -> Routine {
+        co_await WaitForSecondsRealtime(1.0);
+        done = true;
+    };
+    host->StartRoutine(gameWait(game));
+    host->StartRoutine(realWait(real));
+    runtime.Step(0.5f);
+    EXPECT_FALSE(game);
+    EXPECT_FALSE(real);
+    Time::SetTimeScale(0.0f);
+    runtime.Step(0.5f);
+    EXPECT_FALSE(game) << "paused: the game clock stands still";
+    EXPECT_TRUE(real);
+    Time::SetTimeScale(1.0f);
+    runtime.Step(0.25f);
+    EXPECT_FALSE(game);
+    runtime.Step(0.25f);
+    EXPECT_TRUE(game);
+}

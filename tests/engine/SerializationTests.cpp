@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "Engine/Component.h"
 #include "Engine/GameObject.h"
@@ -301,4 +304,102 @@ TEST(Serialization, ADestroyedAssetLoadsAgain) {
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->IsAlive());
     EXPECT_EQ(again->text, "other");
+}
+
+namespace {
+// `levels` objects, each the only child of the one before.
+std::string NestedObjects(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name":"n","children":[)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+int TreeDepth(const GameObject& g) {
+    int depth = 1;
+    while (true) {
+        const GameObject* at = &g;
+        for (int i = 1; i < depth; ++i) at = at->Children().front().get();
+        if (at->Children().empty()) return depth;
+        ++depth;
+    }
+}
+}  // namespace
+
+TEST(Serialization, DeepTreesStopAtTheDepthBoundWithOneLine) {
+    Runtime rt;
+    {
+        // Deep enough to exhaust the stack of a recursive reader.
+        LogCapture log;
+        auto tree = ReadObjectTree(NestedObjects(2000), "Models/Deep.json");
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(TreeDepth(*tree), 64) << "the levels within the bound are kept";
+        ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+        std::string cut = "Models/Deep.json: $";
+        for (int i = 0; i < 64; ++i) cut += ".children[0]";
+        EXPECT_EQ(log.Count(cut + ": objects nested deeper than 64 levels"), 1u)
+            << log.Entries()[0].message;
+    }
+    {
+        LogCapture log;
+        Scene* scene = SceneManager::CreateScene("deep");
+        const std::string text = R"({"objects":[)" + NestedObjects(100000) + R"(,{"name":"sibling"}]})";
+        EXPECT_TRUE(ReadSceneFile(text, "Scenes/Deep.json", *scene));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count("Scenes/Deep.json: $.objects[0].children[0]"), 1u);
+        EXPECT_NE(FindGameObject("sibling"), nullptr) << "the rest of the scene still loads";
+    }
+    {
+        LogCapture log;
+        auto tree = ReadObjectTree(NestedObjects(64), "Models/AtBound.json");
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(TreeDepth(*tree), 64);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+}
+
+TEST(Serialization, AModelThatRefersBackToItselfLoadsWithTheReferenceNull) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;  // resources path -> text
+        const char* load;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"itself",
+         {{"Models/Loop", R"({"$type":"GameObject","components":[{"$type":"PointerComponent","target":{"$ref":"Models/Loop"}}]})"}},
+         "Models/Loop",
+         "Models/Loop.json: $.components[0].target: reference back to 'Models/Loop', which is still being read"},
+        {"through another model",
+         {{"Models/A", R"({"$type":"GameObject","components":[{"$type":"PointerComponent","value":1,"target":{"$ref":"Models/B"}}]})"},
+          {"Models/B", R"({"$type":"GameObject","components":[{"$type":"PointerComponent","value":2,"target":{"$ref":"/Models/A"}}]})"}},
+         "Models/A",
+         "Models/B.json: $.components[0].target: reference back to '/Models/A', which is still being read"},
+    };
+    for (const Case& c : cases) {
+        const auto root = std::filesystem::temp_directory_path() / ("talvex-engine-self-ref-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        for (auto& [path, text] : c.files) {
+            std::filesystem::create_directories((root / path).parent_path());
+            std::ofstream(root / (path + ".json")) << text;
+        }
+        {
+            Runtime rt(RuntimeOptions{root});
+            LogCapture log;
+            auto* model = Resources::Load<GameObject>(c.load);
+            ASSERT_NE(model, nullptr) << c.name;
+            EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.name;
+            EXPECT_EQ(log.Count(c.logged), 1u) << c.name << " logged: " << (log.Entries().empty() ? "" : log.Entries()[0].message);
+            auto* pointer = model->GetComponent<PointerComponent>();
+            ASSERT_NE(pointer, nullptr) << c.name;
+            if (c.files.size() == 1) {
+                EXPECT_FALSE(pointer->target) << c.name;
+            } else {
+                auto* other = Resources::Load<GameObject>("Models/B");
+                EXPECT_EQ(pointer->target.Get(), other) << "the model it refers to loaded once, and is the cached one";
+                EXPECT_FALSE(other->GetComponent<PointerComponent>()->target);
+            }
+            EXPECT_EQ(Resources::Load<GameObject>(c.load), model) << "once read, the model loads from the cache";
+        }
+        std::filesystem::remove_all(root);
+    }
 }

@@ -1,7 +1,13 @@
 // Feeds arbitrary bytes to the asset, template and scene readers: every input
-// must end in a logged error or a usable object, never a crash.
+// must end in a logged error or a usable object, never a crash. The input is
+// also loaded as a content file named Fuzz/Input, so references to itself
+// ({"$ref": "Fuzz/Input"}) take the path a real asset would.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Engine/GameObject.h"
@@ -46,8 +52,15 @@ ENGINE_TYPE(FuzzComponent, Engine::Component);
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool quiet = (Engine::Log::SetSink([](const Engine::LogEntry&) {}), true);
     (void)quiet;
+    static const std::filesystem::path root = [] {
+        auto dir = std::filesystem::temp_directory_path() / ("talvex-fuzz-content-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "Fuzz");
+        return dir;
+    }();
     std::string text(reinterpret_cast<const char*>(data), size);
-    Engine::Runtime rt;
+    std::ofstream(root / "Fuzz" / "Input.json", std::ios::binary | std::ios::trunc) << text;
+    Engine::Runtime rt(Engine::RuntimeOptions{root});
+    Engine::Resources::LoadObject("Fuzz/Input");
     if (auto tree = Engine::ReadObjectTree(text, "fuzz.json")) {
         Engine::Instantiate(*tree);
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +24,31 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// `size` zero bytes as one gzip member: a few kilobytes that inflate a thousandfold.
+std::string GzipOfZeros(std::size_t size) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::vector<unsigned char> zeros(1 << 16, 0);
+    std::string out;
+    std::vector<unsigned char> buffer(1 << 16);
+    for (std::size_t fed = 0; fed <= size;) {
+        const std::size_t n = std::min(zeros.size(), size - fed);
+        z.next_in = const_cast<unsigned char*>(zeros.data());
+        z.avail_in = static_cast<uInt>(n);
+        fed += n;
+        const int flush = fed == size ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, flush);
+            out.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        if (flush == Z_FINISH) break;
+    }
+    deflateEnd(&z);
+    return out;
+}
 
 // A loopback server on a free port, with the routes the tests need.
 class TestServer {
@@ -61,6 +88,53 @@ public:
             changed_.wait(lock, [this] { return released_; });
             res.set_content("late", "text/plain");
         });
+        // Headers, then silence until released.
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(100, "text/plain", [this](std::size_t, std::size_t, httplib::DataSink&) {
+                WaitReleased(10s);
+                return false;
+            });
+        });
+        // One byte every 20 ms: alive, but far too slow.
+        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+                if (WaitReleased(20ms)) return false;
+                sink.write("x", 1);
+                return true;
+            });
+        });
+        // Declares a gigabyte, then sends nothing: only the declared length can end it early.
+        server_.Get("/declared-huge", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(std::size_t{1} << 30, "text/plain", [this](std::size_t, std::size_t, httplib::DataSink&) {
+                WaitReleased(10s);
+                return false;
+            });
+        });
+        // 2 MiB in 2 MiB-long chunks with no declared length.
+        server_.Get("/unsized", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= (2u << 20)) {
+                    sink.done();
+                    return true;
+                }
+                const std::string block(64 << 10, 'a');
+                sink.write(block.data(), block.size());
+                return true;
+            });
+        });
+        server_.Get("/gzip-bomb", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(bomb_, "text/plain");
+        });
+        server_.Get("/gzip-small", [](const httplib::Request&, httplib::Response& res) {
+            const std::string zeros = GzipOfZeros(1000);
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(zeros, "text/plain");
+        });
+        server_.Get("/brotli", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "br");
+            res.set_content("\x0b\x02\x80hei\x03", "text/plain");
+        });
         // One request per connection: idle keep-alive connections would hold the
         // server's worker threads and stall the concurrent-download test.
         server_.set_keep_alive_max_count(1);
@@ -88,12 +162,18 @@ public:
         released_ = true;
         changed_.notify_all();
     }
+    // True once released; waits at most `limit` for it (the server's own pace, never a test's).
+    bool WaitReleased(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return released_; });
+    }
 
 private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
     std::vector<std::uint8_t> png_, jpeg_;
+    std::string bomb_ = GzipOfZeros(std::size_t{16} << 20);
     std::mutex mutex_;
     std::condition_variable changed_;
     int slowArrived_ = 0;
@@ -315,6 +395,144 @@ TEST(HttpClientShared, RuntimeRestartDropsTheSharedClientsResults) {
     second.Step(1.0f / 60.0f);
     EXPECT_EQ(calls, 1);
     Net::Shutdown();
+}
+
+// Limits small enough that each case ends within a second or two of the server's pace.
+Net::HttpSettings TightSettings() {
+    Net::HttpSettings s;
+    s.connectTimeout = 2s;
+    s.lowSpeedBytesPerSecond = 1000;
+    s.lowSpeedTime = 1s;
+    s.maxTextBytes = 1u << 20;
+    s.maxImageBytes = 1u << 20;
+    s.maxResponseBytes = 1u << 20;
+    return s;
+}
+
+struct LimitCase {
+    const char* name;
+    const char* path;
+    const char* reason;  // in the one failure line
+};
+
+class BrokenLimits : public HttpClientTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(BrokenLimits, FailTheDownloadWithOneLineAndTheGetWithItsError) {
+    client.SetSettings(TightSettings());
+    const std::string url = server.Url(GetParam().path);
+    int calls = 0;
+    std::optional<Net::Response> response;
+    client.DownloadText(url, [&](std::string) { ++calls; });
+    client.Get(url, {}, [&](Net::Response r) { response = std::move(r); });
+    // Without the limit the stalled cases would run into this wait; the others into the size check.
+    ASSERT_TRUE(client.WaitUntilIdle(15s)) << "the limit did not end the transfer";
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+    const auto entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u) << "the download logs, the Get only reports";
+    EXPECT_NE(entries[0].message.find("Download failed: " + url), std::string::npos) << entries[0].message;
+    EXPECT_NE(entries[0].message.find(GetParam().reason), std::string::npos) << entries[0].message;
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->Succeeded());
+    EXPECT_NE(response->error.find(GetParam().reason), std::string::npos) << response->error;
+    EXPECT_TRUE(response->body.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenLimits,
+    ::testing::Values(LimitCase{"Stall", "/stall", "too slow"},
+                      LimitCase{"Trickle", "/trickle", "too slow"},
+                      LimitCase{"DeclaredTooLong", "/declared-huge", "declared body of 1073741824 bytes is over the limit of 1048576"},
+                      LimitCase{"UndeclaredTooLong", "/unsized", "body over the limit of 1048576 bytes"},
+                      LimitCase{"GzipBomb", "/gzip-bomb", "body over the limit of 1048576 bytes"},
+                      LimitCase{"OtherEncoding", "/brotli", "unsupported content encoding 'br'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, LimitsFollowTheKindOfDownloadAndGzipWithinThemDecodes) {
+    Net::HttpSettings s = TightSettings();
+    s.maxTextBytes = 4u << 20;  // texts may be larger than the rest
+    client.SetSettings(s);
+    std::optional<std::string> unsized, small;
+    std::optional<Net::Response> response;
+    client.DownloadText(server.Url("/unsized"), [&](std::string t) { unsized = std::move(t); });
+    client.DownloadText(server.Url("/gzip-small"), [&](std::string t) { small = std::move(t); });
+    client.Get(server.Url("/unsized"), {}, [&](Net::Response r) { response = std::move(r); });
+    Deliver();
+    ASSERT_TRUE(unsized);
+    EXPECT_EQ(unsized->size(), 2u << 20);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(*small, std::string(1000, '\0'));
+    ASSERT_TRUE(response);
+    EXPECT_NE(response->error.find("over the limit of 1048576"), std::string::npos) << response->error;
+    EXPECT_EQ(client.Settings().maxTextBytes, 4u << 20);
+}
+
+// A loopback listener that never accepts, its queue already full: the kernel drops
+// further connection attempts, so a connect neither succeeds nor is refused.
+class UnansweredListener {
+public:
+    UnansweredListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener_, 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        for (int& fd : fillers_) {
+            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        }
+    }
+    ~UnansweredListener() {
+        for (int fd : fillers_) ::close(fd);
+        ::close(listener_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    int fillers_[3] = {-1, -1, -1};
+};
+
+TEST_F(HttpClientTest, ConnectTimesOutAfterTheSetting) {
+    UnansweredListener listener;
+    Net::HttpSettings s = TightSettings();
+    s.connectTimeout = 200ms;
+    s.lowSpeedTime = 30s;  // only the connect limit may end it
+    client.SetSettings(s);
+    int calls = 0;
+    client.DownloadText("http://127.0.0.1:" + std::to_string(listener.Port()) + "/", [&](std::string) { ++calls; });
+    ASSERT_TRUE(client.WaitUntilIdle(15s)) << "the connect limit did not end the transfer";
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    // "Failed to connect ... after 2xx ms: Timeout was reached"
+    EXPECT_NE(log.Entries()[0].message.find("Timeout was reached"), std::string::npos) << log.Entries()[0].message;
+}
+
+// Requests from other threads may meet a shutdown at any point; none may touch the
+// transfer machinery once it is gone.
+TEST(HttpClientShutdown, RequestsRacingShutdownAreDroppedSafely) {
+    Engine::Runtime runtime;
+    const std::string url = "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/";
+    for (int round = 0; round < 20; ++round) {
+        Net::HttpClient client;
+        std::atomic<bool> go{false};
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 4; ++i)
+            callers.emplace_back([&] {
+                while (!go.load()) std::this_thread::yield();
+                for (int n = 0; n < 50; ++n) client.Get(url, {}, [](Net::Response) {});
+            });
+        go.store(true);
+        client.Shutdown();
+        for (auto& t : callers) t.join();
+    }
+    runtime.Step(1.0f / 60.0f);
 }
 
 }  // namespace

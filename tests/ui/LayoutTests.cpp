@@ -83,6 +83,19 @@ const std::vector<LayoutCase> kCases = {
           <VisualElement name="d" style="width: 80px; height: 20px"/>
         </VisualElement></UXML>)",
      {{"c", {0, 0, 200, 50}}, {"a", {0, 0, 80, 30}}, {"b", {80, 0, 80, 30}}, {"d", {0, 30, 80, 20}}}},
+    // An item wider than the line starts the first line rather than leaving it empty:
+    // one line, so the child still stretches to the container's height.
+    {"wrap with one child wider than the container",
+     R"(<UXML><VisualElement name="c" style="flex-direction: row; flex-wrap: wrap; width: 200px; height: 100px">
+          <VisualElement name="a" style="width: 250px; flex-shrink: 0"/>
+        </VisualElement></UXML>)",
+     {{"c", {0, 0, 200, 100}}, {"a", {0, 0, 250, 100}}}},
+    {"wrap with a wide child then a narrow one",
+     R"(<UXML><VisualElement name="c" style="flex-direction: row; flex-wrap: wrap; width: 200px">
+          <VisualElement name="a" style="width: 250px; height: 30px; flex-shrink: 0"/>
+          <VisualElement name="b" style="width: 50px; height: 20px"/>
+        </VisualElement></UXML>)",
+     {{"c", {0, 0, 200, 50}}, {"a", {0, 0, 250, 30}}, {"b", {0, 30, 50, 20}}}},
     {"justify and align centre",
      R"(<UXML><VisualElement name="c" style="flex-direction: row; width: 300px; height: 100px;
                                               justify-content: center; align-items: center">

@@ -44,19 +44,27 @@ bool ParseJson(const std::string& text, const std::string& file, Json& out) {
     }
 }
 
-void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::string& path);
+// Object trees are read, cloned and destroyed recursively: a bound on their depth keeps
+// hostile content from exhausting the stack. Authored hierarchies stay far below it.
+constexpr int kMaxTreeDepth = 64;
 
-std::unique_ptr<GameObject> ReadTree(const Json& j, ReadContext& ctx, const std::string& path) {
+void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::string& path, int depth);
+
+std::unique_ptr<GameObject> ReadTree(const Json& j, ReadContext& ctx, const std::string& path, int depth = 1) {
     if (!j.is_object()) {
         ctx.Error(path, std::string("expected an object, got ") + Detail::JsonKind(j));
         return nullptr;
     }
+    if (depth > kMaxTreeDepth) {
+        ctx.Error(path, "objects nested deeper than " + std::to_string(kMaxTreeDepth) + " levels; this branch is left out");
+        return nullptr;
+    }
     auto g = std::make_unique<GameObject>();
-    ReadTreeInto(j, *g, ctx, path);
+    ReadTreeInto(j, *g, ctx, path, depth);
     return g;
 }
 
-void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::string& path) {
+void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::string& path, int depth) {
     JsonReader r(j, ctx, path);
     std::string name = "GameObject", tag = g.Tag();
     bool active = true;
@@ -100,7 +108,7 @@ void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::str
             ctx.Error(path + ".children", std::string("expected a list, got ") + Detail::JsonKind(*it));
         } else {
             for (std::size_t i = 0; i < it->size(); ++i) {
-                auto child = ReadTree((*it)[i], ctx, path + ".children[" + std::to_string(i) + "]");
+                auto child = ReadTree((*it)[i], ctx, path + ".children[" + std::to_string(i) + "]", depth + 1);
                 if (child) g.AdoptChild(std::move(child));
             }
         }
@@ -170,6 +178,13 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     const std::string typeName = j["$type"].get<std::string>();
     auto& cache = rt.resources.objects;
     if (typeName == "GameObject") {
+        auto& reading = rt.resources.modelsBeingRead;
+        reading.insert(path);
+        struct Done {
+            std::set<std::string, std::less<>>& reading;
+            const std::string& path;
+            ~Done() { reading.erase(path); }
+        } done{reading, path};
         auto tree = ReadTree(j, ctx, "$");
         if (!tree) return nullptr;
         ctx.ResolveFixups();
@@ -200,6 +215,11 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
 
 }  // namespace
 
+bool Detail::AssetBeingRead(std::string_view rawPath) {
+    auto* rt = CurrentImpl();
+    return rt && rt->resources.modelsBeingRead.contains(Normalize(rawPath));
+}
+
 Object* Resources::LoadObject(std::string_view rawPath) {
     auto* rt = RequireRuntime("Resources.Load");
     if (!rt) return nullptr;
@@ -208,6 +228,10 @@ Object* Resources::LoadObject(std::string_view rawPath) {
     if (auto it = cache.find(path); it != cache.end()) {
         if (it->second->IsAlive()) return it->second.get();
         cache.erase(it);  // destroyed: a new read loads it again
+    }
+    if (rt->resources.modelsBeingRead.contains(path)) {
+        Log::Error("Resources.Load: '" + path + "' is still being read; a reference back to it reads as null");
+        return nullptr;
     }
     return LoadFromDisk(*rt, path);
 }

@@ -1,6 +1,7 @@
 #include "Engine/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -17,7 +18,8 @@
 namespace Engine {
 
 namespace {
-Runtime* g_current = nullptr;
+// Atomic: worker threads ask IsMainThread while the main thread creates and steps runtimes.
+std::atomic<Runtime*> g_current{nullptr};
 
 // Inbound work from any thread, drained in the first phase of the next frame.
 struct InboundQueue {
@@ -44,7 +46,10 @@ StartHooks& Hooks() {
 }
 }  // namespace
 
-Runtime::Impl* CurrentImpl() { return g_current ? &g_current->GetImpl() : nullptr; }
+Runtime::Impl* CurrentImpl() {
+    Runtime* rt = g_current.load(std::memory_order_acquire);
+    return rt ? &rt->GetImpl() : nullptr;
+}
 
 // ---- application hooks ----
 void Application::AddBeforeFirstSceneHook(std::function<void()> hook) { Hooks().before.push_back(std::move(hook)); }
@@ -59,7 +64,7 @@ void MainThread::Post(std::function<void()> action) {
 }
 bool MainThread::IsMainThread() {
     auto* rt = CurrentImpl();
-    return rt && rt->mainThread == std::this_thread::get_id();
+    return rt && rt->mainThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }
 
 // ---- time ----
@@ -75,14 +80,14 @@ std::uint64_t Time::FrameCount() { auto* r = CurrentImpl(); return r ? r->frame 
 Runtime::Runtime(RuntimeOptions options) : impl_(std::make_unique<Impl>()) {
     if (g_current) Log::Error("A second runtime was created; the earlier one is no longer current");
     impl_->options = std::move(options);
-    impl_->mainThread = std::this_thread::get_id();
+    impl_->mainThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     impl_->persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     RuntimeAccess::Loaded(*impl_->persistent) = true;
     RuntimeAccess::Persistent(*impl_->persistent) = true;
     ClearInbound();
     Statics::ResetAll();
     InstallSceneFileSource();
-    g_current = this;
+    g_current.store(this, std::memory_order_release);
     for (auto& h : Hooks().created) h(*this);
 }
 
@@ -98,10 +103,11 @@ Runtime::~Runtime() {
     d.pendingDestroy.clear();
     Statics::ResetAll();
     ClearInbound();
-    if (g_current == this) g_current = nullptr;
+    Runtime* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
 }
 
-Runtime* Runtime::Current() { return g_current; }
+Runtime* Runtime::Current() { return g_current.load(std::memory_order_acquire); }
 Phase Runtime::CurrentPhase() const { return impl_->phase; }
 const std::filesystem::path& Runtime::ContentRoot() const { return impl_->options.contentRoot; }
 QualitySettings& Runtime::Quality() { return impl_->quality; }
@@ -173,7 +179,7 @@ void Runtime::Step(float delta) {
         return;
     }
     if (delta < 0) delta = 0;
-    d.mainThread = std::this_thread::get_id();
+    d.mainThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     d.frame++;
     d.unscaledDelta = delta;
     d.delta = delta * d.timeScale;

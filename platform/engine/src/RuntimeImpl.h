@@ -1,5 +1,6 @@
 #pragma once
 // Internal state of the runtime, shared by the engine's translation units.
+#include <atomic>
 #include <coroutine>
 #include <deque>
 #include <map>
@@ -74,7 +75,8 @@ struct Runtime::Impl {
     QualitySettings quality;
     PlatformInfo platform;
     Phase phase = Phase::Idle;
-    std::thread::id mainThread;
+    // Written by every Step, read by IsMainThread from any thread.
+    std::atomic<std::thread::id> mainThread;
 
     // time
     double gameTime = 0, realTime = 0;
@@ -107,6 +109,9 @@ struct Runtime::Impl {
 
     struct ResourceCache {
         std::map<std::string, std::unique_ptr<Object>> objects;  // by resources path
+        // Models enter the cache only once read; until then a reference back to one
+        // must not start reading it again.
+        std::set<std::string, std::less<>> modelsBeingRead;
     } resources;
 
     std::vector<Handle<Object>> pendingDestroy;

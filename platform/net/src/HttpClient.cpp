@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -48,6 +49,25 @@ std::string ScrubError(std::string error, std::string_view url) {
     return error;
 }
 
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s;
+}
+
+// Only encodings whose decoded size we bound as it streams; a list ("gzip, deflate")
+// is allowed when every step is.
+bool AllowedEncoding(std::string_view value) {
+    while (!value.empty()) {
+        const auto comma = value.find(',');
+        const std::string token = Lower(Trim(value.substr(0, comma)));
+        if (!token.empty() && token != "identity" && token != "gzip" && token != "x-gzip" && token != "deflate")
+            return false;
+        if (comma == std::string_view::npos) break;
+        value.remove_prefix(comma + 1);
+    }
+    return true;
+}
+
 }  // namespace
 
 // One request from queueing to completion; `complete` runs on the worker with
@@ -56,6 +76,12 @@ struct Transfer {
     std::string url;
     Headers requestHeaders;
     std::function<void(Response)> complete;
+
+    HttpSettings settings;
+    std::size_t maxBytes = 0;
+    // Set when the transfer is ended for breaking a limit; replaces libcurl's error text.
+    std::string limitError;
+    long headerStatus = 0;  // of the response whose headers are arriving
 
     Response response;
     CURL* easy = nullptr;
@@ -71,6 +97,7 @@ struct Transfer {
 struct HttpClient::Impl {
     std::mutex mutex;
     std::condition_variable idle;
+    HttpSettings settings;  // guarded by mutex
     std::deque<std::unique_ptr<Transfer>> queued;
     std::size_t outstanding = 0;  // queued or running, result not yet posted
     bool stopping = false;
@@ -80,19 +107,22 @@ struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::thread worker;
 
-    Impl() {
+    explicit Impl(HttpSettings s) : settings(std::move(s)) {
         InitCurlOnce();
         multi = curl_multi_init();
         worker = std::thread([this] { Run(); });
     }
 
-    void Enqueue(std::unique_ptr<Transfer> t) {
-        {
-            std::lock_guard lock(mutex);
-            if (stopping) return;
-            queued.push_back(std::move(t));
-            ++outstanding;
-        }
+    // `limit` picks the size limit of the transfer's kind from the settings in force now.
+    void Enqueue(std::unique_ptr<Transfer> t, std::size_t HttpSettings::*limit) {
+        // The wake-up stays under the lock: Shutdown sets `stopping` under it before the
+        // multi handle goes, so a request that sees no stop still has a handle to wake.
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        t->settings = settings;
+        t->maxBytes = settings.*limit;
+        queued.push_back(std::move(t));
+        ++outstanding;
         curl_multi_wakeup(multi);
     }
 
@@ -111,6 +141,10 @@ struct HttpClient::Impl {
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
+        if (size * count > t->maxBytes - std::min(t->maxBytes, t->response.body.size())) {
+            t->limitError = "body over the limit of " + std::to_string(t->maxBytes) + " bytes";
+            return 0;
+        }
         try {
             t->response.body.insert(t->response.body.end(), data, data + size * count);
         } catch (...) {
@@ -126,13 +160,39 @@ struct HttpClient::Impl {
             // A new status line starts a new response (redirects, 100 Continue): keep only the last.
             if (line.starts_with("HTTP/")) {
                 t->response.headers.clear();
+                const auto space = line.find(' ');
+                t->headerStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
             } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-                t->response.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+                std::string name = Trim(line.substr(0, colon)), value = Trim(line.substr(colon + 1));
+                // Interim and redirect responses hand no body to us; their headers do not count.
+                const bool final = t->headerStatus >= 200 && (t->headerStatus < 300 || t->headerStatus >= 400);
+                const std::string key = Lower(name);
+                if (final && key == "content-encoding" && !AllowedEncoding(value)) {
+                    t->limitError = "unsupported content encoding '" + value + "'";
+                    return 0;
+                }
+                if (final && key == "content-length") {
+                    const unsigned long long declared = std::strtoull(value.c_str(), nullptr, 10);
+                    if (declared > t->maxBytes) {
+                        t->limitError = "declared body of " + value + " bytes is over the limit of " +
+                                        std::to_string(t->maxBytes) + " bytes";
+                        return 0;
+                    }
+                }
+                t->response.headers.emplace_back(std::move(name), std::move(value));
             }
         } catch (...) {
             return 0;
         }
         return size * count;
+    }
+
+    // Bounds the bytes received, which an encoded body may pad without decoding to more.
+    static int OnProgress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+        auto* t = static_cast<Transfer*>(user);
+        if (received < 0 || static_cast<unsigned long long>(received) <= t->maxBytes) return 0;
+        t->limitError = "received over the limit of " + std::to_string(t->maxBytes) + " bytes";
+        return 1;
     }
 
     // Returns an error text when the transfer cannot even start.
@@ -155,7 +215,13 @@ struct HttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.settings.connectTimeout.count()));
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, t.settings.lowSpeedBytesPerSecond);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t.settings.lowSpeedTime.count()));
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
@@ -215,7 +281,8 @@ struct HttpClient::Impl {
                     t->response.status = 0;
                     t->response.body.clear();
                     t->response.headers.clear();
-                    t->response.error = ScrubError(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code), t->url);
+                    t->response.error = !t->limitError.empty() ? t->limitError
+                                        : ScrubError(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code), t->url);
                 }
                 Complete(std::move(t));
             }
@@ -246,10 +313,20 @@ struct HttpClient::Impl {
     }
 };
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+HttpClient::HttpClient(HttpSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {}
 HttpClient::~HttpClient() { Shutdown(); }
 
 void HttpClient::Shutdown() { impl_->Shutdown(); }
+
+void HttpClient::SetSettings(const HttpSettings& settings) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->settings = settings;
+}
+
+HttpSettings HttpClient::Settings() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->settings;
+}
 
 bool HttpClient::WaitUntilIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(impl_->mutex);
@@ -265,7 +342,7 @@ void HttpClient::Get(std::string url, Headers headers, std::function<void(Respon
             if (callback) callback(std::move(r));
         });
     };
-    impl_->Enqueue(std::move(t));
+    impl_->Enqueue(std::move(t), &HttpSettings::maxResponseBytes);
 }
 
 namespace {
@@ -288,7 +365,7 @@ void HttpClient::DownloadText(std::string url, std::function<void(std::string)> 
             if (onSuccess) onSuccess(std::move(text));
         });
     };
-    impl_->Enqueue(std::move(t));
+    impl_->Enqueue(std::move(t), &HttpSettings::maxTextBytes);
 }
 
 void HttpClient::DownloadImage(std::string url, std::function<void(std::unique_ptr<Render::Texture2D>)> onSuccess,
@@ -306,7 +383,7 @@ void HttpClient::DownloadImage(std::string url, std::function<void(std::unique_p
             if (onSuccess) onSuccess(std::make_unique<Render::Texture2D>(std::move(image)));
         });
     };
-    impl_->Enqueue(std::move(t));
+    impl_->Enqueue(std::move(t), &HttpSettings::maxImageBytes);
 }
 
 namespace {

@@ -62,6 +62,8 @@ namespace Detail {
 const char* JsonKind(const Json& j);
 // Resolves an asset path through the resources of the current runtime.
 Object* LoadAssetObject(std::string_view path);
+// True while the asset at path is being read and not yet loadable (a model refers to itself).
+bool AssetBeingRead(std::string_view path);
 std::string AssetPathOf(const Object* o);
 Component* FindComponentByTypeName(GameObject& g, std::string_view typeName);
 Object* OwnerGameObject(Object* o);
@@ -283,6 +285,10 @@ void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const std::string
             out.Reset();
         } else if (j.is_object() && j.contains("$ref")) {
             if (!j["$ref"].is_string()) return expect("a path in $ref");
+            if (Detail::AssetBeingRead(j["$ref"].get<std::string>())) {
+                out.Reset();
+                return ctx.Error(path, "reference back to '" + j["$ref"].get<std::string>() + "', which is still being read");
+            }
             Object* o = Detail::LoadAssetObject(j["$ref"].get<std::string>());
             auto* t = dynamic_cast<Target*>(o);
             if (!o) ctx.Error(path, "missing asset '" + j["$ref"].get<std::string>() + "'");

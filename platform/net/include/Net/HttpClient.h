@@ -4,8 +4,11 @@
 // main thread, through Engine::MainThread::Post, in the next frame's first phase.
 //
 // Only http and https are fetched (also across redirects), peers are verified,
-// and addresses in log lines are redacted (RedactUrl).
+// and addresses in log lines are redacted (RedactUrl). Transfers that cannot
+// connect, that stall, that grow past the size allowed for their kind, or that
+// come in an encoding other than identity, gzip or deflate fail like any other.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,9 +32,21 @@ struct Response {
     std::string Text() const { return std::string(body.begin(), body.end()); }
 };
 
+// Limits of every transfer. A size limit holds for the bytes received and for
+// the bytes they decode to; a declared Content-Length over it fails at once.
+struct HttpSettings {
+    std::chrono::milliseconds connectTimeout{15000};
+    // A transfer slower than lowSpeedBytesPerSecond for lowSpeedTime fails (whole seconds).
+    long lowSpeedBytesPerSecond = 64;
+    std::chrono::seconds lowSpeedTime{30};
+    std::size_t maxResponseBytes = 64u << 20;  // Get
+    std::size_t maxTextBytes = 16u << 20;      // DownloadText: data documents
+    std::size_t maxImageBytes = 32u << 20;     // DownloadImage: PNG or JPEG before decoding
+};
+
 class HttpClient {
 public:
-    HttpClient();
+    explicit HttpClient(HttpSettings settings = {});
     // Shuts down: cancels transfers and joins the worker.
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -51,6 +66,10 @@ public:
     // belongs to the callback.
     void DownloadImage(std::string url, std::function<void(std::unique_ptr<Render::Texture2D>)> onSuccess,
                        Headers headers = {});
+
+    // Applies to requests made from now on.
+    void SetSettings(const HttpSettings& settings);
+    HttpSettings Settings() const;
 
     // Cancels every transfer and joins the worker. Callbacks not yet run are dropped,
     // and requests made afterwards do nothing. Safe to call more than once.
