@@ -1,19 +1,22 @@
 #pragma once
 // The current configuration: for every feature set, its selected features. Loads the feature
-// assets, builds the default configuration and applies every requested change so that the
-// configuration stays consistent (exclusive sets hold one feature, exclusive features and null
-// values clear their set, bundles go together, features lose their place with their
-// dependencies). After each change it shows the selected variants on the car and raises
-// ConfigurationChanged. It also keeps the per-set "modified" flags of the visited steps.
+// catalogue (FeatureCatalogue.h), builds the default configuration and runs every requested
+// change through the selection algorithm (SelectionAlgorithm.h), which keeps the configuration
+// consistent. After each change it shows the selected variants on the car and raises
+// ConfigurationChanged. It also keeps the per-set "modified" flags of the visited steps, and
+// provides the start-up, language-change and bridge services the other subsystems ask for.
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Engine/Event.h"
 #include "Engine/Routine.h"
+#include "configuration/CurrentSelection.h"
+#include "configuration/FeatureCatalogue.h"
 #include "configuration/FeatureInfos.h"
+#include "configuration/SelectionAlgorithm.h"
 #include "configuration/TalvexFeature.h"
 #include "Engine/Services.h"
 #include "bridges/BridgeServices.h"
@@ -100,76 +103,23 @@ protected:
     void OnDestroy() override;
 
 private:
-    static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+    using Index = FeatureCatalogue::Index;
 
-    struct SetEntry {
-        FeatureSetInfos key;
-        Engine::Handle<TalvexFeatureSet> handle;  // keeps the asset loaded
-        TalvexFeatureSet* asset = nullptr;
-        bool modified = false;
-        std::vector<std::uint32_t> features;  // the set's loaded features, authoring order
-    };
-    struct FeatureNode {
-        Engine::Handle<TalvexFeature> handle;
-        TalvexFeature* asset = nullptr;
-        TalvexFeatureSet* set = nullptr;
-        std::uint32_t setSlot = kNone;     // identity of the owning set among all sets seen
-        std::uint32_t configSlot = kNone;  // its set's entry in currentConfiguration
-        std::vector<std::uint32_t> walk;          // itself, then its bundle depth-first
-        std::vector<std::uint32_t> dependencies;  // resolved Dependencies
-        std::vector<std::uint32_t> dependents;    // features listing it among their Dependencies
-    };
-    struct ConfigEntry {
-        FeatureSetInfos key;
-        FeatureInfosSet selection;
-    };
-    // One change's selected or deselected features: insertion-ordered, O(1) membership.
-    class WorkSet {
-    public:
-        void Resize(std::size_t n) { pos_.assign(n, 0); order_.clear(); }
-        bool Contains(std::uint32_t n) const { return pos_[n] != 0; }
-        bool Add(std::uint32_t n);
-        bool Remove(std::uint32_t n);
-        void Clear();
-        std::vector<std::uint32_t> Live() const;
-
-    private:
-        std::vector<std::uint32_t> order_;
-        std::vector<std::uint32_t> pos_;  // 1 + index in order_, 0 when absent
-    };
-
-    std::uint32_t NodeOf(const std::string& uid) const;
-    std::uint32_t NodeOf(const TalvexFeature* feature) const;
-    void ResolveBundles();
-    void RelinkSelection();
-    void ResetConfiguration();
-    bool IsSelectedNode(std::uint32_t n) const;
+    void SubscribeToChanges();
+    void UnsubscribeFromChanges();
+    // Preselected and locked features, each set's defaults, then the host's.
+    std::vector<Index> DefaultCandidates() const;
+    void SelectIndices(const std::vector<Index>& features);
+    // Applies the change to the current selection; the selected and deselected features' infos.
+    std::pair<FeatureInfosSet, FeatureInfosSet> ApplyChange(const SelectionChange& change);
+    // Only the selection goes to the framework.
+    void ShowOnTheCar(const std::vector<Index>& selected) const;
     Rules::FeatureAvailability::Status AvailabilityOf(const std::string& uid) const;
 
-    void SelectNodes(const std::vector<std::uint32_t>& features);
-    void SelectionStep(std::uint32_t f);
-    void DeselectionStep(std::uint32_t f);
-    void AddSelected(std::uint32_t n);
-    void RemoveSelected(std::uint32_t n);
-
-    std::vector<SetEntry> featureSetCache;
-    std::unordered_map<std::string, std::uint32_t> _setIndex;
-    std::vector<FeatureNode> featureCache;
-    std::unordered_map<std::string, std::uint32_t> _featureIndex;
-    // Every set a loaded feature names (the cached ones first), for set identity.
-    std::vector<const TalvexFeatureSet*> _setSlots;
-    std::vector<ConfigEntry> currentConfiguration;
-    std::unordered_map<std::string, std::uint32_t> _configIndex;
-    std::vector<char> _selectedNow;  // by feature node, mirrors currentConfiguration
-    // Every cached set's features in cache order, flat, for the forced re-add of every change.
-    std::vector<const TalvexFeature*> _setFeatureAssets;
-    std::vector<std::uint32_t> _setFeatureNodes;
-
-    // Working state of the change in progress.
-    WorkSet _selected, _deselected;
-    std::vector<std::uint32_t> _selectedPerSet;  // by set slot
-    std::uint32_t _exclusiveSelected = 0;
-    std::vector<char> _onPath;
+    FeatureCatalogue _catalogue;
+    CurrentSelection _selection;
+    SelectionAlgorithm _algorithm;
+    std::vector<char> _modified;  // by catalogue set: its step was visited
 
     bool _subscribed = false;
     bool _viewSubscribed = false;
