@@ -20,6 +20,10 @@ class IFeatureAvailabilitySource {
 public:
     virtual ~IFeatureAvailabilitySource() = default;
     virtual Rules::FeatureAvailability::Status GetFeatureAvailabilityStatus(const std::string& featureId) const = 0;
+    // Every availability again for the configuration as it stands, after a change that raised no
+    // event (the configuration emptied before a restore). Sources that do not follow the
+    // configuration need nothing.
+    virtual void RecomputeAvailabilities() {}
 };
 
 // The view manager's view-change-started event.

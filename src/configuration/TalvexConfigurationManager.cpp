@@ -163,6 +163,9 @@ void TalvexConfigurationManager::LoadConfiguration(const std::vector<FeatureInfo
 void TalvexConfigurationManager::DeselectAll() {
     _selection.Clear();
     ResetModificationStates();
+    // What follows (a restore) is judged against the empty car, not against what the previous
+    // car's rules selected, hid or forbade.
+    if (auto* rules = Engine::Services::Find<IFeatureAvailabilitySource>()) rules->RecomputeAvailabilities();
 }
 
 // ---- changes ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@ public:
     FeatureAvailability::Status GetFeatureAvailabilityStatus(const std::string& featureId) const override {
         return GetFeatureAvailability(featureId).status;
     }
+    void RecomputeAvailabilities() override { Recompute(); }
 
     void OnConfigurationChanged(const Configuration::FeatureInfosSet& selectedFeatures,
                                 const Configuration::FeatureInfosSet& deselectedFeatures);
