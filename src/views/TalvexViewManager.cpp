@@ -352,8 +352,8 @@ void TalvexViewManager::DeActivateTooltip() {
 // ---- snapshot overlay ---------------------------------------------------------------------
 
 void TalvexViewManager::CreateCameraSnapshot() {
-    const auto* screen = Screen::TalvexScreenManager::Instance();
-    const glm::ivec2 size = screen ? screen->ScreenResolution() : glm::ivec2(1, 1);
+    auto* rt = Engine::Runtime::Current();
+    const glm::ivec2 size = rt ? glm::ivec2(rt->Platform().screenWidth, rt->Platform().screenHeight) : glm::ivec2(1);
     CreateCameraSnapshot(std::make_unique<Render::Texture2D>(std::max(1, size.x), std::max(1, size.y), "camera-snapshot"));
 }
 
