@@ -28,7 +28,7 @@ void TalvexThemeManager::ApplyTheme(const std::string& themeId) {
     Bridges::TalvexBridge::ChangeHostTheme(themeId);
     Theme theme;
     if (!TryGetThemeFromId(themeId, theme)) {
-        Engine::Log::Warning("TalvexThemeManager: no theme '" + themeId + "'; the theme '" + currentThemeId + "' stays");
+        Engine::Log::Warning("TalvexThemeManager: no theme '" + themeId + "'; the style sheet and colours stay as they are");
         return;
     }
     auto sheet = UI::UIResources::LoadStyleSheet(theme.stylesheet);

@@ -1,0 +1,163 @@
+// The views on the real configurator scene, started by the real bootstrap: the first view the
+// start-up picks, the visited step the configuration marks, and the theme after each change.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Engine/Log.h"
+#include "Engine/Resources.h"
+#include "UI/Document.h"
+#include "UI/Panel.h"
+#include "UI/UIDocument.h"
+#include "configuration/TalvexConfigurationManager.h"
+#include "core/TalvexConstants.h"
+#include "core/TalvexStateManager.h"
+#include "support/ModuleWorld.h"
+#include "theme/TalvexThemeManager.h"
+#include "views/TalvexViewManager.h"
+
+namespace Talvex::Views {
+namespace {
+
+std::string CurrentName() {
+    auto* views = TalvexViewManager::Instance();
+    return views && views->CurrentView() ? views->CurrentView()->ViewSO->Name() : "none";
+}
+
+TalvexViewSO* Asset(const std::string& name) { return Engine::Resources::Load<TalvexViewSO>("Views/" + name); }
+
+// A sample document with one session field changed.
+std::string Document(const std::string& locale, const std::string& from, const std::string& to) {
+    std::string text = Testing::SampleDocument(locale);
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+struct FirstViewCase {
+    const char* name;
+    std::string document;
+    std::string expected;  // empty: the first tutorial step of the platform in use
+};
+
+class FirstView : public ::testing::TestWithParam<FirstViewCase> {};
+
+TEST_P(FirstView, TheStartUpEndsInTheViewTheDocumentAsksFor) {
+    Engine::LogCapture log;
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(GetParam().document));
+    world.rt.StepSeconds(1.0);
+    auto* views = TalvexViewManager::Instance();
+    ASSERT_NE(views, nullptr);
+    std::string expected = GetParam().expected;
+    if (expected.empty()) {
+        const auto& c = *TalvexConstants::Constants();
+        const bool touch = TalvexStateManager::Instance()->IsMobilePlatform();
+        expected = (touch ? c.Views.TutorialStepsTouch : c.Views.TutorialStepsDesktop).front()->Name();
+        EXPECT_EQ(expected, touch ? "view-tutorial-touch-1" : "view-tutorial-desktop-1");
+    }
+    EXPECT_EQ(CurrentName(), expected);
+    EXPECT_FALSE(views->IsChangingView());
+    EXPECT_TRUE(views->CurrentView()->IsActive);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << "the real content is complete";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, FirstView,
+    ::testing::Values(FirstViewCase{"Main", Testing::SampleDocument("en-US"), "view-main"},
+                      FirstViewCase{"Tutorial", Testing::SampleDocument("nb-NO"), ""},
+                      FirstViewCase{"OrderFlow", Testing::SampleDocument("da-DK"), "view-order-main"},
+                      FirstViewCase{"OrderFlowWithTutorial",
+                                    Document("da-DK", R"("doShowTutorial": false)", R"("doShowTutorial": true)"), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealScene, EveryViewTheSettingsNameHasItsObjectInTheScene) {
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(Testing::SampleDocument("en-US")));
+    auto* views = TalvexViewManager::Instance();
+    const auto& v = TalvexConstants::Constants()->Views;
+    std::vector<ViewRef> named = {v.Main, v.OrderFlowMain, v.ConfigTrim, v.ConfigColor, v.ConfigWheels,
+                                  v.ConfigInterior, v.ConfigPackages, v.ConfigAccessories, v.EnvironnmentCurtain,
+                                  v.Reset, v.Summary, v.Photo, v.Share, v.EnvSelection};
+    for (const auto* list : {&v.ConfigSteps, &v.TutorialStepsDesktop, &v.TutorialStepsTouch, &v.LandscapeModeViews})
+        named.insert(named.end(), list->begin(), list->end());
+    EXPECT_EQ(v.ConfigSteps.size(), 6u);
+    for (const ViewRef& view : named) {
+        ASSERT_TRUE(view) << "a reference of the Views group does not load";
+        EXPECT_NE(views->GetViewByID(view.Get()), nullptr) << view->Name();
+    }
+}
+
+TEST(RealScene, LeavingAConfigurationStepMarksItVisited) {
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(Testing::SampleDocument("en-US")));
+    world.rt.StepSeconds(1.0);
+    auto& configuration = world.Configuration();
+    Configuration::FeatureSetInfos trim, color;
+    ASSERT_TRUE(configuration.TryGetFeatureSetInfos("trim", trim));
+    ASSERT_TRUE(configuration.TryGetFeatureSetInfos("color", color));
+    auto* views = TalvexViewManager::Instance();
+
+    views->ChangeView(Asset("view-config-trim"));
+    world.rt.StepSeconds(0.5);
+    EXPECT_FALSE(configuration.HasBeenModified(trim)) << "entering a step does not mark it";
+    views->ChangeView(Asset("view-config-color"));
+    world.rt.StepSeconds(0.5);
+    EXPECT_TRUE(configuration.HasBeenModified(trim)) << "leaving it does";
+    EXPECT_FALSE(configuration.HasBeenModified(color));
+}
+
+TEST(RealScene, EachChangeReappliesTheThemeTheInteriorIsAlwaysDark) {
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(Testing::SampleDocument("en-US")));
+    world.rt.StepSeconds(1.0);
+    auto* themes = Theme::TalvexThemeManager::Instance();
+    ASSERT_NE(themes, nullptr);
+    ASSERT_TRUE(themes->isLoaded);
+    EXPECT_EQ(themes->currentThemeId, "light-theme") << "the document's theme";
+    UI::Panel& panel = *UI::UIDocument::SharedPanel("");
+    EXPECT_EQ(panel.ThemeStyleSheet(), UI::UIResources::LoadStyleSheet("UI/Themes/light-theme").get());
+    auto hostThemes = [&] {
+        std::vector<std::string> ids;
+        for (const auto& call : world.host->Calls())
+            if (call.operation == Bridges::TalvexOutbound::ChangeHostTheme) ids.push_back(std::get<std::string>(call.args.at(0)));
+        return ids;
+    };
+    const auto toldBefore = hostThemes().size();
+
+    auto* views = TalvexViewManager::Instance();
+    views->ChangeView(Asset("view-config-interior"));
+    world.rt.StepSeconds(0.5);
+    EXPECT_EQ(themes->currentThemeId, "dark-theme");
+    EXPECT_EQ(themes->previousThemeId, "light-theme");
+    EXPECT_EQ(panel.ThemeStyleSheet(), UI::UIResources::LoadStyleSheet("UI/Themes/dark-theme").get());
+    UI::Element* body = views->Root()->Q("body");
+    ASSERT_NE(body, nullptr);
+    world.rt.Step(1.0f / 60);
+    EXPECT_EQ(body->ResolvedStyle().color, UI::Color::Rgba(1, 1, 1, 1)) << "the dark sheet's text colour";
+
+    views->ChangeView(Asset("view-config-color"));
+    world.rt.StepSeconds(0.5);
+    EXPECT_EQ(themes->currentThemeId, "light-theme") << "back to the document's theme without an environment manager";
+    const auto told = hostThemes();
+    ASSERT_EQ(told.size(), toldBefore + 2);
+    EXPECT_EQ(told[told.size() - 2], "dark-theme");
+    EXPECT_EQ(told.back(), "light-theme");
+}
+
+TEST(RealScene, AnUnknownThemeFromTheDocumentIsOneLineAndTheHostStillHearsIt) {
+    Engine::LogCapture log;
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(Document("en-US", R"("themeId": "light-theme")", R"("themeId": "neon-theme")")));
+    world.rt.StepSeconds(1.0);
+    EXPECT_EQ(log.Count("no theme 'neon-theme'"), 2u) << "once at start-up, once after the first view";
+    EXPECT_EQ(CurrentName(), "view-main");
+    EXPECT_EQ(UI::UIDocument::SharedPanel("")->ThemeStyleSheet(), nullptr) << "no sheet was ever applied";
+    std::size_t told = 0;
+    for (const auto& call : world.host->Calls())
+        told += call.operation == Bridges::TalvexOutbound::ChangeHostTheme && std::get<std::string>(call.args.at(0)) == "neon-theme";
+    EXPECT_EQ(told, 2u);
+}
+
+}  // namespace
+}  // namespace Talvex::Views
