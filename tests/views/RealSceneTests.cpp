@@ -13,7 +13,9 @@
 #include "core/TalvexConstants.h"
 #include "core/TalvexStateManager.h"
 #include "support/ModuleWorld.h"
+#include "Engine/Services.h"
 #include "theme/TalvexThemeManager.h"
+#include "theme/ThemeServices.h"
 #include "views/TalvexViewManager.h"
 
 namespace Talvex::Views {
@@ -157,6 +159,49 @@ TEST(RealScene, AnUnknownThemeFromTheDocumentIsOneLineAndTheHostStillHearsIt) {
     for (const auto& call : world.host->Calls())
         told += call.operation == Bridges::TalvexOutbound::ChangeHostTheme && std::get<std::string>(call.args.at(0)) == "neon-theme";
     EXPECT_EQ(told, 2u);
+}
+
+// Stand in for the hotspots and the cursors until they exist: what a theme asks them to paint.
+struct Hotspots : Theme::IHotspotThemeTarget {
+    std::vector<Theme::ThemeColors> seen;
+    void ApplyThemeColors(const Theme::ThemeColors& c) override { seen.push_back(c); }
+};
+struct Cursors : Theme::ICursorThemeTarget {
+    std::vector<Theme::ThemeColors> seen;
+    void ApplyThemeColors(const Theme::ThemeColors& c) override { seen.push_back(c); }
+};
+
+TEST(RealScene, ThemesRecolourTheMarkersAndRememberThePreviousTheme) {
+    Hotspots hotspots;
+    Cursors cursors;
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(Testing::SampleDocument("en-US")));
+    world.rt.StepSeconds(1.0);
+    Engine::Services::Provide<Theme::IHotspotThemeTarget>(hotspots);
+    Engine::Services::Provide<Theme::ICursorThemeTarget>(cursors);
+    auto& themes = *Theme::TalvexThemeManager::Instance();
+
+    themes.ApplyTheme("dark-theme");
+    themes.ApplyTheme("light-theme");
+    EXPECT_EQ(themes.previousThemeId, "dark-theme");
+    themes.ApplyTheme("light-theme");
+    EXPECT_EQ(themes.previousThemeId, "light-theme") << "the current theme again";
+
+    Theme::Theme dark;
+    ASSERT_TRUE(themes.TryGetThemeFromId("dark-theme", dark));
+    EXPECT_FALSE(themes.TryGetThemeFromId("Dark-Theme", dark)) << "ids are exact";
+    EXPECT_TRUE(dark.id.empty() && dark.stylesheet.empty()) << "a miss gives an empty record";
+    ASSERT_TRUE(themes.TryGetThemeFromId("dark-theme", dark));
+    ASSERT_EQ(hotspots.seen.size(), 3u);
+    ASSERT_EQ(cursors.seen.size(), 3u);
+    EXPECT_EQ(hotspots.seen[0].mainColor, dark.mainColor);
+    EXPECT_EQ(hotspots.seen[0].contrastColor, dark.contrastColor);
+    const auto& ui = TalvexConstants::Constants()->UI;
+    EXPECT_EQ(hotspots.seen[0].orange, ui.TalvexOrange) << "backgrounds are orange whatever the theme";
+    EXPECT_EQ(cursors.seen[1].white, ui.TalvexWhite);
+    EXPECT_NE(hotspots.seen[0].mainColor, hotspots.seen[1].mainColor) << "light and dark differ";
+    Engine::Services::Withdraw<Theme::IHotspotThemeTarget>(hotspots);
+    Engine::Services::Withdraw<Theme::ICursorThemeTarget>(cursors);
 }
 
 }  // namespace
