@@ -6,6 +6,7 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "UI/Controls.h"
 #include "UI/Document.h"
 #include "UI/Panel.h"
 #include "UI/UIDocument.h"
@@ -159,6 +160,52 @@ TEST(RealScene, AnUnknownThemeFromTheDocumentIsOneLineAndTheHostStillHearsIt) {
     for (const auto& call : world.host->Calls())
         told += call.operation == Bridges::TalvexOutbound::ChangeHostTheme && std::get<std::string>(call.args.at(0)) == "neon-theme";
     EXPECT_EQ(told, 2u);
+}
+
+// The tooltip is placed after the frame's layout: above its button, kept 10 units inside the
+// panel's right edge, and below the button when there is no room above it.
+TEST(RealScene, TheInfoTooltipShowsTheContentsTextBesideItsButton) {
+    Engine::LogCapture log;
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(Testing::SampleDocument("en-US")));
+    world.rt.StepSeconds(1.0);
+    auto* views = TalvexViewManager::Instance();
+    UI::Element& root = *views->Root();
+    UI::Element* tip = root.Q("infos-text");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Style().Find(UI::PropertyId::Display)->keyword, static_cast<std::uint8_t>(UI::Display::None))
+        << "hidden from the start";
+    const UI::Rect panel = root.WorldBound();
+    auto& button = root.Q("body")->Add<UI::Button>();
+    auto place = [&](float left, float top) {
+        button.Style().SetPosition(UI::Position::Absolute);
+        button.Style().SetLeft(UI::Length::Px(left));
+        button.Style().SetTop(UI::Length::Px(top));
+        button.Style().SetWidth(UI::Length::Px(40));
+        button.Style().SetHeight(UI::Length::Px(20));
+        world.rt.Step(1.0f / 60);
+        views->ActivateTooltip("content-charging", &button);
+        world.rt.Step(1.0f / 60);
+        world.rt.Step(1.0f / 60);
+    };
+
+    place(100, 500);
+    EXPECT_TRUE(tip->ClassListContains("show"));
+    EXPECT_FALSE(tip->Q<UI::Label>()->GetText().empty()) << "the content's first text";
+    UI::Rect box = tip->WorldBound();
+    EXPECT_NEAR(box.xMin(), 100, 0.5);
+    EXPECT_NEAR(box.yMax(), 500 - 10, 0.5) << "above the button";
+
+    views->DeActivateTooltip();
+    EXPECT_FALSE(tip->ClassListContains("show"));
+    place(panel.xMax() - 45, 2);
+    box = tip->WorldBound();
+    EXPECT_NEAR(box.xMax(), panel.xMax() - 10, 0.5) << "pushed left off the right edge";
+    EXPECT_NEAR(box.yMin(), 2 + 20 + 10, 0.5) << "flipped below the button";
+
+    log.Clear();
+    views->ActivateTooltip("content-nowhere", &button);
+    EXPECT_EQ(log.Count("no text content 'content-nowhere'"), 1u);
 }
 
 // Stand in for the hotspots and the cursors until they exist: what a theme asks them to paint.
