@@ -162,6 +162,39 @@ TEST(RealScene, AnUnknownThemeFromTheDocumentIsOneLineAndTheHostStillHearsIt) {
     EXPECT_EQ(told, 2u);
 }
 
+struct PriceLayoutCase {
+    const char* name;
+    std::string document;
+    int screenWidth;
+    bool doublePrice, fullCta;
+};
+
+class PriceLayout : public ::testing::TestWithParam<PriceLayoutCase> {};
+
+// On the (mobile) Android host: both prices side by side when both show; the call to action on
+// the full width when the monthly price shows, or when the dearest trim's price and the reserve
+// label do not fit the screen's width.
+TEST_P(PriceLayout, TheBodyClassesFollowThePricesShownAndTheWidth) {
+    const auto& c = GetParam();
+    Testing::ModuleWorld world;
+    world.rt.Platform().screenWidth = c.screenWidth;
+    ASSERT_TRUE(world.Start(c.document));
+    UI::Element* body = TalvexViewManager::Instance()->Root()->Q("body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->ClassListContains("double-price"), c.doublePrice);
+    EXPECT_EQ(body->ClassListContains("full-cta"), c.fullCta);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, PriceLayout,
+    ::testing::Values(
+        PriceLayoutCase{"MonthlyHiddenWideScreen", Testing::SampleDocument("en-US"), 1920, false, false},
+        PriceLayoutCase{"MonthlyHiddenNarrowScreen", Testing::SampleDocument("en-US"), 200, false, true},
+        PriceLayoutCase{"BothPricesShown",
+                        Document("en-US", R"("hideMonthlyPrice": "true")", R"("hideMonthlyPrice": "false")"), 1920,
+                        true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The tooltip is placed after the frame's layout: above its button, kept 10 units inside the
 // panel's right edge, and below the button when there is no room above it.
 TEST(RealScene, TheInfoTooltipShowsTheContentsTextBesideItsButton) {
