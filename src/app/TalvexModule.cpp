@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
+#include "Engine/Resources.h"
 #include "Engine/Runtime.h"
 #include "Engine/Services.h"
 #include "Engine/Time.h"
@@ -24,6 +25,11 @@
 #include "pricing/PricingRegistration.h"
 #include "rules/RulesRegistration.h"
 #include "save/SaveRegistration.h"
+#include "screen/ScreenRegistration.h"
+#include "theme/ThemeRegistration.h"
+#include "screen/TalvexScreenManager.h"
+#include "views/TalvexViewManager.h"
+#include "views/ViewsRegistration.h"
 
 namespace Talvex::App {
 
@@ -39,6 +45,9 @@ void RegisterModule() {
         Save::RegisterSave();
         Commands::RegisterCommands();
         Events::RegisterEvents();
+        Screen::RegisterScreen();
+        Theme::RegisterTheme();
+        Views::RegisterViews();
     });
 }
 
@@ -79,6 +88,36 @@ int TalvexModule::SelectFeature(const std::string& featureId) {
     return selector->SelectFeatureById(featureId) ? 1 : 0;
 }
 
+int TalvexModule::RequestView(const std::string& name) {
+    auto* views = Views::TalvexViewManager::Instance();
+    if (!views) return -1;
+    auto* view = name.find('/') == std::string::npos ? Engine::Resources::Load<Views::TalvexViewSO>("Views/" + name) : nullptr;
+    if (!view || !views->GetViewByID(view)) {
+        Engine::Log::Error("TalvexModule: there is no view '" + name + "'");
+        return 0;
+    }
+    views->ChangeView(view);
+    return 1;
+}
+
+int TalvexModule::GoBack() {
+    auto* views = Views::TalvexViewManager::Instance();
+    if (!views) return -1;
+    views->ChangeToPreviousView();
+    return 1;
+}
+
+void TalvexModule::SetScreenSize(int width, int height) {
+    _runtime->Platform().screenWidth = width;
+    _runtime->Platform().screenHeight = height;
+}
+
+namespace {
+nlohmann::json ViewName(const Views::TalvexView* view) {
+    return view && view->ViewSO ? nlohmann::json(view->ViewSO->Name()) : nlohmann::json(nullptr);
+}
+}  // namespace
+
 std::string TalvexModule::StateJson() const {
     nlohmann::json s = nlohmann::json::object();
     s["running"] = true;
@@ -101,6 +140,23 @@ std::string TalvexModule::StateJson() const {
     s["dataLoaded"] = data && data->IsLoaded;
     s["locale"] = data && data->IsLoaded ? nlohmann::json(data->GetLocale()) : nlohmann::json(nullptr);
     s["initCompleted"] = TalvexBootstrap::InitCompleted();
+    if (auto* views = Views::TalvexViewManager::Instance()) {
+        s["view"] = ViewName(views->CurrentView());
+        s["changingView"] = views->IsChangingView();
+        nlohmann::json history = nlohmann::json::array();
+        for (const auto& entry : views->History()) history.push_back(ViewName(entry.Get()));
+        s["history"] = std::move(history);
+    }
+    if (auto* screen = Screen::TalvexScreenManager::Instance()) {
+        const glm::ivec2 size = screen->ScreenResolution();
+        s["screen"] = {{"width", size.x},
+                       {"height", size.y},
+                       {"pixelRatio", screen->DevicePixelRatio()},
+                       {"widthState", Engine::EnumName(screen->WidthState())},
+                       {"interactionMode", Engine::EnumName(screen->InteractionMode())},
+                       {"alternateMode", Engine::EnumName(screen->AlternateMode())},
+                       {"isLandscape", screen->IsLandscape}};
+    }
     return s.dump();
 }
 

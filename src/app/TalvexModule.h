@@ -38,6 +38,13 @@ public:
     std::string BridgeVersion() const;
     // Plays the user's pick of a feature: 1 selected, 0 no such feature, -1 nothing to select with.
     int SelectFeature(const std::string& featureId);
+    // Plays a panel asking for the view whose asset is "Views/<name>": 1 asked (the change may
+    // still be dropped while another runs), 0 no such view, -1 no view manager.
+    int RequestView(const std::string& name);
+    // Plays a back button: 1 asked, -1 no view manager.
+    int GoBack();
+    // The screen the module sees, in pixels; the screen manager follows it from the next frame.
+    void SetScreenSize(int width, int height);
     // What a host tool shows of the running module, as one JSON object.
     std::string StateJson() const;
 

@@ -67,8 +67,12 @@ TEST(ModuleWiring, EveryStartUpServiceHasItsProviderOnTheRealScene) {
     EXPECT_NE(Engine::Services::Find<Bridges::IConfigurationRestorer>(), nullptr);
     EXPECT_NE(Engine::Services::Find<Bridges::IMonthlyPriceReceiver>(), nullptr);
     EXPECT_NE(Engine::Services::Find<Bridges::IFeatureSelector>(), nullptr);
-    // Until views exist, the first view is the one start-up step with nobody to answer it.
-    EXPECT_EQ(log.Count("No service provides"), log.Count("No service provides IFirstViewProvider"));
+    EXPECT_NE(Engine::Services::Find<IFirstViewProvider>(), nullptr);
+    EXPECT_NE(Engine::Services::Find<Data::IViewNavigation>(), nullptr);
+    EXPECT_NE(Engine::Services::Find<Data::IScreenOrientation>(), nullptr);
+    EXPECT_NE(Engine::Services::Find<Configuration::IViewChangeEvents>(), nullptr);
+    EXPECT_NE(Engine::Services::Find<Bridges::IPixelRatioReceiver>(), nullptr);
+    EXPECT_EQ(log.Count("No service provides"), 0u);
 }
 
 }  // namespace

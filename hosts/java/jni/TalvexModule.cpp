@@ -86,6 +86,18 @@ JNIEXPORT jint JNICALL Java_no_talvex_host_TalvexModule_selectFeature(JNIEnv* en
     return g_module ? g_module->SelectFeature(Text(env, featureId)) : -1;
 }
 
+JNIEXPORT jint JNICALL Java_no_talvex_host_TalvexModule_requestView(JNIEnv* env, jclass, jstring name) {
+    return g_module ? g_module->RequestView(Text(env, name)) : -1;
+}
+
+JNIEXPORT jint JNICALL Java_no_talvex_host_TalvexModule_goBack(JNIEnv*, jclass) {
+    return g_module ? g_module->GoBack() : -1;
+}
+
+JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_setScreen(JNIEnv*, jclass, jint width, jint height) {
+    if (g_module) g_module->SetScreenSize(width, height);
+}
+
 JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_state(JNIEnv* env, jclass) {
     return NewText(env, g_module ? g_module->StateJson() : std::string(R"({"running":false})"));
 }

@@ -41,6 +41,8 @@ public final class HostSimulator {
             "  --script FILE        read commands from FILE instead of standard input",
             "  --bridge-object NAME scene object the inbound operations are sent to (default TalvexBridge)",
             "  --desktop            report a desktop device instead of a handheld one",
+            "  --touch              report a handheld (touch) device, the default",
+            "  --width W --height H the screen the module sees, in pixels (default 1920 x 1080)",
             "  --idle-limit S       stop waiting for idle after S simulated seconds (default 30)",
             "  --full               print long texts in full (default: shortened past 200 characters)",
             "  --help               this text",
@@ -57,7 +59,9 @@ public final class HostSimulator {
             "  select FEATURE-ID    the user picks a feature",
             "  frames N             step N frames",
             "  seconds S            step S seconds of simulated time, frame by frame at 60 frames a second",
-            "  state                print the module's platform and bridge state",
+            "  view NAME            ask for the view NAME (view-main, view-summary, ...) as a panel would",
+            "  back                 go back one view, as a back button would",
+            "  state                print the module's platform, bridge, view and screen state",
             "  help                 this text",
             "  quit                 stop at once",
             "  Blank lines and lines starting with # are skipped.",
@@ -84,6 +88,8 @@ public final class HostSimulator {
     private String script;
     private String bridgeObject = "TalvexBridge";
     private boolean handheld = true;
+    private int screenWidth;
+    private int screenHeight;
     private double idleLimit = 30;
     private boolean full;
 
@@ -118,6 +124,9 @@ public final class HostSimulator {
         if (!TalvexModule.create(content, handheld)) {
             error("the module did not start on " + content);
             return 1;
+        }
+        if (screenWidth > 0 || screenHeight > 0) {
+            TalvexModule.setScreen(screenWidth > 0 ? screenWidth : 1920, screenHeight > 0 ? screenHeight : 1080);
         }
         drain();
         try {
@@ -164,6 +173,14 @@ public final class HostSimulator {
         return 0;
     }
 
+    private static int pixels(String text) {
+        try {
+            return Integer.parseInt(text.trim());
+        } catch (NumberFormatException e) {
+            return -1;
+        }
+    }
+
     private Integer parseOptions(String[] args) {
         for (int i = 0; i < args.length; i++) {
             String a = args[i];
@@ -182,6 +199,24 @@ public final class HostSimulator {
                 case "--desktop":
                     handheld = false;
                     break;
+                case "--touch":
+                    handheld = true;
+                    break;
+                case "--width":
+                case "--height": {
+                    int px = hasValue ? pixels(args[i + 1]) : -1;
+                    if (px <= 0) {
+                        System.err.println("talvex-host: " + a + " needs a whole number of pixels above 0 (see --help)");
+                        return 2;
+                    }
+                    i++;
+                    if (a.equals("--width")) {
+                        screenWidth = px;
+                    } else {
+                        screenHeight = px;
+                    }
+                    break;
+                }
                 case "--full":
                     full = true;
                     break;
@@ -456,6 +491,32 @@ public final class HostSimulator {
                 drain();
                 break;
             }
+            case "view": {
+                if (rest.isEmpty() || rest.indexOf(' ') >= 0) {
+                    error("view needs one view name");
+                    break;
+                }
+                printHost("view", "entry", List.of(rest), null);
+                int r = TalvexModule.requestView(rest);
+                if (r < 0) {
+                    error("view: this build has no view manager");
+                } else if (r == 0) {
+                    error("view: there is no view '" + rest + "'");
+                }
+                drain();
+                break;
+            }
+            case "back":
+                if (!rest.isEmpty()) {
+                    error("back takes no argument");
+                    break;
+                }
+                printHost("back", "entry", List.of(), null);
+                if (TalvexModule.goBack() < 0) {
+                    error("back: this build has no view manager");
+                }
+                drain();
+                break;
             case "state":
                 print("\"state\":" + TalvexModule.state());
                 break;

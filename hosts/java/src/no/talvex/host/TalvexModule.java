@@ -38,6 +38,15 @@ public final class TalvexModule {
     /** The user's choice of a feature: 1 done, 0 refused, -1 nothing in this build to select with. */
     public static native int selectFeature(String featureId);
 
+    /** A panel's request for the view named NAME: 1 asked, 0 no such view, -1 no view manager. */
+    public static native int requestView(String name);
+
+    /** A back button: 1 asked, -1 no view manager. */
+    public static native int goBack();
+
+    /** The screen the module sees, in pixels. */
+    public static native void setScreen(int width, int height);
+
     /** A JSON object describing the module's platform and bridge state. */
     public static native String state();
 

@@ -1,0 +1,167 @@
+// The views through the Java host simulator: the first view and the history in `state`, view
+// requests and back as a panel would make them, and the language change's view steps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct SimRun {
+    int exitCode = -1;
+    std::vector<json> lines;
+    std::string stdoutText, stderrText;
+
+    std::vector<json> States() const {
+        std::vector<json> out;
+        for (const auto& l : lines)
+            if (l.contains("state")) out.push_back(l["state"]);
+        return out;
+    }
+    // Index of the first line at or after `from` that is the message `name`.
+    std::optional<std::size_t> FindMsg(const std::string& name, std::size_t from = 0) const {
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].value("msg", "") == name) return i;
+        return std::nullopt;
+    }
+    std::size_t ModuleErrors() const {
+        std::size_t n = 0;
+        std::istringstream in(stderrText);
+        for (std::string line; std::getline(in, line);) n += line.rfind("[error]", 0) == 0;
+        return n;
+    }
+};
+
+class HostViews : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("talvex-host-views-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    SimRun Simulate(const std::string& script, const std::vector<std::string>& options) {
+        std::ofstream(dir / "script.txt", std::ios::binary) << script;
+        std::string cmd = Quote(TALVEX_HOST_LAUNCHER) + " --content " + Quote(TALVEX_CONTENT_DIR);
+        for (const auto& o : options) cmd += " " + Quote(o);
+        cmd += " --script " + Quote((dir / "script.txt").string()) + " </dev/null >" + Quote((dir / "out.txt").string()) +
+               " 2>" + Quote((dir / "err.txt").string());
+        SimRun run;
+        const int status = std::system(cmd.c_str());
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.stdoutText = ReadFile(dir / "out.txt");
+        run.stderrText = ReadFile(dir / "err.txt");
+        std::istringstream in(run.stdoutText);
+        for (std::string line; std::getline(in, line);) {
+            auto j = json::parse(line, nullptr, false);
+            if (!j.is_discarded()) run.lines.push_back(std::move(j));
+        }
+        return run;
+    }
+};
+
+std::string Sample(const std::string& locale) { return (fs::path(TALVEX_SAMPLES_DIR) / ("data-" + locale + ".json")).string(); }
+
+TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
+    const SimRun run = Simulate(
+        "seconds 1\n"
+        "state\n"
+        "view view-config-trim\n"
+        "seconds 1\n"
+        "view view-summary\n"
+        "seconds 1\n"
+        "state\n"
+        "back\n"
+        "seconds 1\n"
+        "view view-does-not-exist\n"
+        "state\n",
+        {"--data", Sample("en-US"), "--width", "800", "--height", "1200", "--touch"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 3u) << run.stdoutText;
+    EXPECT_EQ(states[0]["view"], "view-main");
+    EXPECT_EQ(states[0]["history"], json::array({"view-main"}));
+    EXPECT_EQ(states[0]["changingView"], false);
+    EXPECT_EQ(states[0]["screen"]["width"], 800);
+    EXPECT_EQ(states[0]["screen"]["height"], 1200);
+    EXPECT_EQ(states[0]["screen"]["widthState"], "MEDIUM");
+    EXPECT_EQ(states[0]["screen"]["interactionMode"], "Touch");
+    EXPECT_EQ(states[0]["screen"]["alternateMode"], "Default");
+
+    EXPECT_EQ(states[1]["view"], "view-summary") << "the summary opens over the step";
+    EXPECT_EQ(states[1]["history"], json::array({"view-main", "view-config-trim", "view-summary"}));
+    EXPECT_EQ(states[2]["view"], "view-config-trim") << "back closed it; the unknown view changed nothing";
+    EXPECT_EQ(states[2]["history"], json::array({"view-main", "view-config-trim"}));
+    EXPECT_EQ(run.ModuleErrors(), 1u) << "one line for the view that does not exist: " << run.stderrText;
+}
+
+TEST_F(HostViews, TheTutorialsFirstStepWhenTheDocumentAsksForIt) {
+    const SimRun run = Simulate("seconds 1\nstate\n", {"--data", Sample("nb-NO")});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["view"], "view-tutorial-touch-1") << "the Android host is a touch platform";
+}
+
+TEST_F(HostViews, ALanguageChangeClosesTheSummaryReturnsToTheMainViewAndAsksForTheConfiguration) {
+    const SimRun run = Simulate(
+        "seconds 1\n"
+        "view view-config-color\n"
+        "seconds 1\n"
+        "view view-summary\n"
+        "seconds 1\n"
+        "state\n"
+        "InitNewLocale @" + Sample("sv-SE") + "\n"
+        "seconds 2\n"
+        "state\n",
+        {"--data", Sample("en-US")});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 2u) << run.stdoutText;
+    EXPECT_EQ(states[0]["view"], "view-summary");
+    EXPECT_EQ(states[1]["view"], "view-main");
+    EXPECT_EQ(states[1]["locale"], "sv-SE");
+    EXPECT_EQ(states[1]["changingView"], false);
+    // Closing the summary went back to the step, then the change returned to the main view.
+    EXPECT_EQ(states[1]["history"], json::array({"view-main", "view-config-color", "view-main"}));
+
+    std::size_t localeCall = 0;
+    for (std::size_t i = 0; i < run.lines.size(); ++i)
+        if (run.lines[i].value("host", "") == "InitNewLocale") localeCall = i;
+    ASSERT_GT(localeCall, 0u);
+    const auto request = run.FindMsg("onRequestConfiguration", localeCall);
+    ASSERT_TRUE(request) << run.stdoutText;
+    EXPECT_EQ(run.ModuleErrors(), 0u) << run.stderrText;
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The screen manager on a small scene: width classes followed on resize, the host's pixel
+// ratio, the modes views choose their setups by, the UI scale and the blur overlays' fades.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Engine/GameObject.h"
+#include "Engine/Resources.h"
+#include "Engine/Log.h"
+#include "Engine/Runtime.h"
+#include "Engine/Scene.h"
+#include "Engine/Services.h"
+#include "core/TalvexConstants.h"
+#include "core/TalvexStateManager.h"
+#include "screen/ScreenServices.h"
+#include "screen/TalvexScreenManager.h"
+
+namespace Talvex::Screen {
+namespace {
+
+// Stands in for the view manager: counts the refreshes and view requests a screen change makes.
+struct ViewRequests : IViewRequests {
+    int refreshes = 0;
+    std::vector<const Views::TalvexViewSO*> requested;
+    void RefreshCurrentView() override { ++refreshes; }
+    void ChangeView(Views::TalvexViewSO* view) override { requested.push_back(view); }
+};
+
+struct ScreenWorld {
+    ViewRequests views;  // before the runtime, which may ask for it while it is torn down
+    Engine::Runtime rt{Engine::RuntimeOptions{TALVEX_CONTENT_DIR}};
+    Engine::LogCapture log;
+    TalvexScreenManager* screen = nullptr;
+    TalvexOverlayLayer* blur = nullptr;
+    std::vector<std::pair<TalvexWidthState, TalvexWidthState>> widthChanges;
+
+    explicit ScreenWorld(bool handheld, int width = 1920, int height = 1080) {
+        rt.Platform().isHandheld = handheld;
+        rt.Platform().screenWidth = width;
+        rt.Platform().screenHeight = height;
+        Engine::Services::Provide<IViewRequests>(views);
+        Engine::SceneManager::RegisterScene("ScreenTest", [](Engine::Scene& scene) {
+            Engine::ReadSceneFile(R"({"objects": [{"name": "Managers", "components": [
+                {"$type": "TalvexStateManager"},
+                {"$type": "TalvexScreenManager", "_fullScreenBlur": {"$obj": 2, "component": "TalvexOverlayLayer"}}],
+                "children": [{"id": 2, "name": "FullScreenBlur", "active": false,
+                              "components": [{"$type": "TalvexOverlayLayer"}]}]}]})",
+                                  "ScreenTest", scene);
+        });
+        Engine::SceneManager::LoadScene("ScreenTest");
+        screen = TalvexScreenManager::Instance();
+        blur = Engine::FindObjectOfType<TalvexOverlayLayer>(true);
+        screen->StartRoutine(screen->InitManager());
+        screen->WidthStateChanged.Add(Engine::EventKey::Tag(this), [this](TalvexWidthState o, TalvexWidthState n) {
+            widthChanges.emplace_back(o, n);
+        });
+    }
+    void Resize(int width, int height) {
+        rt.Platform().screenWidth = width;
+        rt.Platform().screenHeight = height;
+        rt.Step(1.0f / 60);
+    }
+};
+
+using Change = std::pair<TalvexWidthState, TalvexWidthState>;
+
+TEST(ScreenWidth, OnMobileEachResizeThatChangesTheClassRaisesOnceAndRefreshesTheView) {
+    ScreenWorld world(true, 1920, 1080);
+    EXPECT_EQ(world.screen->WidthState(), TalvexWidthState::WIDE) << "set from the screen at start-up";
+    world.widthChanges.clear();
+    world.views.refreshes = 0;
+
+    world.Resize(800, 1200);   // MEDIUM
+    world.Resize(820, 1200);   // still MEDIUM
+    world.Resize(820, 1200);   // no resize at all
+    world.Resize(500, 900);    // NARROW
+    world.Resize(1100, 900);   // LARGE
+    EXPECT_EQ(world.widthChanges, (std::vector<Change>{{TalvexWidthState::WIDE, TalvexWidthState::MEDIUM},
+                                                       {TalvexWidthState::MEDIUM, TalvexWidthState::NARROW},
+                                                       {TalvexWidthState::NARROW, TalvexWidthState::LARGE}}));
+    EXPECT_EQ(world.views.refreshes, 3);
+
+    // Logical pixels decide: at a ratio of 2, 1100 physical pixels are 550 wide.
+    world.screen->SetDevicePixelRatio(2.0f);
+    world.Resize(1100, 901);
+    EXPECT_EQ(world.screen->WidthState(), TalvexWidthState::NARROW);
+}
+
+TEST(ScreenWidth, OnDesktopTheClassIsStoredSilently) {
+    ScreenWorld world(false, 1920, 1080);
+    world.widthChanges.clear();
+    world.Resize(800, 1000);
+    EXPECT_EQ(world.screen->WidthState(), TalvexWidthState::MEDIUM);
+    EXPECT_TRUE(world.widthChanges.empty());
+    EXPECT_EQ(world.views.refreshes, 0);
+}
+
+TEST(ScreenPixelRatio, ClampsBelowOneIgnoresWhatIsNotAPositiveNumberAndRaisesOnChange) {
+    ScreenWorld world(true);
+    std::vector<std::pair<float, float>> raised;
+    world.screen->DevicePixelRatioChanged.Add(Engine::EventKey::Tag(&raised), [&](float o, float n) {
+        raised.emplace_back(o, n);
+    });
+    EXPECT_EQ(world.screen->DevicePixelRatio(), 1.0f) << "an unset ratio reads as 1";
+    struct Case {
+        float sent;
+        float reads;
+        bool ignored;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : std::vector<Case>{{2.0f, 2.0f, false},
+                                           {2.0f, 2.0f, false},
+                                           {0.5f, 1.0f, false},
+                                           {0.0f, 1.0f, true},
+                                           {-3.0f, 1.0f, true},
+                                           {nan, 1.0f, true},
+                                           {inf, 1.0f, true},
+                                           {3.0f, 3.0f, false}}) {
+        world.log.Clear();
+        world.screen->SetDevicePixelRatio(c.sent);
+        EXPECT_EQ(world.screen->DevicePixelRatio(), c.reads) << c.sent;
+        EXPECT_EQ(world.log.Count("not a positive number"), c.ignored ? 1u : 0u) << c.sent;
+    }
+    // 2 twice raises once; 0.5 stores 1; the ignored ones raise nothing.
+    EXPECT_EQ(raised, (std::vector<std::pair<float, float>>{{0.0f, 2.0f}, {2.0f, 1.0f}, {1.0f, 3.0f}}));
+
+    TalvexConstants::Constants()->Debug.ForceDevicePixelRatio = true;
+    TalvexConstants::Constants()->Screen.DefaultDevicePixelRatio = 1.5f;
+    EXPECT_EQ(world.screen->DevicePixelRatio(), 1.5f) << "the settings win over the host";
+    TalvexConstants::Constants()->Debug.ForceDevicePixelRatio = false;
+    TalvexConstants::Constants()->Screen.DefaultDevicePixelRatio = 1.0f;
+}
+
+TEST(ScreenModes, InteractionAndAlternateModesFollowPlatformLandscapeWidthAndAR) {
+    struct Case {
+        bool handheld;
+        bool landscape;
+        bool ar;
+        int width;  // logical pixels; MEDIUM below 1024, LARGE from it
+        Views::AlternateMode expected;
+    };
+    using A = Views::AlternateMode;
+    for (const Case& c : std::vector<Case>{{false, true, true, 800, A::Default},
+                                           {true, false, false, 800, A::Default},
+                                           {true, true, false, 800, A::Landscape},
+                                           {true, true, false, 1100, A::Default},
+                                           {true, false, true, 800, A::AR},
+                                           {true, true, true, 800, A::LandscapeAR},
+                                           {true, true, true, 1100, A::AR}}) {
+        ScreenWorld world(c.handheld, c.width, 700);
+        world.screen->IsLandscape = c.landscape;
+        world.screen->SetIsARMode(c.ar);
+        EXPECT_EQ(world.screen->AlternateMode(), c.expected) << c.handheld << c.landscape << c.ar << c.width;
+        EXPECT_EQ(world.screen->InteractionMode(),
+                  c.handheld ? Views::InteractionMode::Touch : Views::InteractionMode::Desktop);
+    }
+}
+
+TEST(ScreenScale, DesktopFollowsTheHeightMobileLandscapeTheGeometricMean) {
+    EXPECT_FLOAT_EQ(TalvexScreenManager::GetScale(1000, 2160, {1920, 1080}, 1.0f), 2.0f);
+    EXPECT_FLOAT_EQ(TalvexScreenManager::GetScale(3840, 1080, {1920, 1080}, 0.5f), std::sqrt(2.0f));
+    ScreenWorld desktop(false, 1000, 2160);
+    EXPECT_FLOAT_EQ(desktop.screen->GetReferenceScale(), 2.0f) << "twice the reference height, whatever the width";
+    EXPECT_FLOAT_EQ(desktop.screen->CurrentScale, 2.0f);
+}
+
+TEST(ScreenOrientation, NotFollowedBeforeStartUpCompletesThenATurnOnlyEverClearsTheLandscapeFlag) {
+    ScreenWorld world(true, 800, 1200);
+    world.screen->IsLandscape = true;
+    world.Resize(1200, 800);  // turned while the start-up still runs
+    EXPECT_TRUE(world.screen->IsLandscape);
+    world.screen->GetOrientation();  // what every frame does once started
+    EXPECT_FALSE(world.screen->IsLandscape);
+    world.screen->IsLandscape = true;
+    world.screen->GetOrientation();
+    EXPECT_TRUE(world.screen->IsLandscape) << "the same orientation again changes nothing";
+}
+
+TEST(ScreenBlur, HidingThenShowingAgainDuringTheFadeLeavesTheLayerShown) {
+    ScreenWorld world(true);
+    world.screen->ToggleFullscreenBlur(true);
+    EXPECT_TRUE(world.blur->GetGameObject()->ActiveSelf());
+    world.rt.StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(world.blur->Alpha, 1.0f);
+    world.screen->ToggleFullscreenBlur(false);
+    world.rt.StepSeconds(0.1);
+    EXPECT_LT(world.blur->Alpha, 1.0f);
+    world.screen->ToggleFullscreenBlur(true);
+    world.rt.StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(world.blur->Alpha, 1.0f);
+    EXPECT_TRUE(world.blur->GetGameObject()->ActiveSelf()) << "the stopped fade-out never hides it";
+    world.screen->ToggleFullscreenBlur(false);
+    world.rt.StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(world.blur->Alpha, 0.0f);
+    EXPECT_FALSE(world.blur->GetGameObject()->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace Talvex::Screen
