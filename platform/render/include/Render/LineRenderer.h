@@ -1,0 +1,23 @@
+#pragma once
+// A polyline in the scene object's space, drawn unlit (one pixel wide on this backend).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Engine/Component.h"
+
+namespace Render {
+
+class LineRenderer : public Engine::Component {
+public:
+    std::vector<glm::vec3> Positions;
+    glm::vec4 Color{1.0f};
+    bool Loop = false;
+    std::string Layer = "Default";
+    // Bump after changing Positions so the renderer uploads them again.
+    std::uint64_t Revision = 0;
+};
+
+}  // namespace Render
