@@ -165,7 +165,7 @@ struct RenderSystem::Impl {
         unsigned layer = 1;
         // Instances by slot name: a variant switch back and forth only rebinds.
         std::map<std::string, InstanceState> instances;
-        std::vector<fl::MaterialInstance*> bound;
+        std::vector<std::size_t> drawn;  // mesh parts with geometry, one per Filament primitive
         std::vector<std::string> slotNames;
     };
     std::unordered_map<std::uint64_t, RendererState> renderers;
@@ -218,6 +218,9 @@ struct RenderSystem::Impl {
     bool SetFloat(fl::MaterialInstance* mi, const MaterialEntry& m, const std::string& param, float v);
     bool SetColor(fl::MaterialInstance* mi, const MaterialEntry& m, const std::string& param, const glm::vec4& v);
 
+    InstanceState& InstanceFor(RendererState& s, const MaterialSlotSetup& setup);
+    void Build(RendererState& s, MeshRenderer& r, const MeshData& mesh, unsigned layer);
+    void Rebind(RendererState& s, MeshRenderer& r);
     void SyncRenderers();
     void SyncLights();
     void SyncLines();
@@ -473,9 +476,13 @@ fl::Texture* RenderSystem::Impl::TextureForImage(const std::shared_ptr<const Ima
 
 const std::vector<RenderSystem::Impl::GpuPart>& RenderSystem::Impl::Upload(const MeshData& mesh) {
     auto& parts = meshes[&mesh];
-    if (!parts.empty() || mesh.parts.empty()) return parts;
+    if (parts.size() == mesh.parts.size()) return parts;
     for (const SubMesh& sm : mesh.parts) {
         GpuPart p;
+        if (sm.indices.empty() || sm.vertices.empty()) {
+            parts.push_back(p);
+            continue;
+        }
         const auto stride = static_cast<std::uint8_t>(sizeof(Vertex));
         p.vb = fl::VertexBuffer::Builder()
                    .vertexCount(static_cast<std::uint32_t>(sm.vertices.size()))
@@ -540,7 +547,7 @@ fl::MaterialInstance* RenderSystem::Impl::MakeInstance(const MaterialSlotSetup& 
 void RenderSystem::Impl::ApplyProperties(RendererState& state, MeshRenderer& r) {
     const auto sources = r.GetGameObject()->GetComponents<MaterialProperties>();
     if (sources.empty()) return;
-    for (std::size_t i = 0; i < state.bound.size(); ++i) {
+    for (std::size_t i = 0; i < state.slotNames.size(); ++i) {
         const std::string& slot = state.slotNames[i];
         const InstanceState& inst = state.instances[slot];
         const MaterialEntry& m = materials.at(inst.kind);
@@ -578,6 +585,62 @@ void RenderSystem::Impl::ApplyProperties(RendererState& state, MeshRenderer& r) 
 
 // ---- per-frame sync ----
 
+RenderSystem::Impl::InstanceState& RenderSystem::Impl::InstanceFor(RendererState& s, const MaterialSlotSetup& setup) {
+    auto& inst = s.instances[setup.Name];
+    if (inst.instance && inst.kind != setup.Kind) {
+        engine->destroy(inst.instance);
+        inst.instance = nullptr;
+    }
+    if (!inst.instance) inst = {MakeInstance(setup), setup.Kind};
+    return inst;
+}
+
+void RenderSystem::Impl::Build(RendererState& s, MeshRenderer& r, const MeshData& mesh, unsigned layer) {
+    auto& rm = engine->getRenderableManager();
+    if (s.inScene) scene->remove(s.entity);
+    s.inScene = false;
+    if (rm.hasComponent(s.entity)) rm.destroy(s.entity);
+    if (r.Mesh) meshOwners[&mesh] = r.Mesh;
+    s.mesh = &mesh;
+    s.layer = layer;
+    s.drawn.clear();
+    s.slotNames.clear();
+    const auto& parts = Upload(mesh);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].indexCount > 0) s.drawn.push_back(i);
+    if (s.drawn.empty()) return;
+    fl::RenderableManager::Builder b(s.drawn.size());
+    fl::Box box = parts[s.drawn[0]].box;
+    for (std::size_t j = 0; j < s.drawn.size(); ++j) {
+        const std::size_t i = s.drawn[j];
+        const MaterialSlotSetup setup = i < r.Materials.size() ? r.Materials[i] : MaterialSlotSetup{};
+        auto& inst = InstanceFor(s, setup);
+        s.slotNames.push_back(setup.Name);
+        b.geometry(j, fl::RenderableManager::PrimitiveType::TRIANGLES, parts[i].vb, parts[i].ib, 0, parts[i].indexCount);
+        b.material(j, inst.instance);
+        // Transparent parts (glass) draw after the opaque ones of the same object.
+        if (setup.Kind == Shader::Glass) b.blendOrder(j, 1);
+        box.unionSelf(parts[i].box);
+    }
+    b.boundingBox(box).layerMask(0xFF, static_cast<std::uint8_t>(layer)).castShadows(false).receiveShadows(false);
+    b.build(*engine, s.entity);
+}
+
+// Only materials changed (a variant switch): swap instances in place.
+void RenderSystem::Impl::Rebind(RendererState& s, MeshRenderer& r) {
+    auto& rm = engine->getRenderableManager();
+    if (!rm.hasComponent(s.entity)) return;
+    const auto ri = rm.getInstance(s.entity);
+    for (std::size_t j = 0; j < s.drawn.size(); ++j) {
+        const std::size_t i = s.drawn[j];
+        const MaterialSlotSetup setup = i < r.Materials.size() ? r.Materials[i] : MaterialSlotSetup{};
+        const auto& current = s.instances[s.slotNames[j]];
+        if (setup.Name == s.slotNames[j] && current.kind == setup.Kind) continue;
+        rm.setMaterialInstanceAt(ri, j, InstanceFor(s, setup).instance);
+        s.slotNames[j] = setup.Name;
+    }
+}
+
 void RenderSystem::Impl::SyncRenderers() {
     auto& tm = engine->getTransformManager();
     auto& rm = engine->getRenderableManager();
@@ -593,40 +656,12 @@ void RenderSystem::Impl::SyncRenderers() {
             s.entity = utils::EntityManager::get().create();
             tm.create(s.entity);
         }
-        if (s.revision != r->Revision || s.mesh != mesh || s.layer != layer) {
-            if (s.inScene) scene->remove(s.entity);
-            s.inScene = false;
-            if (rm.hasComponent(s.entity)) rm.destroy(s.entity);
-            if (r->Mesh) meshOwners[mesh] = r->Mesh;
-            const auto& parts = Upload(*mesh);
-            s.bound.clear();
-            s.slotNames.clear();
-            if (!parts.empty()) {
-                fl::RenderableManager::Builder b(parts.size());
-                fl::Box box = parts[0].box;
-                for (std::size_t i = 0; i < parts.size(); ++i) {
-                    MaterialSlotSetup setup = i < r->Materials.size() ? r->Materials[i] : MaterialSlotSetup{};
-                    auto& inst = s.instances[setup.Name];
-                    if (inst.instance && inst.kind != setup.Kind) {
-                        engine->destroy(inst.instance);
-                        inst.instance = nullptr;
-                    }
-                    if (!inst.instance) inst = {MakeInstance(setup), setup.Kind};
-                    s.bound.push_back(inst.instance);
-                    s.slotNames.push_back(setup.Name);
-                    b.geometry(i, fl::RenderableManager::PrimitiveType::TRIANGLES, parts[i].vb, parts[i].ib, 0,
-                               parts[i].indexCount);
-                    b.material(i, inst.instance);
-                    box.unionSelf(parts[i].box);
-                    if (setup.Kind == Shader::Glass) b.blendOrder(i, 1);
-                }
-                b.boundingBox(box).layerMask(0xFF, static_cast<std::uint8_t>(layer)).castShadows(false).receiveShadows(false);
-                b.build(*engine, s.entity);
-            }
-            s.revision = r->Revision;
-            s.mesh = mesh;
-            s.layer = layer;
+        if (s.mesh != mesh || s.layer != layer) {
+            Build(s, *r, *mesh, layer);
+        } else if (s.revision != r->Revision) {
+            Rebind(s, *r);
         }
+        s.revision = r->Revision;
         tm.setTransform(tm.getInstance(s.entity), WorldToGl(r->GetTransform().LocalToWorld()));
         const bool visible = r->IsActiveAndEnabled() && rm.hasComponent(s.entity);
         if (visible != s.inScene) {
