@@ -1,32 +1,287 @@
+#include <cstdlib>
+#include <set>
+
 #include <gtest/gtest.h>
 
-#include "Engine/GameObject.h"
-#include "Engine/Log.h"
-#include "Engine/Runtime.h"
-#include "Engine/Scene.h"
-#include "Render/Camera.h"
-#include "Render/Light.h"
-#include "Render/MeshRenderer.h"
-#include "Render/RenderSystem.h"
+#include "Kavra/MaterialSlot.h"
+#include "Kavra/SceneActions.h"
+#include "Render/LineRenderer.h"
+#include "Render/Model.h"
+#include "Render/Texture2D.h"
+#include "RenderFixture.h"
 
-TEST(Render, Smoke) {
+using namespace RenderTest;
+
+namespace {
+
+bool IsGreen(std::array<int, 4> p) { return p[1] > 200 && p[0] < 40 && p[2] < 40; }
+bool IsRed(std::array<int, 4> p) { return p[0] > 200 && p[1] < 40 && p[2] < 40; }
+bool IsBlue(std::array<int, 4> p) { return p[2] > 200 && p[0] < 40 && p[1] < 40; }
+
+}  // namespace
+
+// ---- golden images ----
+
+using RenderGolden = RenderFixture;
+
+TEST_F(RenderGolden, LitShapesWithLines) {
+    AddCamera({0, 1.2f, -4}, {0, 0.3f, 0});
+    AddSun({0.9f, 0.5f, 0});
+    AddShape("Floor", Render::Shape::Plane, Render::Shader::Rubber, {0.35f, 0.35f, 0.35f, 1}, {0, -0.5f, 0}, glm::vec3(0.3f));
+    AddShape("Paint", Render::Shape::Sphere, Render::Shader::CarPaint, {0.8f, 0.05f, 0.05f, 1}, {-1.1f, 0, 0});
+    auto* chrome = AddShape("Chrome", Render::Shape::Cube, Render::Shader::Metal, {0.9f, 0.9f, 0.9f, 1}, {0.1f, 0, 0}, glm::vec3(0.8f));
+    chrome->Materials[0].Metallic = 1.0f;
+    chrome->Materials[0].Smoothness = 0.8f;
+    AddShape("Seat", Render::Shape::Sphere, Render::Shader::Fabric, {0.2f, 0.3f, 0.7f, 1}, {1.2f, 0, 0}, glm::vec3(0.8f));
+    auto* line = Engine::CreateGameObject("Outline")->AddComponent<Render::LineRenderer>();
+    line->Positions = {{-1.8f, 0.8f, 0}, {1.8f, 0.8f, 0}, {1.8f, 1.0f, 0}, {-1.8f, 1.0f, 0}};
+    line->Loop = true;
+    line->Color = {1, 0.9f, 0.2f, 1};
+    EXPECT_TRUE(MatchesGolden("lit-shapes", Capture()));
+}
+
+// The overlay camera draws only its layer, on top of the base camera's image without clearing it.
+TEST_F(RenderGolden, OverlayStackAndCullingMasks) {
+    UseLinearToneMapping();
+    auto* base = AddCamera({0, 0, -4}, {0, 0, 0});
+    base->CullingMask = {"Default"};
+    auto* overlayObject = Engine::CreateGameObject("Overlay camera");
+    overlayObject->GetTransform().localPosition = {0, 0, -4};
+    auto* overlay = overlayObject->AddComponent<Render::Camera>();
+    overlay->Type = Render::Camera::RenderType::Overlay;
+    overlay->CullingMask = {"Overlay"};
+    base->Stack.push_back(overlay);
+    AddShape("Back", Render::Shape::Cube, Render::Shader::Unlit, {0, 0, 1, 1}, {0, 0, 2}, {3, 3, 0.1f});
+    // In front of the back quad but only in the overlay's layer.
+    auto* front = AddShape("Front", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0.6f, 0, 0}, glm::vec3(0.6f));
+    front->Layer = "Overlay";
+    // Drawn by nobody: its layer is in neither mask.
+    AddShape("Hidden", Render::Shape::Cube, Render::Shader::Unlit, {0, 1, 0, 1}, {-0.6f, 0, 0}, glm::vec3(0.6f))->Layer = "Hidden";
+
+    const auto image = Capture(base);
+    EXPECT_TRUE(MatchesGolden("overlay-stack", image));
+    // The overlay cube sits right of centre (+X is right in our space), the hidden one left.
+    EXPECT_TRUE(IsRed(Pixel(image, Width / 2 + 28, Height / 2))) << "overlay not drawn";
+    EXPECT_TRUE(IsBlue(Pixel(image, Width / 2 - 28, Height / 2))) << "hidden layer drawn";
+    EXPECT_TRUE(IsBlue(Pixel(image, Width / 2, Height / 2 - 30))) << "overlay cleared the base image";
+
+    overlay->SetEnabled(false);
+    EXPECT_TRUE(IsBlue(Pixel(Capture(base), Width / 2 + 28, Height / 2))) << "a disabled overlay still draws";
+}
+
+// ---- named material properties and scene actions ----
+
+using RenderMaterials = RenderFixture;
+
+TEST_F(RenderMaterials, SceneActionsChangeWhatIsDrawn) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    auto* body = AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0, 0, 0});
+    auto* slot = body->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+    slot->Material = "Body";
+    ASSERT_TRUE(IsRed(Center(Capture())));
+
+    Engine::GameObject& root = *body->GetGameObject();
+    const Kavra::SceneActionContext context{root, "Paint", "color-c04"};
+    Kavra::SetMaterialColor paint;
+    paint.Targets = {"."};
+    paint.Property = "_BaseColor";
+    paint.Value = {0, 1, 0, 1};
+    paint.Apply(context);
+    EXPECT_TRUE(IsGreen(Center(Capture()))) << "the colour set through the action is not drawn";
+
+    // A slot naming another material leaves this one alone.
+    Kavra::SetMaterialColor other = paint;
+    other.Material = "Rim";
+    other.Value = {0, 0, 1, 1};
+    other.Apply(context);
+    EXPECT_TRUE(IsGreen(Center(Capture())));
+
+    Kavra::SetObjectsActive hide;
+    hide.Targets = {"."};
+    hide.Active = false;
+    hide.Apply(context);
+    const auto hidden = Center(Capture());
+    EXPECT_FALSE(IsGreen(hidden));
+    EXPECT_LT(hidden[1], 60) << "an inactive object is still drawn";
+}
+
+TEST_F(RenderMaterials, FloatPropertiesMapOntoTheShader) {
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    AddSun({0.3f, 0.2f, 0});
+    auto* ball = AddShape("Paint", Render::Shape::Sphere, Render::Shader::Lamp, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0}, glm::vec3(2));
+    auto* slot = ball->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+    const auto before = Center(Capture());
+    slot->SetColor("_EmissionColor", {1, 1, 1, 1});
+    slot->SetFloat("_Smoothness", 0.9f);
+    const auto after = Center(Capture());
+    EXPECT_GT(after[0] + after[1] + after[2], before[0] + before[1] + before[2] + 100) << "emission not drawn";
+}
+
+TEST_F(RenderMaterials, UnknownPropertyAndMissingTextureAreOneLineEach) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    auto* body = AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0, 0, 0});
+    auto* slot = body->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+    slot->SetFloat("_Sparkle", 2.0f);
+    slot->SetTexture("_BaseMap", "Images/NoSuchImage.png");
+    slot->SetColor("_BaseColor", {0, 1, 0, 1});
+    Engine::LogCapture log;
+    Capture();
+    const auto image = Capture();
+    EXPECT_EQ(log.Count("'_Sparkle'"), 1u);
+    EXPECT_EQ(log.Count("NoSuchImage.png"), 1u);
+    EXPECT_TRUE(IsGreen(Center(image))) << "the valid property must still apply";
+}
+
+// ---- captures and encoding ----
+
+using RenderCapture = RenderFixture;
+
+TEST_F(RenderCapture, PngHasTheSizeAndIsNotFlat) {
+    AddCamera({0, 0.5f, -3}, {0, 0, 0});
+    AddSun({0.7f, 0.6f, 0});
+    AddShape("Paint", Render::Shape::Sphere, Render::Shader::CarPaint, {0.1f, 0.3f, 0.8f, 1}, {0, 0, 0}, glm::vec3(1.5f));
+    runtime->Step(1.0f / 60);
+    const auto path = OutDir() / "main-camera.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(Render::RenderMainCameraToPng(*runtime, path, 200, 120));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto image = Render::DecodeImage(bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 200);
+    EXPECT_EQ(image->height, 120);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < image->pixels.size(); i += 4)
+        colours.insert(image->pixels[i] | image->pixels[i + 1] << 8 | image->pixels[i + 2] << 16);
+    EXPECT_GT(colours.size(), 50u) << "a lit sphere shades smoothly";
+
+    auto texture = system->CaptureToTexture(Render::Camera::Main(), 64, 32);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 64);
+    EXPECT_EQ(texture->Height(), 32);
+    const auto jpeg = Render::EncodeJpeg(Render::Image{64, 32, texture->Pixels()});
+    auto decoded = Render::DecodeImage(jpeg);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 64);
+    const auto a = texture->GetPixel(32, 16);
+    EXPECT_NEAR(int(decoded->pixels[(16 * 64 + 32) * 4 + 2]), int(a[2]), 24);
+}
+
+TEST_F(RenderCapture, BadRequestsAreRefusedWithOneLine) {
+    auto* camera = AddCamera({0, 0, -3}, {0, 0, 0});
+    struct Case {
+        int width, height;
+    };
+    for (Case c : {Case{0, 10}, Case{10, -1}, Case{Render::MaxCaptureSide + 1, 16}}) {
+        Engine::LogCapture log;
+        EXPECT_FALSE(system->Capture(camera, c.width, c.height)) << c.width << "x" << c.height;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+    }
+    Engine::LogCapture log;
+    EXPECT_FALSE(system->Capture(nullptr, 16, 16));
+    EXPECT_EQ(log.Count("camera is missing"), 1u);
+    EXPECT_TRUE(system->Capture(camera, 16, 16)) << "rendering goes on after refused requests";
+}
+
+// ---- models ----
+
+using RenderModels = RenderFixture;
+
+TEST_F(RenderModels, VariantSwitchChangesTheDrawnMaterial) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    RenderTest::GlbBuilder glb;
+    const int red = glb.AddMaterial("Paint red", {1, 0, 0, 1});
+    const int green = glb.AddMaterial("Paint green", {0, 1, 0, 1});
+    const int blue = glb.AddMaterial("Paint blue", {0, 0, 1, 1});
+    glb.AddVariant("Green");
+    glb.AddVariant("Blue");
+    glb.AddQuad("Body", {0, 0, 0}, red, {{green, {0}}, {blue, {1}}});
+    auto* root = Render::LoadModelFromMemory(glb.Build(), "Car", {});
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->Find("Body"), nullptr);
+    auto* model = root->GetComponent<Render::Model>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Variants(), (std::vector<std::string>{"Green", "Blue"}));
+    EXPECT_TRUE(IsRed(Center(Capture())));
+
+    ASSERT_TRUE(model->SelectVariant("Green"));
+    EXPECT_TRUE(IsGreen(Center(Capture())));
+    ASSERT_TRUE(model->SelectVariant("Blue"));
+    EXPECT_TRUE(IsBlue(Center(Capture())));
+
+    Engine::LogCapture log;
+    EXPECT_FALSE(model->SelectVariant("Purple"));
+    EXPECT_EQ(log.Count("Purple"), 1u);
+    EXPECT_TRUE(IsBlue(Center(Capture())));
+
+    // Slots carry the glTF material names, so scene actions address the drawn one.
+    auto* slot = root->Find("Body")->AddComponent<Kavra::MaterialSlot>();
+    slot->Material = "Paint blue";
+    slot->SetColor("_BaseColor", {1, 0, 0, 1});
+    EXPECT_TRUE(IsRed(Center(Capture())));
+}
+
+TEST_F(RenderModels, BrokenFilesAreOneLineAndTheSceneDrawsOn) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {0, 1, 0, 1}, {0, 0, 0});
+    const std::string missingBuffer =
+        R"({"asset":{"version":"2.0"},"buffers":[{"uri":"nowhere.bin","byteLength":64}],"nodes":[{"name":"A"}]})";
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"not JSON", {'{', 'x', '"', ':'}},
+        {"truncated GLB", {'g', 'l', 'T', 'F', 2, 0, 0, 0, 200, 0, 0, 0}},
+        {"missing buffer", {missingBuffer.begin(), missingBuffer.end()}},
+    };
+    for (const Case& c : cases) {
+        Engine::LogCapture log;
+        EXPECT_EQ(Render::LoadModelFromMemory(c.bytes, "Broken", OutDir()), nullptr) << c.what;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u) << c.what;
+    }
+    EXPECT_TRUE(IsGreen(Center(Capture())));
+}
+
+// ---- without a GPU ----
+
+TEST(RenderCamera, ViewportPointsWithoutRendering) {
     Engine::Runtime runtime;
     Engine::SceneManager::CreateScene("Main");
-    auto* rs = Render::RenderSystem::Enable(runtime);
-    ASSERT_NE(rs, nullptr);
-    auto* cam = Engine::CreateGameObject("Camera");
-    cam->GetTransform().localPosition = {0, 0, -3};
-    auto* c = cam->AddComponent<Render::Camera>();
-    c->BackgroundColor = {0.2f, 0.3f, 0.5f, 1};
-    auto* cube = Engine::CreateGameObject("Cube");
-    auto* mr = cube->AddComponent<Render::MeshRenderer>();
-    mr->BuiltinShape = Render::Shape::Sphere;
-    mr->Materials[0].BaseColor = {1, 0, 0, 1};
-    auto* sun = Engine::CreateGameObject("Sun");
-    sun->AddComponent<Render::Light>();
-    sun->GetTransform().localRotation = glm::quat(glm::vec3(0.6f, 0.4f, 0));
-    runtime.Step(1.0f / 60);
-    auto img = rs->Capture(c, 320, 180);
-    ASSERT_TRUE(img);
-    Render::WriteImage(*img, "/tmp/smoke.png");
+    auto* go = Engine::CreateGameObject("Camera");
+    go->GetTransform().localPosition = {0, 0, -5};
+    auto* camera = go->AddComponent<Render::Camera>();
+    const glm::vec3 ahead = camera->WorldToViewportPoint({0, 0, 0}, 16.0f / 9.0f);
+    EXPECT_NEAR(ahead.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(ahead.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(ahead.z, 5.0f, 1e-4f);
+    // +X is to the right of a camera looking along +Z, +Y is up.
+    const glm::vec3 rightUp = camera->WorldToViewportPoint({1, 1, 0}, 1.0f);
+    EXPECT_GT(rightUp.x, 0.5f);
+    EXPECT_GT(rightUp.y, 0.5f);
+    EXPECT_EQ(Render::Camera::Main(), camera);
+    EXPECT_EQ(Render::Layers::Mask({}), 0xFFu);
+    EXPECT_EQ(Render::Layers::Mask({"Default"}), 1u);
+    EXPECT_NE(Render::Layers::Bit("UI"), 1u);
+    // Rendering was never asked for: nothing of Filament exists.
+    EXPECT_EQ(Render::RenderSystem::Get(), nullptr);
+}
+
+TEST(RenderWithoutDisplay, EnableFailsWithOneLine) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved ? saved : "";
+    unsetenv("DISPLAY");
+    {
+        Engine::Runtime runtime;
+        Engine::LogCapture log;
+        EXPECT_EQ(Render::RenderSystem::Enable(runtime), nullptr);
+        EXPECT_EQ(log.Count("Rendering unavailable"), 1u);
+        EXPECT_FALSE(Render::RenderMainCameraToPng(runtime, "/nonexistent/x.png", 8, 8));
+        runtime.Step(1.0f / 60);
+    }
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
 }

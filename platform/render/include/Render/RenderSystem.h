@@ -33,14 +33,16 @@ struct PostProcessing {
     bool FilmicToneMapping = true;
 };
 
-// Image-based lighting and background. With no KTX files the environment is generated:
-// a uniform ambient light of AmbientColor and a skybox of SkyColor.
+// Image-based lighting and background. Without KTX files (or when they do not load) the
+// environment is generated: a sky-to-ground gradient lights and reflects the scene.
 struct Environment {
     std::filesystem::path IblKtx;     // cmgen's *_ibl.ktx
     std::filesystem::path SkyboxKtx;  // cmgen's *_skybox.ktx
     float Intensity = 30000.0f;
-    glm::vec3 AmbientColor{1.0f};
-    glm::vec4 SkyColor{0.0f};  // alpha 0: no skybox, cameras clear to their background colour
+    glm::vec3 SkyColor{0.55f, 0.65f, 0.8f};  // linear RGB
+    glm::vec3 GroundColor{0.2f, 0.19f, 0.18f};
+    // Draw the environment behind the scene; otherwise cameras clear to their background colour.
+    bool ShowSkybox = false;
 };
 
 // Sides larger than this are refused by captures.
