@@ -44,12 +44,12 @@ TEST_F(RenderGolden, LitShapesWithLines) {
 TEST_F(RenderGolden, OverlayStackAndCullingMasks) {
     UseLinearToneMapping();
     auto* base = AddCamera({0, 0, -4}, {0, 0, 0});
-    base->CullingMask = {"Default"};
+    base->CullingMask = Render::Layers::Mask({"Default"});
     auto* overlayObject = Engine::CreateGameObject("Overlay camera");
     overlayObject->GetTransform().localPosition = {0, 0, -4};
     auto* overlay = overlayObject->AddComponent<Render::Camera>();
     overlay->Type = Render::Camera::RenderType::Overlay;
-    overlay->CullingMask = {"Overlay"};
+    overlay->CullingMask = Render::Layers::Mask({"Overlay"});
     base->Stack.push_back(overlay);
     AddShape("Back", Render::Shape::Cube, Render::Shader::Unlit, {0, 0, 1, 1}, {0, 0, 2}, {3, 3, 0.1f});
     // In front of the back quad but only in the overlay's layer.
@@ -132,6 +132,36 @@ TEST_F(RenderMaterials, UnknownPropertyAndMissingTextureAreOneLineEach) {
     EXPECT_EQ(log.Count("'_Sparkle'"), 1u);
     EXPECT_EQ(log.Count("NoSuchImage.png"), 1u);
     EXPECT_TRUE(IsGreen(Center(image))) << "the valid property must still apply";
+}
+
+TEST_F(RenderMaterials, TextureByContentPath) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    auto* body = AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {1, 1, 1, 1}, {0, 0, 0});
+    Render::Image blue{2, 2, {}};
+    for (int i = 0; i < 4; ++i) blue.pixels.insert(blue.pixels.end(), {0, 0, 255, 255});
+    const auto path = OutDir() / "blue.png";
+    ASSERT_TRUE(Render::WriteImage(blue, path.string()));
+    ASSERT_GT(Center(Capture())[1], 200) << "white before the texture";
+    body->GetGameObject()->AddComponent<Kavra::MaterialSlot>()->SetTexture("_BaseMap", path.string());
+    EXPECT_TRUE(IsBlue(Center(Capture()))) << "the texture named by the slot is not drawn";
+}
+
+// A spot light lights what it points at and leaves the rest dark.
+TEST_F(RenderMaterials, SpotLightLightsItsCone) {
+    system->SetEnvironment({.Intensity = 0.0f});
+    AddCamera({0, 0, -4}, {0, 0, 0});
+    AddShape("Wall", Render::Shape::Cube, Render::Shader::Leather, {1, 1, 1, 1}, {0, 0, 1}, {8, 5, 0.1f});
+    auto* go = Engine::CreateGameObject("Spot");
+    go->GetTransform().localPosition = {-1.5f, 0, -1};
+    auto* spot = go->AddComponent<Render::Light>();
+    spot->Type = Render::Light::LightType::Spot;
+    spot->Intensity = 200000.0f;
+    spot->SpotAngle = 30.0f;
+    spot->InnerSpotAngle = 20.0f;
+    const auto image = Capture();
+    const auto lit = Pixel(image, Width / 2 - 60, Height / 2), dark = Pixel(image, Width / 2 + 80, Height / 2);
+    EXPECT_GT(lit[0], dark[0] + 60) << "lit " << lit[0] << ", outside the cone " << dark[0];
 }
 
 // ---- captures and encoding ----
@@ -264,9 +294,15 @@ TEST(RenderCamera, ViewportPointsWithoutRendering) {
     EXPECT_GT(rightUp.x, 0.5f);
     EXPECT_GT(rightUp.y, 0.5f);
     EXPECT_EQ(Render::Camera::Main(), camera);
-    EXPECT_EQ(Render::Layers::Mask({}), 0xFFu);
     EXPECT_EQ(Render::Layers::Mask({"Default"}), 1u);
-    EXPECT_NE(Render::Layers::Bit("UI"), 1u);
+    const std::uint32_t ui = Render::Layers::Bit("UI"), hotspot = Render::Layers::Bit("Hotspot");
+    EXPECT_EQ(Render::Layers::Mask({"UI", "Hotspot", "UI"}), ui | hotspot);
+    EXPECT_NE(ui, hotspot);
+    EXPECT_EQ(Render::Layers::Bit("UI"), ui) << "a name keeps its bit";
+    for (const char* name : {"L4", "L5", "L6", "L7", "L8"}) Render::Layers::Bit(name);
+    Engine::LogCapture log;
+    EXPECT_EQ(Render::Layers::Bit("Ninth"), 1u) << "past eight layers a name draws as the default layer";
+    EXPECT_EQ(log.Count("Ninth"), 1u);
     // Rendering was never asked for: nothing of Filament exists.
     EXPECT_EQ(Render::RenderSystem::Get(), nullptr);
 }

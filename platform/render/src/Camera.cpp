@@ -31,7 +31,7 @@ LayerNames& Names() {
 constexpr std::size_t MaxLayers = 8;
 }  // namespace
 
-unsigned Layers::Bit(const std::string& name) {
+std::uint32_t Layers::Bit(const std::string& name) {
     auto& names = Names().names;
     auto it = std::find(names.begin(), names.end(), name);
     if (it != names.end()) return 1u << (it - names.begin());
@@ -43,9 +43,8 @@ unsigned Layers::Bit(const std::string& name) {
     return 1u << (names.size() - 1);
 }
 
-unsigned Layers::Mask(const std::vector<std::string>& names) {
-    if (names.empty()) return 0xFFu;
-    unsigned mask = 0;
+std::uint32_t Layers::Mask(const std::vector<std::string>& names) {
+    std::uint32_t mask = 0;
     for (const auto& n : names) mask |= Bit(n);
     return mask;
 }

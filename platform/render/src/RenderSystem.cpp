@@ -869,7 +869,7 @@ void RenderSystem::Impl::ConfigureView(CameraState& s, Camera& c, int width, int
     s.view->setViewport({x, y, w, h});
     s.camera->setProjection(c.FieldOfView, double(w) / double(h), c.NearClipPlane, c.FarClipPlane);
     s.camera->setModelMatrix(WorldToGl(c.GetTransform().LocalToWorld()));
-    s.view->setVisibleLayers(0xFF, static_cast<std::uint8_t>(Layers::Mask(c.CullingMask)));
+    s.view->setVisibleLayers(0xFF, static_cast<std::uint8_t>(c.CullingMask & 0xFFu));
     s.view->setBlendMode(c.Type == Camera::RenderType::Overlay ? fl::View::BlendMode::TRANSLUCENT
                                                                : fl::View::BlendMode::OPAQUE);
     s.view->setPostProcessingEnabled(post.Enabled);

@@ -2,6 +2,7 @@
 // The engine camera: plain data read by the renderer each frame, usable without a GPU.
 // A camera rig writes the transform of its scene object; the camera looks along the
 // object's forward axis (+Z) with +Y up.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ public:
     float FieldOfView = 60.0f;  // vertical, degrees
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000.0f;
-    // Layers this camera draws, by name; empty draws every layer.
-    std::vector<std::string> CullingMask;
+    // Bits of the layers this camera draws (Layers::Mask({"Hotspot"})); all by default.
+    std::uint32_t CullingMask = 0xFFFFFFFFu;
     // Base cameras clear and draw in Depth order; each then draws its Stack of overlay
     // cameras in order, on top and without clearing.
     RenderType Type = RenderType::Base;
@@ -56,9 +57,9 @@ public:
 namespace Layers {
 // Bit of a layer name, assigned on first use; "Default" is bit 0. A ninth name is one log line
 // and shares the default layer.
-unsigned Bit(const std::string& name);
-// Mask of a camera's culling mask (all bits when empty).
-unsigned Mask(const std::vector<std::string>& names);
+std::uint32_t Bit(const std::string& name);
+// The bits of the named layers together.
+std::uint32_t Mask(const std::vector<std::string>& names);
 }  // namespace Layers
 
 }  // namespace Render
