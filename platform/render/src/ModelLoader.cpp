@@ -27,6 +27,7 @@ struct ModelData {
         Engine::Handle<MeshRenderer> renderer;
         std::size_t part = 0;
         int defaultMaterial = -1;
+        int current = -1;  // the material the renderer has now
         std::vector<int> byVariant;  // glTF material per variant, -1: the default
     };
     std::vector<Mapping> mappings;
@@ -49,11 +50,13 @@ bool Model::SelectVariant(const std::string& variant) {
     }
     const auto v = static_cast<std::size_t>(it - names.begin());
     static const MaterialSlotSetup fallback{};
-    for (const auto& m : Data->mappings) {
+    for (auto& m : Data->mappings) {
         MeshRenderer* r = m.renderer.Get();
         if (!r || m.part >= r->Materials.size()) continue;
         const int index = v < m.byVariant.size() && m.byVariant[v] >= 0 ? m.byVariant[v] : m.defaultMaterial;
+        if (index == m.current) continue;
         r->Materials[m.part] = index >= 0 ? Data->materials[static_cast<std::size_t>(index)] : fallback;
+        m.current = index;
         ++r->Revision;
     }
     selected_ = variant;
@@ -254,6 +257,7 @@ struct Builder {
             mapping.renderer = r;
             mapping.part = part++;
             mapping.defaultMaterial = mat;
+            mapping.current = mat;
             mapping.byVariant.assign(data.variants.size(), -1);
             if (auto ext = prim.extensions.find("KHR_materials_variants"); ext != prim.extensions.end()) {
                 const auto& list = ext->second.Get("mappings");

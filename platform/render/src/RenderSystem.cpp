@@ -129,6 +129,7 @@ struct RenderSystem::Impl {
     int swapWidth = 0, swapHeight = 0;
     int outputWidth = 0, outputHeight = 0;
     std::uint64_t frames = 0;
+    std::uint64_t syncs = 0;
     PostProcessing post;
     fl::ColorGrading* grading = nullptr;
     bool gradingFilmic = false;
@@ -161,6 +162,7 @@ struct RenderSystem::Impl {
         utils::Entity entity;
         bool inScene = false;
         std::uint64_t revision = ~0ull;
+        std::uint64_t seen = 0;  // the sync that last found the component
         const MeshData* mesh = nullptr;
         unsigned layer = 1;
         // Instances by slot name: a variant switch back and forth only rebinds.
@@ -175,6 +177,7 @@ struct RenderSystem::Impl {
         utils::Entity entity;
         Light::LightType type{};
         bool inScene = false;
+        std::uint64_t seen = 0;
     };
     std::unordered_map<std::uint64_t, LightState> lights;
 
@@ -186,6 +189,7 @@ struct RenderSystem::Impl {
         std::uint64_t revision = ~0ull;
         std::size_t count = 0;
         bool inScene = false;
+        std::uint64_t seen = 0;
         fl::MaterialInstance* instance = nullptr;
     };
     std::unordered_map<std::uint64_t, LineState> lines;
@@ -284,6 +288,7 @@ void RenderSystem::SetEnvironment(const Environment& environment) { impl_->SetEn
 std::uint64_t RenderSystem::FramesDrawn() const { return impl_->frames; }
 
 void RenderSystem::Sync() {
+    ++impl_->syncs;
     impl_->SyncRenderers();
     impl_->SyncLights();
     impl_->SyncLines();
@@ -635,7 +640,8 @@ void RenderSystem::Impl::Rebind(RendererState& s, MeshRenderer& r) {
     const auto ri = rm.getInstance(s.entity);
     for (std::size_t j = 0; j < s.drawn.size(); ++j) {
         const std::size_t i = s.drawn[j];
-        const MaterialSlotSetup setup = i < r.Materials.size() ? r.Materials[i] : MaterialSlotSetup{};
+        static const MaterialSlotSetup fallback{};
+        const MaterialSlotSetup& setup = i < r.Materials.size() ? r.Materials[i] : fallback;
         const auto& current = s.instances[s.slotNames[j]];
         if (setup.Name == s.slotNames[j] && current.kind == setup.Kind) continue;
         rm.setMaterialInstanceAt(ri, j, InstanceFor(s, setup).instance);
@@ -646,11 +652,10 @@ void RenderSystem::Impl::Rebind(RendererState& s, MeshRenderer& r) {
 void RenderSystem::Impl::SyncRenderers() {
     auto& tm = engine->getTransformManager();
     auto& rm = engine->getRenderableManager();
-    std::set<std::uint64_t> seen;
     for (MeshRenderer* r : Engine::FindObjectsOfType<MeshRenderer>(true)) {
-        seen.insert(r->Id());
         auto [it, fresh] = renderers.try_emplace(r->Id());
         RendererState& s = it->second;
+        s.seen = syncs;
         const MeshData* mesh = r->Mesh ? r->Mesh.get() : &BuiltinShape(r->BuiltinShape);
         const unsigned layer = Layers::Bit(r->Layer);
         if (fresh) {
@@ -674,7 +679,7 @@ void RenderSystem::Impl::SyncRenderers() {
         if (visible) ApplyProperties(s, *r);
     }
     for (auto it = renderers.begin(); it != renderers.end();) {
-        if (seen.count(it->first)) {
+        if (it->second.seen == syncs) {
             ++it;
             continue;
         }
@@ -689,11 +694,10 @@ void RenderSystem::Impl::SyncRenderers() {
 
 void RenderSystem::Impl::SyncLights() {
     auto& lm = engine->getLightManager();
-    std::set<std::uint64_t> seen;
     for (Light* l : Engine::FindObjectsOfType<Light>(true)) {
-        seen.insert(l->Id());
         auto [it, fresh] = lights.try_emplace(l->Id());
         LightState& s = it->second;
+        s.seen = syncs;
         if (fresh) {
             s.component = l;
             s.entity = utils::EntityManager::get().create();
@@ -727,7 +731,7 @@ void RenderSystem::Impl::SyncLights() {
         }
     }
     for (auto it = lights.begin(); it != lights.end();) {
-        if (seen.count(it->first)) {
+        if (it->second.seen == syncs) {
             ++it;
             continue;
         }
@@ -741,15 +745,14 @@ void RenderSystem::Impl::SyncLights() {
 void RenderSystem::Impl::SyncLines() {
     auto& tm = engine->getTransformManager();
     auto& rm = engine->getRenderableManager();
-    std::set<std::uint64_t> seen;
     struct LineVertex {
         glm::vec3 position;
         glm::vec4 color;
     };
     for (LineRenderer* l : Engine::FindObjectsOfType<LineRenderer>(true)) {
-        seen.insert(l->Id());
         auto [it, fresh] = lines.try_emplace(l->Id());
         LineState& s = it->second;
+        s.seen = syncs;
         if (fresh) {
             s.component = l;
             s.entity = utils::EntityManager::get().create();
@@ -818,7 +821,7 @@ void RenderSystem::Impl::SyncLines() {
         }
     }
     for (auto it = lines.begin(); it != lines.end();) {
-        if (seen.count(it->first)) {
+        if (it->second.seen == syncs) {
             ++it;
             continue;
         }
