@@ -164,6 +164,45 @@ TEST_F(RenderMaterials, SpotLightLightsItsCone) {
     EXPECT_GT(lit[0], dark[0] + 60) << "lit " << lit[0] << ", outside the cone " << dark[0];
 }
 
+// The cmgen environment lights and backs the scene; the generated one stands in without it.
+TEST_F(RenderMaterials, EnvironmentFromCmgenKtx) {
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    AddShape("Ball", Render::Shape::Sphere, Render::Shader::Leather, {1, 1, 1, 1}, {0, 0, 0}, glm::vec3(1.5f));
+    const auto generated = Center(Capture());
+    EXPECT_GT(generated[2], generated[0]) << "the default sky is blue";
+
+    Render::Environment sunset;
+    sunset.IblKtx = TALVEX_TEST_ENVIRONMENT_DIR "/sunset_ibl.ktx";
+    sunset.SkyboxKtx = TALVEX_TEST_ENVIRONMENT_DIR "/sunset_skybox.ktx";
+    system->SetEnvironment(sunset);
+    const auto image = Capture();
+    const auto lit = Center(image), sky = Pixel(image, 10, 10);
+    EXPECT_GT(lit[0], lit[2] + 30) << "the ball takes the sunset's colour";
+    EXPECT_GT(sky[0], sky[2] + 60) << "the skybox shows the sunset";
+
+    Engine::LogCapture log;
+    system->SetEnvironment({.IblKtx = "/nonexistent/env_ibl.ktx"});
+    EXPECT_EQ(log.Count("nonexistent"), 1u);
+    const auto fallback = Center(Capture());
+    EXPECT_GT(fallback[2], fallback[0]) << "a missing map falls back to the generated sky";
+}
+
+// Bloom spreads a bright lamp's light past its edge.
+TEST_F(RenderMaterials, BloomSpreadsBrightLight) {
+    AddCamera({0, 0, -4}, {0, 0, 0}, {0, 0, 0, 1});
+    system->SetEnvironment({.Intensity = 0.0f});
+    auto* lamp = AddShape("Lamp", Render::Shape::Sphere, Render::Shader::Lamp, {0, 0, 0, 1}, {0, 0, 0}, glm::vec3(0.6f));
+    lamp->Materials[0].EmissionColor = {16, 16, 16, 1};  // far past white, as lamps are
+    const int probeX = Width / 2 + 16;
+    const int without = Pixel(Capture(), probeX, Height / 2)[0];
+    system->GetPostProcessing().Bloom = true;
+    system->GetPostProcessing().BloomStrength = 0.5f;
+    // Under llvmpipe the lamp does not exceed white by enough to pass the threshold.
+    system->GetPostProcessing().BloomThreshold = false;
+    const int with = Pixel(Capture(), probeX, Height / 2)[0];
+    EXPECT_GT(with, without) << "beside the lamp: " << without << " without bloom, " << with << " with";
+}
+
 // ---- captures and encoding ----
 
 using RenderCapture = RenderFixture;

@@ -879,6 +879,7 @@ void RenderSystem::Impl::ConfigureView(CameraState& s, Camera& c, int width, int
     fl::View::BloomOptions bloom;
     bloom.enabled = post.Bloom;
     bloom.strength = post.BloomStrength;
+    bloom.threshold = post.BloomThreshold;
     s.view->setBloomOptions(bloom);
     fl::View::AmbientOcclusionOptions ao;
     ao.enabled = post.AmbientOcclusion;

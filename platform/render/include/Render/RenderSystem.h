@@ -28,6 +28,7 @@ struct PostProcessing {
     bool Enabled = true;
     bool Bloom = false;
     float BloomStrength = 0.1f;
+    bool BloomThreshold = true;  // only light brighter than white blooms
     bool AmbientOcclusion = false;
     // ACES when true; linear clamp otherwise (exact colours for tests and UI).
     bool FilmicToneMapping = true;
