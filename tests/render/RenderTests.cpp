@@ -291,6 +291,11 @@ TEST_F(RenderModels, VariantSwitchChangesTheDrawnMaterial) {
     slot->Material = "Paint blue";
     slot->SetColor("_BaseColor", {1, 0, 0, 1});
     EXPECT_TRUE(IsRed(Center(Capture())));
+
+    // Destroying the model takes its renderables and geometry with it; drawing goes on.
+    Engine::DestroyImmediate(root);
+    const auto gone = Center(Capture());
+    EXPECT_LT(gone[0], 60) << "a destroyed model still draws";
 }
 
 TEST_F(RenderModels, BrokenFilesAreOneLineAndTheSceneDrawsOn) {

@@ -226,6 +226,7 @@ struct RenderSystem::Impl {
     void Build(RendererState& s, MeshRenderer& r, const MeshData& mesh, unsigned layer);
     void Rebind(RendererState& s, MeshRenderer& r);
     void SyncRenderers();
+    void ReleaseUnused();
     void SyncLights();
     void SyncLines();
     CameraState& CameraFor(Camera& c);
@@ -689,6 +690,24 @@ void RenderSystem::Impl::SyncRenderers() {
         utils::EntityManager::get().destroy(s.entity);
         for (auto& [name, inst] : s.instances) engine->destroy(inst.instance);
         it = renderers.erase(it);
+    }
+    ReleaseUnused();
+}
+
+// Geometry of models nobody draws any more goes with its last renderer. (Textures stay:
+// cached material instances of live renderers may still sample them.)
+void RenderSystem::Impl::ReleaseUnused() {
+    for (auto it = meshOwners.begin(); it != meshOwners.end();) {
+        if (it->second.use_count() > 1) {
+            ++it;
+            continue;
+        }
+        for (auto& p : meshes[it->first]) {
+            if (p.vb) engine->destroy(p.vb);
+            if (p.ib) engine->destroy(p.ib);
+        }
+        meshes.erase(it->first);
+        it = meshOwners.erase(it);
     }
 }
 
