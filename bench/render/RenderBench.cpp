@@ -61,13 +61,16 @@ void FrameTime(benchmark::State& state) {
         return;
     }
     scene.system->SetOutputSize(int(state.range(0)), int(state.range(1)));
+    scene.system->GetPostProcessing().Enabled = state.range(2) != 0;
     scene.runtime.Step(1.0f / 60);
     for (auto _ : state) scene.runtime.Step(1.0f / 60);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(FrameTime)->Args({320, 180})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+// Third argument: post-processing on (1) or off (0). Peak RSS is the process's so far: run
+// one case alone (--benchmark_filter) to read its own.
+BENCHMARK(FrameTime)->Args({320, 180, 1})->Args({1280, 720, 1})->Args({1280, 720, 0})->Unit(benchmark::kMillisecond);
 
 // Main-thread cost of one variant switch on a 100-part model: the switch and the sync
 // that rebinds material instances (drawing is the GPU's).

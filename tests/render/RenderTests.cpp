@@ -36,7 +36,7 @@ TEST_F(RenderGolden, LitShapesWithLines) {
     auto* line = Engine::CreateGameObject("Outline")->AddComponent<Render::LineRenderer>();
     line->Positions = {{-1.8f, 0.8f, 0}, {1.8f, 0.8f, 0}, {1.8f, 1.0f, 0}, {-1.8f, 1.0f, 0}};
     line->Loop = true;
-    line->Color = {1, 0.9f, 0.2f, 1};
+    line->Colors = {{1, 0.9f, 0.2f, 1}, {0.2f, 1, 0.3f, 1}, {0.2f, 1, 0.3f, 1}, {1, 0.9f, 0.2f, 1}};
     EXPECT_TRUE(MatchesGolden("lit-shapes", Capture()));
 }
 

@@ -790,8 +790,10 @@ void RenderSystem::Impl::SyncLines() {
             if (n >= 2) {
                 auto* verts = std::make_unique<std::vector<LineVertex>>().release();  // Filament's callbacks free these
                 glm::vec3 lo = l->Positions[0], hi = lo;
-                for (const glm::vec3& p : l->Positions) {
-                    verts->push_back({glm::vec3(p.x, p.y, -p.z), glm::vec4(1.0f)});
+                const bool perPoint = l->Colors.size() == n;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const glm::vec3& p = l->Positions[i];
+                    verts->push_back({glm::vec3(p.x, p.y, -p.z), perPoint ? LinearColor(l->Colors[i]) : glm::vec4(1.0f)});
                     lo = glm::min(lo, verts->back().position);
                     hi = glm::max(hi, verts->back().position);
                 }

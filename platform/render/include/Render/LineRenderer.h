@@ -13,7 +13,9 @@ namespace Render {
 class LineRenderer : public Engine::Component {
 public:
     std::vector<glm::vec3> Positions;
-    glm::vec4 Color{1.0f};
+    glm::vec4 Color{1.0f};  // sRGB with alpha, multiplies the per-point colours
+    // Per-point colours (a gradient along the line); white when not one per position.
+    std::vector<glm::vec4> Colors;
     bool Loop = false;
     std::string Layer = "Default";
     // Bump after changing Positions so the renderer uploads them again.
