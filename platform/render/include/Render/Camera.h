@@ -20,6 +20,7 @@ public:
     float FieldOfView = 60.0f;  // vertical, degrees
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000.0f;
+    float Aspect = 0.0f;  // width / height; 0: the viewport's
     // Bits of the layers this camera draws (Layers::Mask({"Hotspot"})); all by default.
     std::uint32_t CullingMask = 0xFFFFFFFFu;
     // Base cameras clear and draw in Depth order; each then draws its Stack of overlay
