@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Serialization.h"
 #include "Kavra/MaterialSlot.h"
 #include "Kavra/SceneActions.h"
 #include "Render/LineRenderer.h"
@@ -349,6 +350,31 @@ TEST(RenderCamera, ViewportPointsWithoutRendering) {
     EXPECT_EQ(log.Count("Ninth"), 1u);
     // Rendering was never asked for: nothing of Filament exists.
     EXPECT_EQ(Render::RenderSystem::Get(), nullptr);
+}
+
+// Scene content names shapes, shaders and light types by name.
+TEST(RenderContent, RenderersAndLightsReadFromJson) {
+    const auto json = Engine::Json::parse(R"({
+        "layer": "Hotspot", "shape": "Sphere",
+        "materials": [{"name": "Paint", "shader": "CarPaint", "baseColor": [0.5, 0.1, 0.1, 1], "smoothness": 0.9}]})");
+    Engine::ReadContext ctx;
+    Render::MeshRenderer renderer;
+    Engine::JsonReader reader(json, ctx, "renderer");
+    renderer.Visit(reader);
+    EXPECT_EQ(ctx.errors, 0);
+    EXPECT_EQ(renderer.Layer, "Hotspot");
+    EXPECT_EQ(renderer.BuiltinShape, Render::Shape::Sphere);
+    ASSERT_EQ(renderer.Materials.size(), 1u);
+    EXPECT_EQ(renderer.Materials[0].Kind, Render::Shader::CarPaint);
+    EXPECT_FLOAT_EQ(renderer.Materials[0].Smoothness, 0.9f);
+
+    const auto lightJson = Engine::Json::parse(R"({"type": "Spot", "intensity": 1200, "spotAngle": 50})");
+    Render::Light light;
+    Engine::JsonReader lightReader(lightJson, ctx, "light");
+    light.Visit(lightReader);
+    EXPECT_EQ(light.Type, Render::Light::LightType::Spot);
+    EXPECT_FLOAT_EQ(light.Intensity, 1200.0f);
+    EXPECT_EQ(ctx.errors, 0);
 }
 
 TEST(RenderWithoutDisplay, EnableFailsWithOneLine) {

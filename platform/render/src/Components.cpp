@@ -2,6 +2,7 @@
 #include "Render/LineRenderer.h"
 #include "Render/MeshRenderer.h"
 
+#include "Engine/Serialization.h"
 #include "MeshData.h"
 
 namespace Render {
@@ -22,5 +23,10 @@ const char* ToString(Shader shader) {
     }
     return "?";
 }
+
+// Scene content may carry renderers and lights.
+ENGINE_TYPE(Render::MeshRenderer, Engine::Component);
+ENGINE_TYPE(Render::Light, Engine::Component);
+ENGINE_TYPE(Render::LineRenderer, Engine::Component);
 
 }  // namespace Render

@@ -15,6 +15,20 @@
 #include <set>
 #include <unordered_map>
 
+// Ours first: Filament's utils/debug.h defines assert_invariant, which nlohmann::json uses as a name.
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Runtime.h"
+#include "Engine/Scene.h"
+#include "Engine/Statics.h"
+#include "MeshData.h"
+#include "Render/Camera.h"
+#include "Render/Light.h"
+#include "Render/LineRenderer.h"
+#include "Render/MaterialProperties.h"
+#include "Render/MeshRenderer.h"
+#include "Render/Texture2D.h"
+
 #include <filament/Camera.h>
 #include <filament/ColorGrading.h>
 #include <filament/Engine.h>
@@ -39,18 +53,6 @@
 #include <utils/EntityManager.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "Engine/GameObject.h"
-#include "Engine/Log.h"
-#include "Engine/Runtime.h"
-#include "Engine/Scene.h"
-#include "Engine/Statics.h"
-#include "MeshData.h"
-#include "Render/Camera.h"
-#include "Render/Light.h"
-#include "Render/LineRenderer.h"
-#include "Render/MaterialProperties.h"
-#include "Render/MeshRenderer.h"
-#include "Render/Texture2D.h"
 #include "talvex_materials.h"
 
 #include "Render/RenderSystem.h"

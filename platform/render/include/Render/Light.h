@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "Engine/Component.h"
+#include "Engine/Serialization.h"
 
 namespace Render {
 
@@ -17,6 +18,18 @@ public:
     float Range = 10.0f;           // point and spot falloff distance
     float SpotAngle = 45.0f;       // outer cone, full angle in degrees
     float InnerSpotAngle = 30.0f;  // inner cone, full angle in degrees
+
+    template <class V>
+    void Visit(V& v) {
+        v("type", Type);
+        v("color", Color);
+        v("intensity", Intensity);
+        v("range", Range);
+        v("spotAngle", SpotAngle);
+        v("innerSpotAngle", InnerSpotAngle);
+    }
 };
+ENGINE_ENUM_NAMES(Light::LightType, {"Directional", Light::LightType::Directional}, {"Point", Light::LightType::Point},
+                  {"Spot", Light::LightType::Spot})
 
 }  // namespace Render

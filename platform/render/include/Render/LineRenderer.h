@@ -20,6 +20,15 @@ public:
     std::string Layer = "Default";
     // Bump after changing Positions so the renderer uploads them again.
     std::uint64_t Revision = 0;
+
+    template <class V>
+    void Visit(V& v) {
+        v("positions", Positions);
+        v("color", Color);
+        v("colors", Colors);
+        v("loop", Loop);
+        v("layer", Layer);
+    }
 };
 
 }  // namespace Render

@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "Engine/Component.h"
+#include "Engine/Serialization.h"
 #include "Render/Image.h"
 
 namespace Render {
@@ -17,8 +18,12 @@ namespace Render {
 // The compiled material set for cars.
 enum class Shader : std::uint8_t { CarPaint, Glass, Rubber, Metal, Leather, Fabric, Lamp, Unlit };
 const char* ToString(Shader shader);
+ENGINE_ENUM_NAMES(Shader, {"CarPaint", Shader::CarPaint}, {"Glass", Shader::Glass}, {"Rubber", Shader::Rubber},
+                  {"Metal", Shader::Metal}, {"Leather", Shader::Leather}, {"Fabric", Shader::Fabric},
+                  {"Lamp", Shader::Lamp}, {"Unlit", Shader::Unlit})
 
 enum class Shape : std::uint8_t { None, Cube, Sphere, Plane };
+ENGINE_ENUM_NAMES(Shape, {"None", Shape::None}, {"Cube", Shape::Cube}, {"Sphere", Shape::Sphere}, {"Plane", Shape::Plane})
 
 struct MeshData;  // geometry of a model node, owned by the model
 
@@ -33,6 +38,16 @@ struct MaterialSlotSetup {
     float Metallic = 0.0f;
     float Smoothness = 0.5f;
     glm::vec4 EmissionColor{0.0f};
+
+    template <class V>
+    void Visit(V& v) {
+        v("name", Name);
+        v("shader", Kind);
+        v("baseColor", BaseColor);
+        v("metallic", Metallic);
+        v("smoothness", Smoothness);
+        v("emissionColor", EmissionColor);
+    }
 };
 
 class MeshRenderer : public Engine::Component {
@@ -47,10 +62,15 @@ public:
 
     // Geometry from a model; replaces the built-in shape.
     std::shared_ptr<const MeshData> Mesh;
-    // Per sub-mesh material overrides chosen by a model variant; -1 = the sub-mesh's default.
-    std::vector<int> VariantMaterial;
-    // Bumped whenever Materials or VariantMaterial change shape, so the renderer rebuilds.
+    // Bump after changing Materials so the renderer rebinds them.
     std::uint64_t Revision = 0;
+
+    template <class V>
+    void Visit(V& v) {
+        v("layer", Layer);
+        v("shape", BuiltinShape);
+        v("materials", Materials);
+    }
 };
 
 }  // namespace Render
