@@ -36,25 +36,20 @@ public:
         meshes_.push_back({{"name", node}, {"primitives", {prim}}});
         nodes_.push_back({{"name", node}, {"mesh", int(meshes_.size()) - 1}, {"translation", {position.x, position.y, position.z}}});
     }
+    // A base colour texture on a material, read from `uri` (a file beside the .gltf).
+    void AddTexture(int material, const std::string& uri) {
+        images_.push_back({{"uri", uri}});
+        textures_.push_back({{"source", int(images_.size()) - 1}});
+        materials_[std::size_t(material)]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", int(textures_.size()) - 1}};
+    }
+    // The text form with the buffer in a file of its own: returns the .gltf text and the buffer bytes.
+    std::pair<std::string, std::vector<std::uint8_t>> BuildGltf(const std::string& bufferUri) const {
+        nlohmann::json doc = Document();
+        doc["buffers"][0]["uri"] = bufferUri;
+        return {doc.dump(), bin_};
+    }
     std::vector<std::uint8_t> Build() const {
-        nlohmann::json doc{{"asset", {{"version", "2.0"}}},
-                           {"scene", 0},
-                           {"buffers", {{{"byteLength", bin_.size()}}}},
-                           {"bufferViews", views_},
-                           {"accessors", accessors_},
-                           {"materials", materials_},
-                           {"meshes", meshes_},
-                           {"nodes", nodes_}};
-        nlohmann::json roots = nlohmann::json::array();
-        for (std::size_t i = 0; i < nodes_.size(); ++i) roots.push_back(i);
-        doc["scenes"] = {{{"nodes", roots}}};
-        if (!variants_.empty()) {
-            doc["extensions"]["KHR_materials_variants"]["variants"] = variants_;
-            doc["extensionsUsed"] = {"KHR_materials_variants", "KHR_materials_unlit"};
-        } else {
-            doc["extensionsUsed"] = {"KHR_materials_unlit"};
-        }
-        std::string json = doc.dump();
+        std::string json = Document().dump();
         while (json.size() % 4) json += ' ';
         std::vector<std::uint8_t> bin = bin_;
         while (bin.size() % 4) bin.push_back(0);
@@ -75,6 +70,30 @@ public:
     }
 
 private:
+    nlohmann::json Document() const {
+        nlohmann::json doc{{"asset", {{"version", "2.0"}}},
+                           {"scene", 0},
+                           {"buffers", {{{"byteLength", bin_.size()}}}},
+                           {"bufferViews", views_},
+                           {"accessors", accessors_},
+                           {"materials", materials_},
+                           {"meshes", meshes_},
+                           {"nodes", nodes_}};
+        if (!images_.empty()) {
+            doc["images"] = images_;
+            doc["textures"] = textures_;
+        }
+        nlohmann::json roots = nlohmann::json::array();
+        for (std::size_t i = 0; i < nodes_.size(); ++i) roots.push_back(i);
+        doc["scenes"] = {{{"nodes", roots}}};
+        if (!variants_.empty()) {
+            doc["extensions"]["KHR_materials_variants"]["variants"] = variants_;
+            doc["extensionsUsed"] = {"KHR_materials_variants", "KHR_materials_unlit"};
+        } else {
+            doc["extensionsUsed"] = {"KHR_materials_unlit"};
+        }
+        return doc;
+    }
     int AddQuadBuffers() {
         // glTF space: the quad faces +Z, which is toward -Z in ours.
         const float pos[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
@@ -96,7 +115,8 @@ private:
     std::vector<std::uint8_t> bin_;
     nlohmann::json views_ = nlohmann::json::array(), accessors_ = nlohmann::json::array(),
                    materials_ = nlohmann::json::array(), meshes_ = nlohmann::json::array(),
-                   nodes_ = nlohmann::json::array(), variants_ = nlohmann::json::array();
+                   nodes_ = nlohmann::json::array(), variants_ = nlohmann::json::array(),
+                   images_ = nlohmann::json::array(), textures_ = nlohmann::json::array();
     int quadMesh_ = -1;
 };
 

@@ -322,6 +322,38 @@ TEST_F(RenderModels, BrokenFilesAreOneLineAndTheSceneDrawsOn) {
     EXPECT_TRUE(IsGreen(Center(Capture())));
 }
 
+// The text form with its buffer and texture in files beside it; a texture that is not there
+// is one line and the model draws without it.
+TEST_F(RenderModels, GltfWithFilesBesideIt) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    const auto dir = OutDir() / "gltf-files";
+    std::filesystem::create_directories(dir);
+    Render::Image blue{2, 2, {}};
+    for (int i = 0; i < 4; ++i) blue.pixels.insert(blue.pixels.end(), {0, 0, 255, 255});
+    ASSERT_TRUE(Render::WriteImage(blue, (dir / "blue.png").string()));
+    auto write = [&](const std::string& name, const std::string& textureUri) {
+        RenderTest::GlbBuilder b;
+        b.AddTexture(b.AddMaterial("Paint", {1, 1, 1, 1}), textureUri);
+        b.AddQuad("Body", {0, 0, 0}, 0);
+        auto [text, bin] = b.BuildGltf(name + ".bin");
+        std::ofstream(dir / (name + ".gltf")) << text;
+        std::ofstream(dir / (name + ".bin"), std::ios::binary).write(reinterpret_cast<const char*>(bin.data()), std::streamsize(bin.size()));
+        return dir / (name + ".gltf");
+    };
+    auto* textured = Render::LoadModel(write("textured", "blue.png"));
+    ASSERT_NE(textured, nullptr);
+    EXPECT_TRUE(IsBlue(Center(Capture()))) << "the texture beside the file is not drawn";
+    Engine::DestroyImmediate(textured);
+
+    Engine::LogCapture log;
+    auto* untextured = Render::LoadModel(write("untextured", "missing.png"));
+    ASSERT_NE(untextured, nullptr);
+    EXPECT_EQ(log.Count("missing.png"), 1u);
+    const auto white = Center(Capture());
+    EXPECT_GT(white[0] + white[1] + white[2], 600) << "without its texture the material is its plain colour";
+}
+
 // ---- without a GPU ----
 
 TEST(RenderCamera, ViewportPointsWithoutRendering) {
