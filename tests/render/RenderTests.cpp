@@ -239,6 +239,20 @@ TEST_F(RenderCapture, PngHasTheSizeAndIsNotFlat) {
     EXPECT_NEAR(int(decoded->pixels[(16 * 64 + 32) * 4 + 2]), int(a[2]), 24);
 }
 
+// The frame loop's render phase draws every frame once an output size is set, and only then.
+TEST_F(RenderCapture, RenderPhaseDrawsWithAnOutputSize) {
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    const auto start = system->FramesDrawn();
+    runtime->StepFrames(3);
+    EXPECT_EQ(system->FramesDrawn(), start);
+    system->SetOutputSize(64, 36);
+    runtime->StepFrames(3);
+    EXPECT_EQ(system->FramesDrawn(), start + 3);
+    system->SetOutputSize(0, 0);
+    runtime->StepFrames(2);
+    EXPECT_EQ(system->FramesDrawn(), start + 3);
+}
+
 TEST_F(RenderCapture, BadRequestsAreRefusedWithOneLine) {
     auto* camera = AddCamera({0, 0, -3}, {0, 0, 0});
     struct Case {
