@@ -1,6 +1,6 @@
-# talvex_test(NAME SOURCES... LIBS libs...): a GoogleTest executable registered with CTest.
+# talvex_test(NAME SOURCES... LIBS libs... [LABELS labels...]): a GoogleTest executable registered with CTest.
 function(talvex_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # Tests of the module start from a main that registers every subsystem first.
   if("talvex" IN_LIST T_LIBS)
@@ -14,7 +14,11 @@ function(talvex_test name)
     TALVEX_SAMPLES_DIR="${TALVEX_SAMPLES_DIR}"
     TALVEX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
   # NO_PRETTY_VALUES keeps byte dumps of table cases out of the test names.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+  set(_props TIMEOUT 300)
+  if(T_LABELS)
+    list(APPEND _props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${_props})
 endfunction()
 
 # talvex_bench(NAME SOURCES... LIBS libs...): a Google Benchmark executable.

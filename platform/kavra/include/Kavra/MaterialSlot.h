@@ -15,10 +15,12 @@
 #include <glm/glm.hpp>
 
 #include "Engine/Component.h"
+#include "Render/MaterialProperties.h"
 
 namespace Kavra {
 
-class MaterialSlot : public Engine::Component {
+// The renderer of the same object draws these values.
+class MaterialSlot : public Engine::Component, public Render::MaterialProperties {
 public:
     // Which material of the object this is ("Paint", "Rim"); actions may pick slots by it.
     std::string Material;
@@ -32,6 +34,11 @@ public:
     std::optional<float> GetFloat(std::string_view property) const;
     std::optional<glm::vec4> GetColor(std::string_view property) const;
     std::optional<std::string> GetTexture(std::string_view property) const;
+
+    const std::string& SlotMaterial() const override { return Material; }
+    const std::map<std::string, float>& SlotFloats() const override { return Floats; }
+    const std::map<std::string, glm::vec4>& SlotColors() const override { return Colors; }
+    const std::map<std::string, std::string>& SlotTextures() const override { return Textures; }
 
     template <class V>
     void Visit(V& v) {

@@ -26,3 +26,13 @@ inline constexpr std::size_t MaxImagePixels = std::size_t{64} << 20;
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
 }  // namespace Render
+
+namespace Render {
+
+// PNG (lossless, with alpha) and JPEG (quality 1-100, alpha dropped). Empty on a bad image.
+std::vector<std::uint8_t> EncodePng(const Image& image);
+std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality = 90);
+// Writes the encoding the extension names (.png, .jpg, .jpeg); false and one log line on failure.
+bool WriteImage(const Image& image, const std::string& path);
+
+}  // namespace Render

@@ -1,0 +1,66 @@
+#pragma once
+// The engine camera: plain data read by the renderer each frame, usable without a GPU.
+// A camera rig writes the transform of its scene object; the camera looks along the
+// object's forward axis (+Z) with +Y up.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "Engine/Component.h"
+#include "Engine/Object.h"
+
+namespace Render {
+
+class Camera : public Engine::Component {
+public:
+    enum class RenderType { Base, Overlay };
+
+    float FieldOfView = 60.0f;  // vertical, degrees
+    float NearClipPlane = 0.3f;
+    float FarClipPlane = 1000.0f;
+    float Aspect = 0.0f;  // width / height; 0: the viewport's
+    // Bits of the layers this camera draws (Layers::Mask({"Hotspot"})); all by default.
+    std::uint32_t CullingMask = 0xFFFFFFFFu;
+    // Base cameras clear and draw in Depth order; each then draws its Stack of overlay
+    // cameras in order, on top and without clearing.
+    RenderType Type = RenderType::Base;
+    std::vector<Engine::Handle<Camera>> Stack;
+    float Depth = 0.0f;
+    glm::vec4 BackgroundColor{0.0f, 0.0f, 0.0f, 1.0f};  // linear RGBA
+    // Normalised viewport: x, y (from bottom-left), width, height.
+    glm::vec4 Rect{0.0f, 0.0f, 1.0f, 1.0f};
+
+    // The enabled base camera tagged "MainCamera", else the enabled base camera with the lowest Depth.
+    static Camera* Main();
+    // Enabled base cameras in drawing order.
+    static std::vector<Camera*> BaseCamerasInOrder();
+
+    glm::mat4 ProjectionMatrix(float aspect) const;
+    // World to camera space, with the camera looking down -Z (GL convention).
+    glm::mat4 ViewMatrix() const;
+    // Normalised viewport position (0..1, y up) and distance in front of the camera.
+    glm::vec3 WorldToViewportPoint(const glm::vec3& world, float aspect) const;
+
+    template <class V>
+    void Visit(V& v) {
+        v("fieldOfView", FieldOfView);
+        v("nearClipPlane", NearClipPlane);
+        v("farClipPlane", FarClipPlane);
+        v("cullingMask", CullingMask);
+        v("depth", Depth);
+        v("backgroundColor", BackgroundColor);
+    }
+};
+
+// Named layers for culling masks; a renderer draws at most eight of them.
+namespace Layers {
+// Bit of a layer name, assigned on first use; "Default" is bit 0. A ninth name is one log line
+// and shares the default layer.
+std::uint32_t Bit(const std::string& name);
+// The bits of the named layers together.
+std::uint32_t Mask(const std::vector<std::string>& names);
+}  // namespace Layers
+
+}  // namespace Render

@@ -1,0 +1,45 @@
+#pragma once
+// glTF 2.0 models (.glb, .gltf) as scene objects: one object per node (named after it),
+// mesh renderers whose material slots carry the glTF material names, and the model's
+// material variants (KHR_materials_variants).
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Component.h"
+
+namespace Engine {
+class GameObject;
+}
+
+namespace Render {
+
+struct ModelData;
+
+// On the root object of a loaded model.
+class Model : public Engine::Component {
+public:
+    Model();
+    ~Model() override;
+    const std::vector<std::string>& Variants() const;
+    // Switches every primitive to the material its mapping gives for the variant (the default
+    // material where it has none). False and one log line for an unknown name.
+    bool SelectVariant(const std::string& variant);
+    const std::string& SelectedVariant() const { return selected_; }
+
+    std::shared_ptr<ModelData> Data;
+
+private:
+    std::string selected_;
+};
+
+// Loads a model under `parent` (or as a root of the active scene when null). Returns the
+// model's root object, or null with one log line when the file does not parse; a missing
+// buffer or texture is one log line and the model loads without that piece.
+Engine::GameObject* LoadModel(const std::filesystem::path& path, Engine::GameObject* parent = nullptr);
+Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                        const std::filesystem::path& baseDir, Engine::GameObject* parent = nullptr);
+
+}  // namespace Render

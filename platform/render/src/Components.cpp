@@ -1,0 +1,32 @@
+#include "Render/Light.h"
+#include "Render/LineRenderer.h"
+#include "Render/MeshRenderer.h"
+
+#include "Engine/Serialization.h"
+#include "MeshData.h"
+
+namespace Render {
+
+MeshRenderer::MeshRenderer() = default;
+MeshRenderer::~MeshRenderer() = default;
+
+const char* ToString(Shader shader) {
+    switch (shader) {
+        case Shader::CarPaint: return "CarPaint";
+        case Shader::Glass: return "Glass";
+        case Shader::Rubber: return "Rubber";
+        case Shader::Metal: return "Metal";
+        case Shader::Leather: return "Leather";
+        case Shader::Fabric: return "Fabric";
+        case Shader::Lamp: return "Lamp";
+        case Shader::Unlit: return "Unlit";
+    }
+    return "?";
+}
+
+// Scene content may carry renderers and lights.
+ENGINE_TYPE(Render::MeshRenderer, Engine::Component);
+ENGINE_TYPE(Render::Light, Engine::Component);
+ENGINE_TYPE(Render::LineRenderer, Engine::Component);
+
+}  // namespace Render

@@ -1,0 +1,90 @@
+// Image-based lighting and skybox: cmgen KTX files or a generated gradient.
+#include "RenderSystemImpl.h"
+
+namespace Render {
+
+// ---- environment ----
+
+fl::Texture* RenderSystem::Impl::GradientCubemap(const glm::vec3& sky, const glm::vec3& ground) {
+    constexpr int Size = 32, Levels = 6;
+    auto* tex = fl::Texture::Builder()
+                    .width(Size)
+                    .height(Size)
+                    .levels(Levels)
+                    .sampler(fl::Texture::Sampler::SAMPLER_CUBEMAP)
+                    .format(fl::Texture::InternalFormat::RGBA32F)
+                    .build(*engine);
+    for (int level = 0; level < Levels; ++level) {
+        const int n = Size >> level;
+        auto data = std::make_unique<std::vector<glm::vec4>>(std::size_t(n) * n * 6);
+        for (int face = 0; face < 6; ++face)
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    const float u = 2.0f * (x + 0.5f) / n - 1.0f, v = 2.0f * (y + 0.5f) / n - 1.0f;
+                    // Cube faces +X, -X, +Y, -Y, +Z, -Z in GL's orientation.
+                    const glm::vec3 dirs[6] = {{1, -v, -u}, {-1, -v, u}, {u, 1, v}, {u, -1, -v}, {u, -v, 1}, {-u, -v, -1}};
+                    const float up = glm::normalize(dirs[face]).y;
+                    const glm::vec3 horizon = glm::mix(ground, sky, 0.5f);
+                    const glm::vec3 c = up >= 0 ? glm::mix(horizon, sky, up) : glm::mix(horizon, ground, std::min(1.0f, -up * 4));
+                    (*data)[(std::size_t(face) * n + y) * n + x] = glm::vec4(c, 1.0f);
+                }
+        const std::size_t faceBytes = std::size_t(n) * n * sizeof(glm::vec4);
+        auto* raw = data.release();
+        fl::Texture::FaceOffsets offsets(faceBytes);
+        tex->setImage(*engine, level,
+                      fl::Texture::PixelBufferDescriptor(raw->data(), faceBytes * 6, fl::Texture::Format::RGBA,
+                                                         fl::Texture::Type::FLOAT, Release<glm::vec4>, raw),
+                      offsets);
+    }
+    return tex;
+}
+
+void RenderSystem::Impl::SetEnvironment(const Environment& env) {
+    if (ibl) engine->destroy(ibl);
+    if (skybox) engine->destroy(skybox);
+    if (iblTexture) engine->destroy(iblTexture);
+    if (skyTexture) engine->destroy(skyTexture);
+    ibl = nullptr;
+    skybox = nullptr;
+    iblTexture = skyTexture = nullptr;
+    auto readKtx = [](const std::filesystem::path& path) -> std::unique_ptr<image::KtxBundle> {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        if (bytes.size() < 64) {
+            Engine::Log::Warning("Environment map '" + path.string() + "' is missing or not a KTX file; using a generated one");
+            return nullptr;
+        }
+        return std::make_unique<image::KtxBundle>(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    };
+    if (!env.IblKtx.empty()) {
+        if (auto ktx = readKtx(env.IblKtx)) {
+            float3 sh[9];
+            if (ktx->getSphericalHarmonics(sh) && ktx->getInfo().pixelWidth > 0) {
+                iblTexture = image::ktx::createTexture(engine, ktx.release(), false);
+                ibl = fl::IndirectLight::Builder().reflections(iblTexture).irradiance(3, sh).intensity(env.Intensity).build(*engine);
+            } else {
+                Engine::Log::Warning("Environment map '" + env.IblKtx.string() + "' has no spherical harmonics; using a generated one");
+            }
+        }
+    }
+    if (!ibl) {
+        iblTexture = GradientCubemap(env.SkyColor, env.GroundColor);
+        // Irradiance of the gradient: its mean, and along +Y two thirds of its half-difference
+        // (the cosine lobe's share of a linear band).
+        const glm::vec3 mean = (env.SkyColor + env.GroundColor) * 0.5f;
+        const glm::vec3 slope = (env.SkyColor - env.GroundColor) * (0.5f * 2.0f / 3.0f);
+        const float3 sh[9] = {{mean.r, mean.g, mean.b}, {slope.r, slope.g, slope.b}};
+        ibl = fl::IndirectLight::Builder().reflections(iblTexture).irradiance(3, sh).intensity(env.Intensity).build(*engine);
+    }
+    scene->setIndirectLight(ibl);
+    if (!env.SkyboxKtx.empty()) {
+        if (auto ktx = readKtx(env.SkyboxKtx); ktx && ktx->getInfo().pixelWidth > 0) {
+            skyTexture = image::ktx::createTexture(engine, ktx.release(), true);
+            skybox = fl::Skybox::Builder().environment(skyTexture).build(*engine);
+        }
+    }
+    if (!skybox && env.ShowSkybox) skybox = fl::Skybox::Builder().environment(iblTexture).build(*engine);
+    scene->setSkybox(skybox);
+}
+
+}  // namespace Render

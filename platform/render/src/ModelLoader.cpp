@@ -1,0 +1,337 @@
+// glTF 2.0 through tinygltf: nodes become scene objects, meshes our geometry, glTF
+// materials slots drawn with the car material set, and KHR_materials_variants mappings
+// a table the model switches through.
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include <tiny_gltf.h>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Scene.h"
+#include "MeshData.h"
+#include "Render/Model.h"
+
+namespace Render {
+
+struct ModelData {
+    std::string name;
+    std::vector<std::string> variants;
+    std::vector<MaterialSlotSetup> materials;  // by glTF material index
+    struct Mapping {
+        Engine::Handle<MeshRenderer> renderer;
+        std::size_t part = 0;
+        int defaultMaterial = -1;
+        int current = -1;  // the material the renderer has now
+        std::vector<int> byVariant;  // glTF material per variant, -1: the default
+    };
+    std::vector<Mapping> mappings;
+};
+
+Model::Model() = default;
+Model::~Model() = default;
+
+const std::vector<std::string>& Model::Variants() const {
+    static const std::vector<std::string> none;
+    return Data ? Data->variants : none;
+}
+
+bool Model::SelectVariant(const std::string& variant) {
+    const auto& names = Variants();
+    const auto it = std::find(names.begin(), names.end(), variant);
+    if (it == names.end()) {
+        Engine::Log::Warning("Model '" + (Data ? Data->name : std::string()) + "' has no variant '" + variant + "'");
+        return false;
+    }
+    const auto v = static_cast<std::size_t>(it - names.begin());
+    static const MaterialSlotSetup fallback{};
+    for (auto& m : Data->mappings) {
+        MeshRenderer* r = m.renderer.Get();
+        if (!r || m.part >= r->Materials.size()) continue;
+        const int index = v < m.byVariant.size() && m.byVariant[v] >= 0 ? m.byVariant[v] : m.defaultMaterial;
+        if (index == m.current) continue;
+        r->Materials[m.part] = index >= 0 ? Data->materials[static_cast<std::size_t>(index)] : fallback;
+        m.current = index;
+        ++r->Revision;
+    }
+    selected_ = variant;
+    return true;
+}
+
+namespace {
+
+// tinygltf hands image bytes here; our decoder reads them. A bad image is one line, and the
+// material draws without it.
+bool LoadImage(tinygltf::Image* image, const int index, std::string*, std::string*, int, int,
+               const unsigned char* bytes, int size, void* user) {
+    const auto& modelName = *static_cast<const std::string*>(user);
+    std::string error;
+    auto decoded = DecodeImage({bytes, static_cast<std::size_t>(std::max(size, 0))}, &error);
+    if (!decoded || decoded->width == 0 || decoded->height == 0) {
+        Engine::Log::Warning("Model '" + modelName + "': image " + std::to_string(index) + " does not decode (" +
+                             (error.empty() ? "empty image" : error) + "); its materials draw without it");
+        image->width = image->height = 0;
+        return true;
+    }
+    image->width = decoded->width;
+    image->height = decoded->height;
+    image->component = 4;
+    image->bits = 8;
+    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+    image->image = std::move(decoded->pixels);
+    return true;
+}
+
+// Reads an accessor as floats (count x components); empty when it has another layout.
+std::vector<float> ReadFloats(const tinygltf::Model& m, int accessorIndex, int components) {
+    if (accessorIndex < 0 || accessorIndex >= int(m.accessors.size())) return {};
+    const auto& a = m.accessors[accessorIndex];
+    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || tinygltf::GetNumComponentsInType(a.type) != components ||
+        a.bufferView < 0 || a.bufferView >= int(m.bufferViews.size()))
+        return {};
+    const auto& view = m.bufferViews[a.bufferView];
+    if (view.buffer < 0 || view.buffer >= int(m.buffers.size())) return {};
+    const auto& data = m.buffers[view.buffer].data;
+    const std::size_t stride = view.byteStride ? view.byteStride : sizeof(float) * components;
+    const std::size_t start = view.byteOffset + a.byteOffset;
+    if (a.count == 0 || start + stride * (a.count - 1) + sizeof(float) * components > data.size()) return {};
+    std::vector<float> out(a.count * components);
+    for (std::size_t i = 0; i < a.count; ++i)
+        std::memcpy(&out[i * components], data.data() + start + i * stride, sizeof(float) * components);
+    return out;
+}
+
+std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& m, int accessorIndex, std::size_t vertexCount) {
+    std::vector<std::uint32_t> out;
+    if (accessorIndex < 0) {
+        for (std::uint32_t i = 0; i < vertexCount; ++i) out.push_back(i);
+        return out;
+    }
+    if (accessorIndex >= int(m.accessors.size())) return {};
+    const auto& a = m.accessors[accessorIndex];
+    if (a.bufferView < 0 || a.bufferView >= int(m.bufferViews.size())) return {};
+    const auto& view = m.bufferViews[a.bufferView];
+    if (view.buffer < 0 || view.buffer >= int(m.buffers.size())) return {};
+    const auto& data = m.buffers[view.buffer].data;
+    const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+    if (size != 1 && size != 2 && size != 4) return {};
+    const std::size_t stride = view.byteStride ? view.byteStride : std::size_t(size);
+    const std::size_t start = view.byteOffset + a.byteOffset;
+    if (a.count == 0 || start + stride * (a.count - 1) + size > data.size()) return {};
+    for (std::size_t i = 0; i < a.count; ++i) {
+        const unsigned char* p = data.data() + start + i * stride;
+        std::uint32_t v = 0;
+        if (size == 1) v = *p;
+        else if (size == 2) v = std::uint16_t(p[0] | (p[1] << 8));
+        else std::memcpy(&v, p, 4);
+        if (v >= vertexCount) return {};
+        out.push_back(v);
+    }
+    return out;
+}
+
+glm::vec4 Factor(const std::vector<double>& f, glm::vec4 fallback) {
+    for (std::size_t i = 0; i < std::min<std::size_t>(f.size(), 4); ++i) fallback[int(i)] = float(f[i]);
+    return fallback;
+}
+
+MaterialSlotSetup ToSetup(const tinygltf::Model& m, const tinygltf::Material& mat, std::size_t index) {
+    MaterialSlotSetup s;
+    s.Name = mat.name.empty() ? "Material " + std::to_string(index) : mat.name;
+    const auto& pbr = mat.pbrMetallicRoughness;
+    s.BaseColor = Factor(pbr.baseColorFactor, glm::vec4(1.0f));
+    s.Metallic = float(pbr.metallicFactor);
+    s.Smoothness = 1.0f - float(pbr.roughnessFactor);
+    s.EmissionColor = glm::vec4(glm::vec3(Factor(mat.emissiveFactor, glm::vec4(0.0f))), 1.0f);
+    const auto has = [&](const char* ext) { return mat.extensions.count(ext) > 0; };
+    // The glTF extensions a material uses say which of our shaders draws it best.
+    if (has("KHR_materials_unlit")) s.Kind = Shader::Unlit;
+    else if (has("KHR_materials_transmission") || mat.alphaMode == "BLEND") s.Kind = Shader::Glass;
+    else if (has("KHR_materials_clearcoat")) s.Kind = Shader::CarPaint;
+    else if (has("KHR_materials_sheen")) s.Kind = Shader::Fabric;
+    else if (glm::length(glm::vec3(s.EmissionColor)) > 0.0f) s.Kind = Shader::Lamp;
+    else if (s.Metallic >= 0.5f) s.Kind = Shader::Metal;
+    else if (pbr.roughnessFactor >= 0.85) s.Kind = Shader::Rubber;
+    else s.Kind = Shader::Leather;
+    const int tex = pbr.baseColorTexture.index;
+    if (tex >= 0 && tex < int(m.textures.size())) {
+        const int src = m.textures[tex].source;
+        if (src >= 0 && src < int(m.images.size()) && m.images[src].width > 0) {
+            const auto& img = m.images[src];
+            auto image = std::make_shared<Image>();
+            image->width = img.width;
+            image->height = img.height;
+            image->pixels = img.image;
+            s.BaseMap = std::move(image);
+        }
+    }
+    return s;
+}
+
+struct Builder {
+    const tinygltf::Model& gltf;
+    ModelData& data;
+    std::map<int, std::shared_ptr<const MeshData>> meshes;
+    std::set<int> visiting;
+
+    std::shared_ptr<const MeshData> Mesh(int index) {
+        if (auto it = meshes.find(index); it != meshes.end()) return it->second;
+        auto mesh = std::make_shared<MeshData>();
+        for (const auto& prim : gltf.meshes[index].primitives) {
+            SubMesh sm;
+            if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
+            const auto pos = prim.attributes.count("POSITION") ? ReadFloats(gltf, prim.attributes.at("POSITION"), 3)
+                                                                 : std::vector<float>{};
+            const std::size_t n = pos.size() / 3;
+            const auto nor = prim.attributes.count("NORMAL") ? ReadFloats(gltf, prim.attributes.at("NORMAL"), 3)
+                                                               : std::vector<float>{};
+            const auto uv = prim.attributes.count("TEXCOORD_0") ? ReadFloats(gltf, prim.attributes.at("TEXCOORD_0"), 2)
+                                                                  : std::vector<float>{};
+            sm.indices = ReadIndices(gltf, prim.indices, n);
+            if (n == 0 || sm.indices.size() < 3) {
+                Engine::Log::Warning("Model '" + data.name + "': a primitive of mesh '" + gltf.meshes[index].name +
+                                     "' has no readable positions or indices; it is left out");
+                mesh->parts.emplace_back();  // keeps part numbers aligned with the primitives
+                continue;
+            }
+            sm.indices.resize(sm.indices.size() / 3 * 3);
+            std::vector<glm::vec3> normals(n, glm::vec3(0, 1, 0));
+            for (std::size_t i = 0; i < n; ++i) {
+                Vertex v{};
+                v.position = {pos[3 * i], pos[3 * i + 1], pos[3 * i + 2]};
+                if (uv.size() == 2 * n) v.uv = {uv[2 * i], uv[2 * i + 1]};
+                if (nor.size() == 3 * n) normals[i] = {nor[3 * i], nor[3 * i + 1], nor[3 * i + 2]};
+                sm.vertices.push_back(v);
+            }
+            FinishSubMesh(sm, normals);
+            mesh->parts.push_back(std::move(sm));
+        }
+        meshes[index] = mesh;
+        return mesh;
+    }
+
+    void Node(int index, Engine::GameObject& parent) {
+        if (index < 0 || index >= int(gltf.nodes.size()) || !visiting.insert(index).second) return;
+        const auto& node = gltf.nodes[index];
+        auto* go = parent.CreateChild(node.name.empty() ? "Node " + std::to_string(index) : node.name);
+        glm::vec3 t(0.0f), s(1.0f);
+        glm::quat r(1, 0, 0, 0);
+        if (node.matrix.size() == 16) {
+            glm::mat4 m;
+            for (int i = 0; i < 16; ++i) glm::value_ptr(m)[i] = float(node.matrix[i]);
+            glm::vec3 skew;
+            glm::vec4 persp;
+            glm::decompose(m, s, r, t, skew, persp);
+        } else {
+            if (node.translation.size() == 3) t = {node.translation[0], node.translation[1], node.translation[2]};
+            if (node.rotation.size() == 4)
+                r = glm::quat(float(node.rotation[3]), float(node.rotation[0]), float(node.rotation[1]), float(node.rotation[2]));
+            if (node.scale.size() == 3) s = {node.scale[0], node.scale[1], node.scale[2]};
+        }
+        // glTF is right-handed with -Z forward; our space mirrors Z.
+        auto& tr = go->GetTransform();
+        tr.localPosition = {t.x, t.y, -t.z};
+        tr.localRotation = glm::quat(r.w, -r.x, -r.y, r.z);
+        tr.localScale = s;
+        if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size())) AddRenderer(*go, node.mesh);
+        for (int child : node.children) Node(child, *go);
+        visiting.erase(index);
+    }
+
+    void AddRenderer(Engine::GameObject& go, int meshIndex) {
+        auto* r = go.AddComponent<MeshRenderer>();
+        r->Mesh = Mesh(meshIndex);
+        r->Materials.clear();
+        const auto& prims = gltf.meshes[meshIndex].primitives;
+        std::size_t part = 0;
+        for (const auto& prim : prims) {
+            if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
+            const int mat = prim.material >= 0 && prim.material < int(data.materials.size()) ? prim.material : -1;
+            r->Materials.push_back(mat >= 0 ? data.materials[std::size_t(mat)] : MaterialSlotSetup{});
+            ModelData::Mapping mapping;
+            mapping.renderer = r;
+            mapping.part = part++;
+            mapping.defaultMaterial = mat;
+            mapping.current = mat;
+            mapping.byVariant.assign(data.variants.size(), -1);
+            if (auto ext = prim.extensions.find("KHR_materials_variants"); ext != prim.extensions.end()) {
+                const auto& list = ext->second.Get("mappings");
+                for (std::size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i) {
+                    const auto& entry = list.Get(int(i));
+                    const int material = entry.Get("material").IsInt() ? entry.Get("material").GetNumberAsInt() : -1;
+                    const auto& vs = entry.Get("variants");
+                    for (std::size_t k = 0; vs.IsArray() && k < vs.ArrayLen(); ++k) {
+                        const int v = vs.Get(int(k)).GetNumberAsInt();
+                        if (v >= 0 && v < int(data.variants.size()) && material >= 0 && material < int(data.materials.size()))
+                            mapping.byVariant[std::size_t(v)] = material;
+                    }
+                }
+            }
+            data.mappings.push_back(std::move(mapping));
+        }
+    }
+};
+
+}  // namespace
+
+Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                        const std::filesystem::path& baseDir, Engine::GameObject* parent) {
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model gltf;
+    std::string error, warning;
+    loader.SetImageLoader(&LoadImage, const_cast<std::string*>(&name));
+    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&gltf, &error, &warning, bytes.data(),
+                                                         static_cast<unsigned>(bytes.size()), baseDir.string())
+                           : loader.LoadASCIIFromString(&gltf, &error, &warning,
+                                                        reinterpret_cast<const char*>(bytes.data()),
+                                                        static_cast<unsigned>(bytes.size()), baseDir.string());
+    if (!ok) {
+        for (auto& c : error)
+            if (c == '\n') c = ' ';
+        Engine::Log::Error("Model '" + name + "' does not load: " + (error.empty() ? "not glTF 2.0" : error));
+        return nullptr;
+    }
+    if (!warning.empty()) {
+        for (auto& c : warning)
+            if (c == '\n') c = ' ';
+        Engine::Log::Warning("Model '" + name + "': " + warning);
+    }
+    auto data = std::make_shared<ModelData>();
+    data->name = name;
+    if (auto ext = gltf.extensions.find("KHR_materials_variants"); ext != gltf.extensions.end()) {
+        const auto& list = ext->second.Get("variants");
+        for (std::size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i)
+            data->variants.push_back(list.Get(int(i)).Get("name").IsString() ? list.Get(int(i)).Get("name").Get<std::string>()
+                                                                            : "Variant " + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < gltf.materials.size(); ++i) data->materials.push_back(ToSetup(gltf, gltf.materials[i], i));
+
+    Engine::GameObject* root = parent ? parent->CreateChild(name) : Engine::CreateGameObject(name);
+    Builder builder{gltf, *data, {}, {}};
+    const int sceneIndex = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
+    if (sceneIndex < int(gltf.scenes.size())) {
+        for (int n : gltf.scenes[sceneIndex].nodes) builder.Node(n, *root);
+    } else {
+        for (std::size_t i = 0; i < gltf.nodes.size(); ++i) builder.Node(int(i), *root);
+    }
+    root->AddComponent<Model>()->Data = std::move(data);
+    return root;
+}
+
+Engine::GameObject* LoadModel(const std::filesystem::path& path, Engine::GameObject* parent) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Engine::Log::Error("Model '" + path.string() + "' not found");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    return LoadModelFromMemory(bytes, path.stem().string(), path.parent_path(), parent);
+}
+
+}  // namespace Render

@@ -1,0 +1,439 @@
+#include <cstdlib>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "Engine/Serialization.h"
+#include "Kavra/MaterialSlot.h"
+#include "Kavra/SceneActions.h"
+#include "Render/LineRenderer.h"
+#include "Render/Model.h"
+#include "Render/Texture2D.h"
+#include "RenderFixture.h"
+
+using namespace RenderTest;
+
+namespace {
+
+bool IsGreen(std::array<int, 4> p) { return p[1] > 200 && p[0] < 40 && p[2] < 40; }
+bool IsRed(std::array<int, 4> p) { return p[0] > 200 && p[1] < 40 && p[2] < 40; }
+bool IsBlue(std::array<int, 4> p) { return p[2] > 200 && p[0] < 40 && p[1] < 40; }
+
+}  // namespace
+
+// ---- golden images ----
+
+using RenderGolden = RenderFixture;
+
+TEST_F(RenderGolden, LitShapesWithLines) {
+    AddCamera({0, 1.2f, -4}, {0, 0.3f, 0});
+    AddSun({0.9f, 0.5f, 0});
+    AddShape("Floor", Render::Shape::Plane, Render::Shader::Rubber, {0.35f, 0.35f, 0.35f, 1}, {0, -0.5f, 0}, glm::vec3(0.3f));
+    AddShape("Paint", Render::Shape::Sphere, Render::Shader::CarPaint, {0.8f, 0.05f, 0.05f, 1}, {-1.1f, 0, 0});
+    auto* chrome = AddShape("Chrome", Render::Shape::Cube, Render::Shader::Metal, {0.9f, 0.9f, 0.9f, 1}, {0.1f, 0, 0}, glm::vec3(0.8f));
+    chrome->Materials[0].Metallic = 1.0f;
+    chrome->Materials[0].Smoothness = 0.8f;
+    AddShape("Seat", Render::Shape::Sphere, Render::Shader::Fabric, {0.2f, 0.3f, 0.7f, 1}, {1.2f, 0, 0}, glm::vec3(0.8f));
+    auto* line = Engine::CreateGameObject("Outline")->AddComponent<Render::LineRenderer>();
+    line->Positions = {{-1.8f, 0.8f, 0}, {1.8f, 0.8f, 0}, {1.8f, 1.0f, 0}, {-1.8f, 1.0f, 0}};
+    line->Loop = true;
+    line->Colors = {{1, 0.9f, 0.2f, 1}, {0.2f, 1, 0.3f, 1}, {0.2f, 1, 0.3f, 1}, {1, 0.9f, 0.2f, 1}};
+    EXPECT_TRUE(MatchesGolden("lit-shapes", Capture()));
+}
+
+// The overlay camera draws only its layer, on top of the base camera's image without clearing it.
+TEST_F(RenderGolden, OverlayStackAndCullingMasks) {
+    UseLinearToneMapping();
+    auto* base = AddCamera({0, 0, -4}, {0, 0, 0});
+    base->CullingMask = Render::Layers::Mask({"Default"});
+    auto* overlayObject = Engine::CreateGameObject("Overlay camera");
+    overlayObject->GetTransform().localPosition = {0, 0, -4};
+    auto* overlay = overlayObject->AddComponent<Render::Camera>();
+    overlay->Type = Render::Camera::RenderType::Overlay;
+    overlay->CullingMask = Render::Layers::Mask({"Overlay"});
+    base->Stack.push_back(overlay);
+    AddShape("Back", Render::Shape::Cube, Render::Shader::Unlit, {0, 0, 1, 1}, {0, 0, 2}, {3, 3, 0.1f});
+    // In front of the back quad but only in the overlay's layer.
+    auto* front = AddShape("Front", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0.6f, 0, 0}, glm::vec3(0.6f));
+    front->Layer = "Overlay";
+    // Drawn by nobody: its layer is in neither mask.
+    AddShape("Hidden", Render::Shape::Cube, Render::Shader::Unlit, {0, 1, 0, 1}, {-0.6f, 0, 0}, glm::vec3(0.6f))->Layer = "Hidden";
+
+    const auto image = Capture(base);
+    EXPECT_TRUE(MatchesGolden("overlay-stack", image));
+    // The overlay cube sits right of centre (+X is right in our space), the hidden one left.
+    EXPECT_TRUE(IsRed(Pixel(image, Width / 2 + 28, Height / 2))) << "overlay not drawn";
+    EXPECT_TRUE(IsBlue(Pixel(image, Width / 2 - 28, Height / 2))) << "hidden layer drawn";
+    EXPECT_TRUE(IsBlue(Pixel(image, Width / 2, Height / 2 - 30))) << "overlay cleared the base image";
+
+    overlay->SetEnabled(false);
+    EXPECT_TRUE(IsBlue(Pixel(Capture(base), Width / 2 + 28, Height / 2))) << "a disabled overlay still draws";
+}
+
+// ---- named material properties and scene actions ----
+
+using RenderMaterials = RenderFixture;
+
+TEST_F(RenderMaterials, SceneActionsChangeWhatIsDrawn) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    auto* body = AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0, 0, 0});
+    auto* slot = body->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+    slot->Material = "Body";
+    ASSERT_TRUE(IsRed(Center(Capture())));
+
+    Engine::GameObject& root = *body->GetGameObject();
+    const Kavra::SceneActionContext context{root, "Paint", "color-c04"};
+    Kavra::SetMaterialColor paint;
+    paint.Targets = {"."};
+    paint.Property = "_BaseColor";
+    paint.Value = {0, 1, 0, 1};
+    paint.Apply(context);
+    EXPECT_TRUE(IsGreen(Center(Capture()))) << "the colour set through the action is not drawn";
+
+    // A slot naming another material leaves this one alone.
+    Kavra::SetMaterialColor other = paint;
+    other.Material = "Rim";
+    other.Value = {0, 0, 1, 1};
+    other.Apply(context);
+    EXPECT_TRUE(IsGreen(Center(Capture())));
+
+    Kavra::SetObjectsActive hide;
+    hide.Targets = {"."};
+    hide.Active = false;
+    hide.Apply(context);
+    const auto hidden = Center(Capture());
+    EXPECT_FALSE(IsGreen(hidden));
+    EXPECT_LT(hidden[1], 60) << "an inactive object is still drawn";
+}
+
+TEST_F(RenderMaterials, FloatPropertiesMapOntoTheShader) {
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    AddSun({0.3f, 0.2f, 0});
+    auto* ball = AddShape("Paint", Render::Shape::Sphere, Render::Shader::Lamp, {0.2f, 0.2f, 0.2f, 1}, {0, 0, 0}, glm::vec3(2));
+    auto* slot = ball->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+    const auto before = Center(Capture());
+    slot->SetColor("_EmissionColor", {1, 1, 1, 1});
+    slot->SetFloat("_Smoothness", 0.9f);
+    const auto after = Center(Capture());
+    EXPECT_GT(after[0] + after[1] + after[2], before[0] + before[1] + before[2] + 100) << "emission not drawn";
+}
+
+TEST_F(RenderMaterials, UnknownPropertyAndMissingTextureAreOneLineEach) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    auto* body = AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0, 0, 0});
+    auto* slot = body->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+    slot->SetFloat("_Sparkle", 2.0f);
+    slot->SetTexture("_BaseMap", "Images/NoSuchImage.png");
+    slot->SetColor("_BaseColor", {0, 1, 0, 1});
+    Engine::LogCapture log;
+    Capture();
+    const auto image = Capture();
+    EXPECT_EQ(log.Count("'_Sparkle'"), 1u);
+    EXPECT_EQ(log.Count("NoSuchImage.png"), 1u);
+    EXPECT_TRUE(IsGreen(Center(image))) << "the valid property must still apply";
+}
+
+TEST_F(RenderMaterials, TextureByContentPath) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    auto* body = AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {1, 1, 1, 1}, {0, 0, 0});
+    Render::Image blue{2, 2, {}};
+    for (int i = 0; i < 4; ++i) blue.pixels.insert(blue.pixels.end(), {0, 0, 255, 255});
+    const auto path = OutDir() / "blue.png";
+    ASSERT_TRUE(Render::WriteImage(blue, path.string()));
+    ASSERT_GT(Center(Capture())[1], 200) << "white before the texture";
+    body->GetGameObject()->AddComponent<Kavra::MaterialSlot>()->SetTexture("_BaseMap", path.string());
+    EXPECT_TRUE(IsBlue(Center(Capture()))) << "the texture named by the slot is not drawn";
+}
+
+// A spot light lights what it points at and leaves the rest dark.
+TEST_F(RenderMaterials, SpotLightLightsItsCone) {
+    system->SetEnvironment({.Intensity = 0.0f});
+    AddCamera({0, 0, -4}, {0, 0, 0});
+    AddShape("Wall", Render::Shape::Cube, Render::Shader::Leather, {1, 1, 1, 1}, {0, 0, 1}, {8, 5, 0.1f});
+    auto* go = Engine::CreateGameObject("Spot");
+    go->GetTransform().localPosition = {-1.5f, 0, -1};
+    auto* spot = go->AddComponent<Render::Light>();
+    spot->Type = Render::Light::LightType::Spot;
+    spot->Intensity = 200000.0f;
+    spot->SpotAngle = 30.0f;
+    spot->InnerSpotAngle = 20.0f;
+    const auto image = Capture();
+    const auto lit = Pixel(image, Width / 2 - 60, Height / 2), dark = Pixel(image, Width / 2 + 80, Height / 2);
+    EXPECT_GT(lit[0], dark[0] + 60) << "lit " << lit[0] << ", outside the cone " << dark[0];
+}
+
+// The cmgen environment lights and backs the scene; the generated one stands in without it.
+TEST_F(RenderMaterials, EnvironmentFromCmgenKtx) {
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    AddShape("Ball", Render::Shape::Sphere, Render::Shader::Leather, {1, 1, 1, 1}, {0, 0, 0}, glm::vec3(1.5f));
+    const auto generated = Center(Capture());
+    EXPECT_GT(generated[2], generated[0]) << "the default sky is blue";
+
+    Render::Environment sunset;
+    sunset.IblKtx = TALVEX_TEST_ENVIRONMENT_DIR "/sunset_ibl.ktx";
+    sunset.SkyboxKtx = TALVEX_TEST_ENVIRONMENT_DIR "/sunset_skybox.ktx";
+    system->SetEnvironment(sunset);
+    const auto image = Capture();
+    const auto lit = Center(image), sky = Pixel(image, 10, 10);
+    EXPECT_GT(lit[0], lit[2] + 30) << "the ball takes the sunset's colour";
+    EXPECT_GT(sky[0], sky[2] + 60) << "the skybox shows the sunset";
+
+    Engine::LogCapture log;
+    system->SetEnvironment({.IblKtx = "/nonexistent/env_ibl.ktx"});
+    EXPECT_EQ(log.Count("nonexistent"), 1u);
+    const auto fallback = Center(Capture());
+    EXPECT_GT(fallback[2], fallback[0]) << "a missing map falls back to the generated sky";
+}
+
+// Bloom spreads a bright lamp's light past its edge.
+TEST_F(RenderMaterials, BloomSpreadsBrightLight) {
+    AddCamera({0, 0, -4}, {0, 0, 0}, {0, 0, 0, 1});
+    system->SetEnvironment({.Intensity = 0.0f});
+    auto* lamp = AddShape("Lamp", Render::Shape::Sphere, Render::Shader::Lamp, {0, 0, 0, 1}, {0, 0, 0}, glm::vec3(0.6f));
+    lamp->Materials[0].EmissionColor = {16, 16, 16, 1};  // far past white, as lamps are
+    const int probeX = Width / 2 + 16;
+    const int without = Pixel(Capture(), probeX, Height / 2)[0];
+    system->GetPostProcessing().Bloom = true;
+    system->GetPostProcessing().BloomStrength = 0.5f;
+    // Under llvmpipe the lamp does not exceed white by enough to pass the threshold.
+    system->GetPostProcessing().BloomThreshold = false;
+    const int with = Pixel(Capture(), probeX, Height / 2)[0];
+    EXPECT_GT(with, without) << "beside the lamp: " << without << " without bloom, " << with << " with";
+}
+
+// ---- captures and encoding ----
+
+using RenderCapture = RenderFixture;
+
+TEST_F(RenderCapture, PngHasTheSizeAndIsNotFlat) {
+    AddCamera({0, 0.5f, -3}, {0, 0, 0});
+    AddSun({0.7f, 0.6f, 0});
+    AddShape("Paint", Render::Shape::Sphere, Render::Shader::CarPaint, {0.1f, 0.3f, 0.8f, 1}, {0, 0, 0}, glm::vec3(1.5f));
+    runtime->Step(1.0f / 60);
+    const auto path = OutDir() / "main-camera.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(Render::RenderMainCameraToPng(*runtime, path, 200, 120));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto image = Render::DecodeImage(bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 200);
+    EXPECT_EQ(image->height, 120);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < image->pixels.size(); i += 4)
+        colours.insert(image->pixels[i] | image->pixels[i + 1] << 8 | image->pixels[i + 2] << 16);
+    EXPECT_GT(colours.size(), 50u) << "a lit sphere shades smoothly";
+
+    auto texture = system->CaptureToTexture(Render::Camera::Main(), 64, 32);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), 64);
+    EXPECT_EQ(texture->Height(), 32);
+    const auto jpeg = Render::EncodeJpeg(Render::Image{64, 32, texture->Pixels()});
+    auto decoded = Render::DecodeImage(jpeg);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 64);
+    const auto a = texture->GetPixel(32, 16);
+    EXPECT_NEAR(int(decoded->pixels[(16 * 64 + 32) * 4 + 2]), int(a[2]), 24);
+}
+
+// The frame loop's render phase draws every frame once an output size is set, and only then.
+TEST_F(RenderCapture, RenderPhaseDrawsWithAnOutputSize) {
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    const auto start = system->FramesDrawn();
+    runtime->StepFrames(3);
+    EXPECT_EQ(system->FramesDrawn(), start);
+    system->SetOutputSize(64, 36);
+    runtime->StepFrames(3);
+    EXPECT_EQ(system->FramesDrawn(), start + 3);
+    system->SetOutputSize(0, 0);
+    runtime->StepFrames(2);
+    EXPECT_EQ(system->FramesDrawn(), start + 3);
+}
+
+TEST_F(RenderCapture, BadRequestsAreRefusedWithOneLine) {
+    auto* camera = AddCamera({0, 0, -3}, {0, 0, 0});
+    struct Case {
+        int width, height;
+    };
+    for (Case c : {Case{0, 10}, Case{10, -1}, Case{Render::MaxCaptureSide + 1, 16}}) {
+        Engine::LogCapture log;
+        EXPECT_FALSE(system->Capture(camera, c.width, c.height)) << c.width << "x" << c.height;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+    }
+    Engine::LogCapture log;
+    EXPECT_FALSE(system->Capture(nullptr, 16, 16));
+    EXPECT_EQ(log.Count("camera is missing"), 1u);
+    EXPECT_TRUE(system->Capture(camera, 16, 16)) << "rendering goes on after refused requests";
+}
+
+// ---- models ----
+
+using RenderModels = RenderFixture;
+
+TEST_F(RenderModels, VariantSwitchChangesTheDrawnMaterial) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    RenderTest::GlbBuilder glb;
+    const int red = glb.AddMaterial("Paint red", {1, 0, 0, 1});
+    const int green = glb.AddMaterial("Paint green", {0, 1, 0, 1});
+    const int blue = glb.AddMaterial("Paint blue", {0, 0, 1, 1});
+    glb.AddVariant("Green");
+    glb.AddVariant("Blue");
+    glb.AddQuad("Body", {0, 0, 0}, red, {{green, {0}}, {blue, {1}}});
+    auto* root = Render::LoadModelFromMemory(glb.Build(), "Car", {});
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->Find("Body"), nullptr);
+    auto* model = root->GetComponent<Render::Model>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->Variants(), (std::vector<std::string>{"Green", "Blue"}));
+    EXPECT_TRUE(IsRed(Center(Capture())));
+
+    ASSERT_TRUE(model->SelectVariant("Green"));
+    EXPECT_TRUE(IsGreen(Center(Capture())));
+    ASSERT_TRUE(model->SelectVariant("Blue"));
+    EXPECT_TRUE(IsBlue(Center(Capture())));
+
+    Engine::LogCapture log;
+    EXPECT_FALSE(model->SelectVariant("Purple"));
+    EXPECT_EQ(log.Count("Purple"), 1u);
+    EXPECT_TRUE(IsBlue(Center(Capture())));
+
+    // Slots carry the glTF material names, so scene actions address the drawn one.
+    auto* slot = root->Find("Body")->AddComponent<Kavra::MaterialSlot>();
+    slot->Material = "Paint blue";
+    slot->SetColor("_BaseColor", {1, 0, 0, 1});
+    EXPECT_TRUE(IsRed(Center(Capture())));
+
+    // Destroying the model takes its renderables and geometry with it; drawing goes on.
+    Engine::DestroyImmediate(root);
+    const auto gone = Center(Capture());
+    EXPECT_LT(gone[0], 60) << "a destroyed model still draws";
+}
+
+TEST_F(RenderModels, BrokenFilesAreOneLineAndTheSceneDrawsOn) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {0, 1, 0, 1}, {0, 0, 0});
+    const std::string missingBuffer =
+        R"({"asset":{"version":"2.0"},"buffers":[{"uri":"nowhere.bin","byteLength":64}],"nodes":[{"name":"A"}]})";
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"not JSON", {'{', 'x', '"', ':'}},
+        {"truncated GLB", {'g', 'l', 'T', 'F', 2, 0, 0, 0, 200, 0, 0, 0}},
+        {"missing buffer", {missingBuffer.begin(), missingBuffer.end()}},
+    };
+    for (const Case& c : cases) {
+        Engine::LogCapture log;
+        EXPECT_EQ(Render::LoadModelFromMemory(c.bytes, "Broken", OutDir()), nullptr) << c.what;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u) << c.what;
+    }
+    EXPECT_TRUE(IsGreen(Center(Capture())));
+}
+
+// The text form with its buffer and texture in files beside it; a texture that is not there
+// is one line and the model draws without it.
+TEST_F(RenderModels, GltfWithFilesBesideIt) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    const auto dir = OutDir() / "gltf-files";
+    std::filesystem::create_directories(dir);
+    Render::Image blue{2, 2, {}};
+    for (int i = 0; i < 4; ++i) blue.pixels.insert(blue.pixels.end(), {0, 0, 255, 255});
+    ASSERT_TRUE(Render::WriteImage(blue, (dir / "blue.png").string()));
+    auto write = [&](const std::string& name, const std::string& textureUri) {
+        RenderTest::GlbBuilder b;
+        b.AddTexture(b.AddMaterial("Paint", {1, 1, 1, 1}), textureUri);
+        b.AddQuad("Body", {0, 0, 0}, 0);
+        auto [text, bin] = b.BuildGltf(name + ".bin");
+        std::ofstream(dir / (name + ".gltf")) << text;
+        std::ofstream(dir / (name + ".bin"), std::ios::binary).write(reinterpret_cast<const char*>(bin.data()), std::streamsize(bin.size()));
+        return dir / (name + ".gltf");
+    };
+    auto* textured = Render::LoadModel(write("textured", "blue.png"));
+    ASSERT_NE(textured, nullptr);
+    EXPECT_TRUE(IsBlue(Center(Capture()))) << "the texture beside the file is not drawn";
+    Engine::DestroyImmediate(textured);
+
+    Engine::LogCapture log;
+    auto* untextured = Render::LoadModel(write("untextured", "missing.png"));
+    ASSERT_NE(untextured, nullptr);
+    EXPECT_EQ(log.Count("missing.png"), 1u);
+    const auto white = Center(Capture());
+    EXPECT_GT(white[0] + white[1] + white[2], 600) << "without its texture the material is its plain colour";
+}
+
+// ---- without a GPU ----
+
+TEST(RenderCamera, ViewportPointsWithoutRendering) {
+    Engine::Runtime runtime;
+    Engine::SceneManager::CreateScene("Main");
+    auto* go = Engine::CreateGameObject("Camera");
+    go->GetTransform().localPosition = {0, 0, -5};
+    auto* camera = go->AddComponent<Render::Camera>();
+    const glm::vec3 ahead = camera->WorldToViewportPoint({0, 0, 0}, 16.0f / 9.0f);
+    EXPECT_NEAR(ahead.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(ahead.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(ahead.z, 5.0f, 1e-4f);
+    // +X is to the right of a camera looking along +Z, +Y is up.
+    const glm::vec3 rightUp = camera->WorldToViewportPoint({1, 1, 0}, 1.0f);
+    EXPECT_GT(rightUp.x, 0.5f);
+    EXPECT_GT(rightUp.y, 0.5f);
+    EXPECT_EQ(Render::Camera::Main(), camera);
+    EXPECT_EQ(Render::Layers::Mask({"Default"}), 1u);
+    const std::uint32_t ui = Render::Layers::Bit("UI"), hotspot = Render::Layers::Bit("Hotspot");
+    EXPECT_EQ(Render::Layers::Mask({"UI", "Hotspot", "UI"}), ui | hotspot);
+    EXPECT_NE(ui, hotspot);
+    EXPECT_EQ(Render::Layers::Bit("UI"), ui) << "a name keeps its bit";
+    for (const char* name : {"L4", "L5", "L6", "L7", "L8"}) Render::Layers::Bit(name);
+    Engine::LogCapture log;
+    EXPECT_EQ(Render::Layers::Bit("Ninth"), 1u) << "past eight layers a name draws as the default layer";
+    EXPECT_EQ(log.Count("Ninth"), 1u);
+    // Rendering was never asked for: nothing of Filament exists.
+    EXPECT_EQ(Render::RenderSystem::Get(), nullptr);
+}
+
+// Scene content names shapes, shaders and light types by name.
+TEST(RenderContent, RenderersAndLightsReadFromJson) {
+    const auto json = Engine::Json::parse(R"({
+        "layer": "Hotspot", "shape": "Sphere",
+        "materials": [{"name": "Paint", "shader": "CarPaint", "baseColor": [0.5, 0.1, 0.1, 1], "smoothness": 0.9}]})");
+    Engine::ReadContext ctx;
+    Render::MeshRenderer renderer;
+    Engine::JsonReader reader(json, ctx, "renderer");
+    renderer.Visit(reader);
+    EXPECT_EQ(ctx.errors, 0);
+    EXPECT_EQ(renderer.Layer, "Hotspot");
+    EXPECT_EQ(renderer.BuiltinShape, Render::Shape::Sphere);
+    ASSERT_EQ(renderer.Materials.size(), 1u);
+    EXPECT_EQ(renderer.Materials[0].Kind, Render::Shader::CarPaint);
+    EXPECT_FLOAT_EQ(renderer.Materials[0].Smoothness, 0.9f);
+
+    const auto lightJson = Engine::Json::parse(R"({"type": "Spot", "intensity": 1200, "spotAngle": 50})");
+    Render::Light light;
+    Engine::JsonReader lightReader(lightJson, ctx, "light");
+    light.Visit(lightReader);
+    EXPECT_EQ(light.Type, Render::Light::LightType::Spot);
+    EXPECT_FLOAT_EQ(light.Intensity, 1200.0f);
+    EXPECT_EQ(ctx.errors, 0);
+}
+
+TEST(RenderWithoutDisplay, EnableFailsWithOneLine) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved ? saved : "";
+    unsetenv("DISPLAY");
+    {
+        Engine::Runtime runtime;
+        Engine::LogCapture log;
+        EXPECT_EQ(Render::RenderSystem::Enable(runtime), nullptr);
+        EXPECT_EQ(log.Count("Rendering unavailable"), 1u);
+        EXPECT_FALSE(Render::RenderMainCameraToPng(runtime, "/nonexistent/x.png", 8, 8));
+        runtime.Step(1.0f / 60);
+    }
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
