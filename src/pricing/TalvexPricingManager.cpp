@@ -3,6 +3,7 @@
 #include "Engine/Serialization.h"
 #include "bridges/TalvexBridge.h"
 #include "configuration/TalvexConfigurationManager.h"
+#include "data/PriceText.h"
 #include "data/TalvexDataManager.h"
 #include "pricing/PriceFormat.h"
 
@@ -27,7 +28,7 @@ const Culture::CultureInfo& TalvexPricingManager::CultureInfo() {
 std::string TalvexPricingManager::GetLocalizedPrice(double price) { return FormatPrice(CultureInfo(), price); }
 
 bool TalvexPricingManager::TryGetUnlocalizedPrice(std::string_view priceStr, double& price) {
-    return ParsePrice(CultureInfo(), priceStr, price);
+    return Data::ParsePrice(CultureInfo(), priceStr, price);
 }
 
 Engine::Routine TalvexPricingManager::Init() {
