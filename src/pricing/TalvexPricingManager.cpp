@@ -1,5 +1,8 @@
 #include "pricing/TalvexPricingManager.h"
 
+#include <cmath>
+
+#include "Engine/Log.h"
 #include "Engine/Serialization.h"
 #include "bridges/TalvexBridge.h"
 #include "configuration/TalvexConfigurationManager.h"
@@ -98,6 +101,13 @@ void TalvexPricingManager::ResetPrices() {
     CachePrices();
 }
 
-void TalvexPricingManager::SetMonthlyPrice(double monthlyPrice) { MonthlyPriceChanged.Raise(monthlyPrice); }
+void TalvexPricingManager::SetMonthlyPrice(double monthlyPrice) {
+    // Displays would show "NaN" or the infinity sign; the last monthly price stays instead.
+    if (!std::isfinite(monthlyPrice)) {
+        Engine::Log::Error("SetMonthlyPrice: " + std::to_string(monthlyPrice) + " is not a finite price; ignored");
+        return;
+    }
+    MonthlyPriceChanged.Raise(monthlyPrice);
+}
 
 }  // namespace Talvex::Pricing
