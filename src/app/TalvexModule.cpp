@@ -124,10 +124,12 @@ std::string TalvexModule::FeatureListJson() const {
     const auto* data = Data::TalvexDataManager::Instance();
     if (!data || !data->IsLoaded || !data->Data) return sets.dump();
     const auto* pricing = Pricing::TalvexPricingManager::Instance();
+    const auto* configuration = Configuration::TalvexConfigurationManager::Instance();
     for (const auto& set : data->Data->content.configurator.configuration) {
         nlohmann::ordered_json features = nlohmann::ordered_json::array();
         for (const auto& feature : set.features) {
             nlohmann::ordered_json f = {{"id", feature.uid}, {"name", feature.displayName.value}};
+            f["selected"] = configuration && configuration->IsSelected(Configuration::FeatureInfos(feature.uid));
             const auto* availability = Availability(feature.uid);
             f["status"] = StatusName(availability ? availability->status : Status::AVAILABLE);
             if (availability && !availability->reasonId.empty()) f["reasonId"] = availability->reasonId;

@@ -124,7 +124,8 @@ public final class HostSimulator {
                         + "; onRequestData goes unanswered");
             }
         }
-        OrbixNativeInterface.setListener(this::onHostMessage);
+        // --version prints one line and nothing of the start-up.
+        OrbixNativeInterface.setListener(version ? (method, a) -> { } : this::onHostMessage);
         if (!TalvexModule.create(content, handheld)) {
             error("the module did not start on " + content);
             return 1;
