@@ -368,6 +368,25 @@ TEST_F(HostSimulatorTest, ARejectedNewLocaleKeepsTheSessionAndTheNextOneRunsOnce
     EXPECT_EQ(run.CountMsg("onRequestConfiguration"), 1u) << run.stdoutText;
 }
 
+// The example scripts the README points to run cleanly: no error of the module, and of the
+// simulator only the refusals they show on purpose.
+TEST_F(HostSimulatorTest, TheSampleScriptsRun) {
+    std::size_t scripts = 0;
+    for (const auto& entry : fs::directory_iterator(TALVEX_SAMPLES_DIR)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++scripts;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Session run = Simulate("", {"--script", entry.path().string()});
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_TRUE(run.ModuleErrorLines().empty()) << run.stdoutText;
+        EXPECT_EQ(run.ModuleErrors(), 0u) << run.stderrText;
+        for (const auto& e : run.Errors())
+            EXPECT_NE(e["error"].get<std::string>().find("select: "), std::string::npos) << e;
+        EXPECT_FALSE(run.States().empty()) << "each ends by showing the state";
+    }
+    EXPECT_GE(scripts, 3u);
+}
+
 TEST_F(HostSimulatorTest, ListShowsFeatureSetsWithAvailabilityAndPricesAndLongLinesKeepTheTotal) {
     const Session run = Simulate("select trim-t2\nlist\n");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
