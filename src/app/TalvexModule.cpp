@@ -15,6 +15,7 @@
 #include "bridges/TalvexBridge.h"
 #include "commands/CommandsRegistration.h"
 #include "configuration/ConfigurationRegistration.h"
+#include "configuration/TalvexConfigurationManager.h"
 #include "core/CoreRegistration.h"
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
@@ -23,7 +24,9 @@
 #include "data/TalvexDataManager.h"
 #include "events/EventsRegistration.h"
 #include "pricing/PricingRegistration.h"
+#include "pricing/TalvexPricingManager.h"
 #include "rules/RulesRegistration.h"
+#include "rules/TalvexRulesManager.h"
 #include "save/SaveRegistration.h"
 #include "screen/ScreenRegistration.h"
 #include "theme/ThemeRegistration.h"
@@ -82,10 +85,74 @@ std::string TalvexModule::BridgeVersion() const {
     return bridge ? bridge->GetVersion() : std::string();
 }
 
-int TalvexModule::SelectFeature(const std::string& featureId) {
-    auto* selector = Engine::Services::Get<Bridges::IFeatureSelector>();
-    if (!selector) return -1;
-    return selector->SelectFeatureById(featureId) ? 1 : 0;
+namespace {
+
+using Status = Rules::FeatureAvailability::Status;
+
+// The status as the code names it, which is what host tools print.
+const char* StatusName(Status status) {
+    switch (status) {
+        case Status::AVAILABLE: return "AVAILABLE";
+        case Status::NOT_AVAILABLE: return "NOT_AVAILABLE";
+        case Status::HIDDEN: return "HIDDEN";
+        case Status::SELECTED: return "SELECTED";
+        case Status::ALWAYS_SELECTED: return "ALWAYS_SELECTED";
+    }
+    return "?";
+}
+
+const Rules::FeatureAvailability* Availability(const std::string& featureId) {
+    const auto* rules = Rules::TalvexRulesManager::Instance();
+    return rules ? &rules->GetFeatureAvailability(featureId) : nullptr;
+}
+
+}  // namespace
+
+std::string TalvexModule::SelectFeature(const std::string& featureId) {
+    auto* selector = Engine::Services::Find<Bridges::IFeatureSelector>();
+    if (!selector) return "this build has no configuration manager to select with";
+    if (const auto* availability = Availability(featureId);
+        availability && (availability->status == Status::NOT_AVAILABLE || availability->status == Status::HIDDEN)) {
+        std::string why = "'" + featureId + "' is " + StatusName(availability->status);
+        if (!availability->reasonId.empty()) why += " (reason '" + availability->reasonId + "')";
+        return why;
+    }
+    // A feature stays selected only while its dependencies are (a deselected dependency takes it
+    // along), so the panel's pick of one without them is refused as well.
+    if (const auto* configuration = Configuration::TalvexConfigurationManager::Instance()) {
+        Configuration::TalvexFeature* feature = nullptr;
+        if (configuration->TryGetFeature(featureId, feature) && feature != nullptr) {
+            for (const auto& dependency : feature->Dependencies) {
+                if (dependency && !configuration->IsSelected(Configuration::FeatureInfos(dependency->UID)))
+                    return "'" + featureId + "' needs '" + dependency->UID + "' selected first";
+            }
+        }
+    }
+    if (!selector->SelectFeatureById(featureId)) return "no feature '" + featureId + "' to select";
+    return {};
+}
+
+std::string TalvexModule::FeatureListJson() const {
+    nlohmann::ordered_json sets = nlohmann::ordered_json::array();
+    const auto* data = Data::TalvexDataManager::Instance();
+    if (!data || !data->IsLoaded || !data->Data) return sets.dump();
+    const auto* pricing = Pricing::TalvexPricingManager::Instance();
+    const auto* configuration = Configuration::TalvexConfigurationManager::Instance();
+    for (const auto& set : data->Data->content.configurator.configuration) {
+        nlohmann::ordered_json features = nlohmann::ordered_json::array();
+        for (const auto& feature : set.features) {
+            nlohmann::ordered_json f = {{"id", feature.uid}, {"name", feature.displayName.value}};
+            f["selected"] = configuration && configuration->IsSelected(Configuration::FeatureInfos(feature.uid));
+            const auto* availability = Availability(feature.uid);
+            f["status"] = StatusName(availability ? availability->status : Status::AVAILABLE);
+            if (availability && !availability->reasonId.empty()) f["reasonId"] = availability->reasonId;
+            const auto price = pricing ? pricing->GetCurrentPrice(feature.uid).localized : std::nullopt;
+            f["price"] = price ? nlohmann::ordered_json(*price) : nlohmann::ordered_json(nullptr);
+            features.push_back(std::move(f));
+        }
+        sets.push_back({{"set", set.type}, {"name", set.displayName.value}, {"features", std::move(features)}});
+    }
+    return sets.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 int TalvexModule::RequestView(const std::string& name) {

@@ -36,8 +36,12 @@ public:
 
     // The settings' version text, as the bridge reports it; empty without a bridge.
     std::string BridgeVersion() const;
-    // Plays the user's pick of a feature: 1 selected, 0 no such feature, -1 nothing to select with.
-    int SelectFeature(const std::string& featureId);
+    // Plays the user's pick of a feature as the configurator panel does: a feature the rules make
+    // unavailable or hidden is refused. Empty when selected, otherwise why not, as one line.
+    std::string SelectFeature(const std::string& featureId);
+    // The feature sets of the data document and their features, with availability and price text
+    // in the session's language, as one JSON array; empty before the first document.
+    std::string FeatureListJson() const;
     // Plays a panel asking for the view whose asset is "Views/<name>": 1 asked (the change may
     // still be dropped while another runs), 0 no such view, -1 no view manager.
     int RequestView(const std::string& name);

@@ -44,10 +44,10 @@ TalvexStateManager* StateManager(const char* operation) {
 // way out, stays silent, so that no operation runs twice.
 template <class Call>
 void RegisterInbound(const std::string& method, Call call) {
-    Engine::Messages::RegisterInvoker(method, [call](Engine::Object& target, const Engine::MessageArg& arg) {
+    Engine::Messages::RegisterInvoker(method, [call, method](Engine::Object& target, const Engine::MessageArg& arg) {
         auto* bridge = dynamic_cast<TalvexBridge*>(&target);
         if (!bridge || bridge != TalvexBridge::Instance()) return false;
-        call(*bridge, arg);
+        call(*bridge, arg, method);
         return true;
     });
 }
@@ -80,23 +80,36 @@ const char* ToString(TalvexOutbound operation) {
 void TalvexBridge::RegisterInboundMessages() {
     using Engine::MessageArg;
     using Engine::Messages::ConvertArgument;
-    RegisterInbound("InitData", [](TalvexBridge& b, const MessageArg& a) { b.InitData(ConvertArgument<std::string>(a)); });
-    RegisterInbound("InitNewLocale",
-                    [](TalvexBridge& b, const MessageArg& a) { b.InitNewLocale(ConvertArgument<std::string>(a)); });
-    RegisterInbound("LoadConfiguration",
-                    [](TalvexBridge& b, const MessageArg& a) { b.LoadConfiguration(ConvertArgument<std::string>(a)); });
-    RegisterInbound("SetMonthlyPrice",
-                    [](TalvexBridge& b, const MessageArg& a) { b.SetMonthlyPrice(ConvertArgument<float>(a)); });
-    RegisterInbound("SetCDNURL", [](TalvexBridge& b, const MessageArg& a) { b.SetCDNURL(ConvertArgument<std::string>(a)); });
-    RegisterInbound("SetIsMobileWebgl",
-                    [](TalvexBridge& b, const MessageArg& a) { b.SetIsMobileWebgl(ConvertArgument<int>(a)); });
-    RegisterInbound("SetPixelRatio", [](TalvexBridge& b, const MessageArg& a) { b.SetPixelRatio(ConvertArgument<float>(a)); });
-    RegisterInbound("SetOrientation", [](TalvexBridge& b, const MessageArg& a) { b.SetOrientation(ConvertArgument<int>(a)); });
-    RegisterInbound("DoLoad", [](TalvexBridge& b, const MessageArg&) { b.DoLoad(); });
-    RegisterInbound("DoUnload", [](TalvexBridge& b, const MessageArg&) { b.DoUnload(); });
+    RegisterInbound("InitData", [](TalvexBridge& b, const MessageArg& a, const std::string& m) {
+        b.InitData(ConvertArgument<std::string>(a, m));
+    });
+    RegisterInbound("InitNewLocale", [](TalvexBridge& b, const MessageArg& a, const std::string& m) {
+        b.InitNewLocale(ConvertArgument<std::string>(a, m));
+    });
+    RegisterInbound("LoadConfiguration", [](TalvexBridge& b, const MessageArg& a, const std::string& m) {
+        b.LoadConfiguration(ConvertArgument<std::string>(a, m));
+    });
+    // A monthly price that is no number is not passed on as 0.
+    RegisterInbound("SetMonthlyPrice", [](TalvexBridge& b, const MessageArg& a, const std::string& m) {
+        if (const auto price = Engine::Messages::TryConvertArgument<float>(a, m)) b.SetMonthlyPrice(*price);
+    });
+    RegisterInbound("SetCDNURL", [](TalvexBridge& b, const MessageArg& a, const std::string& m) {
+        b.SetCDNURL(ConvertArgument<std::string>(a, m));
+    });
+    RegisterInbound("SetIsMobileWebgl", [](TalvexBridge& b, const MessageArg& a, const std::string& m) {
+        b.SetIsMobileWebgl(ConvertArgument<int>(a, m));
+    });
+    RegisterInbound("SetPixelRatio", [](TalvexBridge& b, const MessageArg& a, const std::string& m) {
+        b.SetPixelRatio(ConvertArgument<float>(a, m));
+    });
+    RegisterInbound("SetOrientation", [](TalvexBridge& b, const MessageArg& a, const std::string& m) {
+        b.SetOrientation(ConvertArgument<int>(a, m));
+    });
+    RegisterInbound("DoLoad", [](TalvexBridge& b, const MessageArg&, const std::string&) { b.DoLoad(); });
+    RegisterInbound("DoUnload", [](TalvexBridge& b, const MessageArg&, const std::string&) { b.DoUnload(); });
     // A message has no reply channel: hosts that want the text call GetVersion
     // directly. Accepting the name keeps a web host's probe from logging an error.
-    RegisterInbound("GetVersion", [](TalvexBridge& b, const MessageArg&) { (void)b.GetVersion(); });
+    RegisterInbound("GetVersion", [](TalvexBridge& b, const MessageArg&, const std::string&) { (void)b.GetVersion(); });
 }
 
 void TalvexBridge::SpawnInit() {

@@ -20,7 +20,8 @@ State& S() {
 }  // namespace
 
 TalvexConstantsData* TalvexConstants::Constants() {
-    if (!S().constants) Init();
+    // One load per runtime: a missing or broken asset is reported once, not on every read.
+    if (!S().isInit) Init();
     return S().constants.Get();
 }
 

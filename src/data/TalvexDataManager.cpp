@@ -6,8 +6,9 @@
 #include "core/RoutineRunner.h"
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
-#include "data/TalvexDataReader.h"
 #include "core/TalvexViewSO.h"
+#include "data/PriceText.h"
+#include "data/TalvexDataReader.h"
 
 namespace Talvex::Data {
 
@@ -18,8 +19,12 @@ namespace {
 
 const std::string kBuiltInDefaults[] = {"trim-t4", "interior-eco-i1", "wheels-w4", "color-c04"};
 
-bool ParsePrice(const Culture::CultureInfo& culture, const std::string& text, double& value) {
-    return culture.TryParse(text, Culture::NumberStyles::Number, value);
+// Price texts are the host's; a long one is cut in the log line.
+std::string Shown(const std::string& text) { return text.size() <= 40 ? text : text.substr(0, 40) + "..."; }
+
+void LogBadPrice(const std::string& featureID, const std::string& text, const std::string& treatment) {
+    Engine::Log::Error("Data document: the price '" + Shown(text) + "' of '" + featureID +
+                       "' is not an amount; " + treatment);
 }
 
 std::string ViewName(const Views::TalvexViewSO* view) { return view != nullptr ? view->Name() : std::string(); }
@@ -44,22 +49,39 @@ void TalvexDataManager::OnDestroy() {
 
 void TalvexDataManager::OnConfigurationChanged() { isConfigurationLoaded = true; }
 
-bool TalvexDataManager::InitData(std::string_view json) {
-    // Parsed before anything is cleared: a rejected document leaves the last good one in service.
+std::optional<TalvexData> TalvexDataManager::ReadDocument(std::string_view json, const char* operation) {
     auto result = ParseTalvexData(json);
     if (!result.Ok()) {
-        Engine::Log::Error("Data document rejected " + result.error.ToString());
-        return false;
+        Engine::Log::Error(std::string(operation) + ": data document rejected " + result.error.ToString());
+        return std::nullopt;
     }
+    // Without feature sets there is nothing to configure: such a document (an empty object, a
+    // session alone) would only empty the configurator.
+    if (result.value->content.configurator.configuration.empty()) {
+        Engine::Log::Error(std::string(operation) +
+                           ": data document rejected: it has no feature sets (/content/configurator/configuration)");
+        return std::nullopt;
+    }
+    return std::move(result.value);
+}
+
+bool TalvexDataManager::InitData(std::string_view json) {
+    // Read before anything is cleared: a rejected document leaves the last good one in service.
+    auto data = ReadDocument(json, "InitData");
+    if (!data) return false;
+    Adopt(std::move(*data));
+    return true;
+}
+
+void TalvexDataManager::Adopt(TalvexData&& document) {
     ClearCaches();
-    Data = std::make_shared<const TalvexData>(std::move(*result.value));
+    Data = std::make_shared<const TalvexData>(std::move(document));
     InitCaches();
     IsLoaded = true;
     // Queued callbacks run exactly once; one of them may queue another for the next document.
     auto data = Data;
     _postDataLoadedActions.Raise(*data);
     _postDataLoadedActions.Clear();
-    return true;
 }
 
 void TalvexDataManager::PostDataLoaded(std::function<void(const TalvexData&)> action) {
@@ -116,10 +138,11 @@ void TalvexDataManager::InitCaches() {
     for (const Data_FeaturePrice& entry : data.session.prices.featurePrices) {
         if (_priceDictionary.contains(entry.uid)) continue;
         FeaturePrice price;
-        if (!entry.price.empty() && !ParsePrice(culture, entry.price, price.defaultPrice)) price.defaultPrice = 0;
+        if (!ParsePrice(culture, entry.price, price.defaultPrice)) LogBadPrice(entry.uid, entry.price, "it is priced as missing");
         for (const Data_FeaturePriceRule& rule : entry.rules) {
             double value = 0;
             if (ParsePrice(culture, rule.price, value)) price.rules.push_back({rule.uid, value});
+            else LogBadPrice(entry.uid, rule.price, "its price with '" + rule.uid + "' is left out");
         }
         _priceDictionary.emplace(entry.uid, std::move(price));
     }
@@ -220,12 +243,20 @@ bool TalvexDataManager::showMonthlyPaymentAsLink() const {
 bool TalvexDataManager::isOrderFlow() const { return Data && Data->session.user.flow == "ORDER"; }
 
 void TalvexDataManager::InitNewLocale(std::string_view json) {
-    if (auto* runner = RoutineRunner::Instance()) runner->StartRoutine(LanguageChange(std::string(json)));
+    // Read first: a rejected document starts no change and the last good one stays in service.
+    auto data = ReadDocument(json, "InitNewLocale");
+    if (!data) return;
+    auto* runner = RoutineRunner::Instance();
+    if (runner == nullptr) {
+        Engine::Log::Error("InitNewLocale: no routine runner to run the language change on");
+        return;
+    }
+    runner->StartRoutine(LanguageChange(std::make_shared<TalvexData>(std::move(*data))));
 }
 
 // Runs on the routine runner; the manager is looked up at every step because the scene (and the
 // manager with it) may go away while the change waits.
-Engine::Routine TalvexDataManager::LanguageChange(std::string json) {
+Engine::Routine TalvexDataManager::LanguageChange(std::shared_ptr<TalvexData> document) {
     auto currentViewName = [] {
         auto* views = Engine::Services::Find<IViewNavigation>();
         return views ? ViewName(views->CurrentView()) : std::string();
@@ -239,14 +270,8 @@ Engine::Routine TalvexDataManager::LanguageChange(std::string json) {
 
     TalvexDataManager* manager = Instance();
     if (manager == nullptr) co_return;
-    manager->IsLoaded = false;
     manager->isConfigurationLoaded = false;
-    manager->InitData(json);
-    co_await Engine::WaitUntil([] {
-        const auto* m = Instance();
-        return m == nullptr || m->IsLoaded;
-    });
-    if (Instance() == nullptr) co_return;
+    manager->Adopt(std::move(*document));
 
     ReloadConfigurationAndPrices();
     co_await Engine::WaitUntil([] {

@@ -6,6 +6,7 @@
 // stay valid after a language change replaced it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,10 +54,12 @@ public:
     // The default configuration: feature ids without duplicates, read by the configuration manager.
     std::vector<std::string> _DefualtfeatureDictionary;
 
-    // Parses and caches a document. A document that does not parse, or does not fit the records,
-    // logs one error line naming the place and leaves the manager as it was; returns false then.
+    // Parses and caches a document. A document that does not parse, does not fit the records or
+    // has no feature sets logs one error line naming the place and leaves the manager as it was;
+    // returns false then.
     bool InitData(std::string_view json);
-    // Starts the language change on the routine runner and returns at once.
+    // Reads the new document, then starts the language change on the routine runner and returns
+    // at once. A document InitData would reject is rejected here, and no change starts.
     void InitNewLocale(std::string_view json);
     // Runs `action` now when a document is loaded, otherwise once when the first one is.
     static void PostDataLoaded(std::function<void(const TalvexData&)> action);
@@ -88,7 +91,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    static Engine::Routine LanguageChange(std::string json);
+    // The parsed document, or nullopt after one error line naming `operation`.
+    static std::optional<TalvexData> ReadDocument(std::string_view json, const char* operation);
+    void Adopt(TalvexData&& document);
+    static Engine::Routine LanguageChange(std::shared_ptr<TalvexData> document);
     static void ReloadConfigurationAndPrices();
     static void ReturnToMainView(bool orderFlow);
     void ClearCaches();

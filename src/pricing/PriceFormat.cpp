@@ -13,8 +13,4 @@ const Culture::CultureInfo& PriceCulture(std::string_view locale) {
 
 std::string FormatPrice(const Culture::CultureInfo& culture, double price) { return culture.FormatCurrency(price, 0); }
 
-bool ParsePrice(const Culture::CultureInfo& culture, std::string_view text, double& price) {
-    return culture.TryParse(text, Culture::NumberStyles::Currency, price);
-}
-
 }  // namespace Talvex::Pricing

@@ -1,5 +1,5 @@
 #pragma once
-// Prices as buyers read them: the culture's currency format without decimals, and the way back.
+// Prices as buyers read them: the culture's currency format without decimals.
 #include <string>
 #include <string_view>
 
@@ -12,9 +12,7 @@ namespace Talvex::Pricing {
 const Culture::CultureInfo& PriceCulture(std::string_view locale);
 
 // "C0": currency symbol and group separators of the culture, rounded to a whole amount.
+// Reading a price text back is Data::ParsePrice (data/PriceText.h).
 std::string FormatPrice(const Culture::CultureInfo& culture, double price);
-// Reads a price written with the culture's currency conventions (white space, sign,
-// parentheses, decimal point, group separators, currency symbol). False and 0 when it does not.
-bool ParsePrice(const Culture::CultureInfo& culture, std::string_view text, double& price);
 
 }  // namespace Talvex::Pricing

@@ -1,8 +1,12 @@
 #include "pricing/TalvexPricingManager.h"
 
+#include <cmath>
+
+#include "Engine/Log.h"
 #include "Engine/Serialization.h"
 #include "bridges/TalvexBridge.h"
 #include "configuration/TalvexConfigurationManager.h"
+#include "data/PriceText.h"
 #include "data/TalvexDataManager.h"
 #include "pricing/PriceFormat.h"
 
@@ -27,7 +31,7 @@ const Culture::CultureInfo& TalvexPricingManager::CultureInfo() {
 std::string TalvexPricingManager::GetLocalizedPrice(double price) { return FormatPrice(CultureInfo(), price); }
 
 bool TalvexPricingManager::TryGetUnlocalizedPrice(std::string_view priceStr, double& price) {
-    return ParsePrice(CultureInfo(), priceStr, price);
+    return Data::ParsePrice(CultureInfo(), priceStr, price);
 }
 
 Engine::Routine TalvexPricingManager::Init() {
@@ -97,6 +101,13 @@ void TalvexPricingManager::ResetPrices() {
     CachePrices();
 }
 
-void TalvexPricingManager::SetMonthlyPrice(double monthlyPrice) { MonthlyPriceChanged.Raise(monthlyPrice); }
+void TalvexPricingManager::SetMonthlyPrice(double monthlyPrice) {
+    // Displays would show "NaN" or the infinity sign; the last monthly price stays instead.
+    if (!std::isfinite(monthlyPrice)) {
+        Engine::Log::Error("SetMonthlyPrice: " + std::to_string(monthlyPrice) + " is not a finite price; ignored");
+        return;
+    }
+    MonthlyPriceChanged.Raise(monthlyPrice);
+}
 
 }  // namespace Talvex::Pricing

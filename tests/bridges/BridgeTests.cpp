@@ -168,6 +168,29 @@ TEST_F(BridgeFixture, InboundOperationsReachTheirTargetsByName) {
     EXPECT_EQ(log.Count(LogLevel::Warning), MissingServiceNotes()) << "the small scene has no configuration manager";
 }
 
+// Web hosts send numbers as text; text that is no number is one error line naming the
+// operation and the text, and never a 0 passed on.
+TEST_F(BridgeFixture, NumbersSentAsTextThatAreNoNumbersAreLoggedAndTheMonthlyPriceIsNotPassedOn) {
+    TalvexRecordingTransport host;
+    StartScene();
+    for (const char* text : {"abc", "12abc", "", " "}) {
+        SCOPED_TRACE(text);
+        services.clear();
+        log.Clear();
+        Send("SetMonthlyPrice", std::string(text));
+        EXPECT_TRUE(services.empty());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count("'SetMonthlyPrice'"), 1u);
+        log.Clear();
+        Send("SetIsMobileWebgl", std::string(text));
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count("'SetIsMobileWebgl'"), 1u);
+    }
+    services.clear();
+    Send("SetMonthlyPrice", std::string(" 4999.5 "));
+    EXPECT_EQ(services, (std::vector<std::string>{"SetMonthlyPrice 4999.5"}));
+}
+
 TEST_F(BridgeFixture, SetOrientationHasNoEffect) {
     TalvexRecordingTransport host;
     StartScene();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,21 @@ TEST(Constants, MissingAssetYieldsNoneButIsInit) {
     EXPECT_EQ(TalvexConstants::Constants(), nullptr);
     EXPECT_TRUE(TalvexConstants::IsInit());
     EXPECT_EQ(log.Count("Data/Constants"), 1u);
+}
+
+// Everything reads the settings; a broken settings file is reported once, not on every read.
+TEST(Constants, ABrokenAssetIsReportedOnceAndNotReadAgain) {
+    const auto root = std::filesystem::temp_directory_path() / ("talvex-broken-constants-" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "Data");
+    std::ofstream(root / "Data" / "Constants.json") << "{\"Debug\": {";
+    {
+        Engine::Runtime rt{Engine::RuntimeOptions{root}};
+        Engine::LogCapture log;
+        for (int read = 0; read < 5; ++read) EXPECT_EQ(TalvexConstants::Constants(), nullptr);
+        EXPECT_EQ(log.Count("Data/Constants.json"), 1u) << "the file's error";
+        EXPECT_EQ(log.Count("Settings asset \"Data/Constants\""), 1u);
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(StateManager, MobileFlagFollowsPlatformAndForceMobile) {

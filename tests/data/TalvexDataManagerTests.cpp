@@ -21,9 +21,14 @@
 namespace Talvex::Data {
 namespace {
 
-std::string Document(const std::string& session, const std::string& configurator) {
+// A document with `session` and `configurator`; a configurator without feature sets gets one
+// trim set, since a document with nothing to configure is rejected.
+std::string Document(const std::string& session, std::string configurator) {
+    const std::string oneSet = R"("configuration":[{"type":"trim","features":[{"uid":"trim-t1"}]}])";
+    if (configurator.empty() || configurator == "{}") configurator = "{" + oneSet + "}";
+    else if (configurator.find("\"configuration\"") == std::string::npos) configurator.insert(1, oneSet + ",");
     return R"({"session":)" + (session.empty() ? std::string("{}") : session) +
-           R"(,"content":{"configurator":)" + (configurator.empty() ? std::string("{}") : configurator) + "}}";
+           R"(,"content":{"configurator":)" + configurator + "}}";
 }
 
 struct DataManagerFixture : testing::Test {
@@ -106,6 +111,7 @@ struct PriceCase {
     const char* locale;
     const char* price;
     double expected;
+    bool logged = false;  // not an amount: one error line naming the feature
 };
 
 class FeaturePrices : public DataManagerFixture, public testing::WithParamInterface<PriceCase> {};
@@ -119,9 +125,42 @@ TEST_P(FeaturePrices, ParsesWithTheDocumentCulture) {
     EXPECT_DOUBLE_EQ(price.defaultPrice, c.expected);
 }
 
+// Texts that are no finite amount, or one so large that a total of it could not be written in
+// the plain number format the host reads.
+class PricesThatAreNoAmount : public DataManagerFixture, public testing::WithParamInterface<PriceCase> {};
+
+TEST_P(PricesThatAreNoAmount, AreLoggedWithTheirFeatureAndCountAsMissing) {
+    const PriceCase& c = GetParam();
+    Engine::LogCapture log;
+    Load(Document(std::string(R"({"user":{"locale":")") + c.locale + R"("},"prices":{"featurePrices":[
+        {"uid":"wheels-w3","price":")" + c.price + R"(","rules":[{"uid":"trim-t2","price":")" + c.price +
+                      R"("},{"uid":"trim-t3","price":"9900"}]}]}})", ""));
+    FeaturePrice price;
+    ASSERT_TRUE(manager->TryGetFeaturePrice("wheels-w3", price));
+    EXPECT_EQ(price.defaultPrice, 0);
+    ASSERT_EQ(price.rules.size(), 1u) << "the rule with the bad price is left out";
+    EXPECT_EQ(price.rules[0].featureID, "trim-t3");
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2u);
+    EXPECT_EQ(log.Count("'wheels-w3'"), 2u);
+    EXPECT_EQ(log.Count("'trim-t2'"), 1u);
+}
+
+const std::string kDigits29 = "125000000376186650000000000000";
+const std::string kDigits300 = std::string(300, '9');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PricesThatAreNoAmount,
+    testing::Values(PriceCase{"NaN", "en-US", "NaN", 0}, PriceCase{"Infinity", "en-US", "Infinity", 0},
+                    PriceCase{"Overflow", "en-US", "1e309", 0}, PriceCase{"Exponent", "en-US", "1e308", 0},
+                    PriceCase{"TrailingLetters", "nb-NO", "12abc", 0}, PriceCase{"Empty", "nb-NO", "", 0},
+                    PriceCase{"TwentyNineDigits", "nb-NO", kDigits29.c_str(), 0},
+                    PriceCase{"ThreeHundredDigits", "nb-NO", kDigits300.c_str(), 0}),
+    [](const testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Cases, FeaturePrices,
-                         testing::Values(PriceCase{"Empty", "nb-NO", "", 0}, PriceCase{"Text", "nb-NO", "abc", 0},
-                                         PriceCase{"Digits", "nb-NO", "12900", 12900},
+                         testing::Values(PriceCase{"Digits", "nb-NO", "12900", 12900},
+                                         PriceCase{"CurrencySymbol", "nb-NO", "kr 12 900", 12900},
+                                         PriceCase{"LargestAmount", "en-US", "1000000000000", 1e12},
                                          PriceCase{"NorwegianGroupsAndDecimals", "nb-NO", "12 900,50", 12900.5},
                                          PriceCase{"DanishGroups", "da-DK", "12.900", 12900},
                                          PriceCase{"AmericanGroupsAndDecimals", "en-US", "1,250.75", 1250.75},
@@ -129,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FeaturePrices,
                          [](const testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DataManagerFixture, PriceRulesThatDoNotParseAreDroppedAndTheFirstEntryWins) {
+    Engine::LogCapture log;
     Load(Document(R"({"user":{"locale":"nb-NO"},"prices":{"featurePrices":[
         {"uid":"wheels-w3","price":"19900","rules":[{"uid":"trim-t1","price":""},{"uid":"trim-t4","price":"0"},
                                                     {"uid":"trim-t2","price":"abc"},{"uid":"trim-t3","price":"9900"}]},
@@ -142,6 +182,7 @@ TEST_F(DataManagerFixture, PriceRulesThatDoNotParseAreDroppedAndTheFirstEntryWin
     EXPECT_DOUBLE_EQ(price.rules[0].price, 0);
     EXPECT_EQ(price.rules[1].featureID, "trim-t3");
     EXPECT_DOUBLE_EQ(price.rules[1].price, 9900);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2u) << "one line per rule left out";
 
     price.defaultPrice = 5;
     EXPECT_FALSE(manager->TryGetFeaturePrice("wheels-w9", price));
@@ -431,17 +472,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, LanguageChangeTarget,
                                                     "view-landscape-main"}),
                          [](const testing::TestParamInfo<TargetCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LanguageChangeFixture, ARejectedDocumentKeepsTheChangeWaiting) {
+// Documents the module cannot work with: not JSON, not an object, nothing to configure.
+const char* const kUnusableDocuments[] = {"{\"session\":", "", "null", "[]", "{}",
+                                          R"({"session":{"user":{"locale":"da-DK"}}})"};
+
+TEST_F(LanguageChangeFixture, ARejectedDocumentStartsNoChangeAndTheNextGoodOneRunsOnce) {
     current = View("view-main");
-    Engine::LogCapture log;
-    manager->InitNewLocale("{\"session\":");
-    rt.StepFrames(5);
-    EXPECT_FALSE(manager->IsLoaded);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
-    ASSERT_TRUE(manager->InitData(Document(R"({"user":{"locale":"en-US"}})", "")));
+    for (const char* document : kUnusableDocuments) {
+        Engine::LogCapture log;
+        manager->InitNewLocale(document);
+        rt.StepSeconds(0.5);
+        EXPECT_TRUE(calls.empty()) << document;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u) << document;
+        EXPECT_TRUE(log.Contains("InitNewLocale")) << document;
+        EXPECT_TRUE(manager->IsLoaded) << "the last good document stays in service: " << document;
+        EXPECT_EQ(manager->GetLocale(), "nb-NO") << document;
+    }
+    manager->InitNewLocale(Document(R"({"user":{"locale":"en-US"}})", ""));
     rt.StepFrames(1);
-    EXPECT_EQ(calls.back(), "default-configuration") << "a later valid document lets the change go on";
+    configurationChanged();
+    rt.StepSeconds(0.2);
+    EXPECT_EQ(manager->GetLocale(), "en-US");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "default-configuration"), 1) << "no rejected change woke up";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "request-configuration"), 1);
+}
+
+TEST_F(DataManagerFixture, AnUnusableInitDataLogsOneLineAndKeepsTheLastGoodOne) {
+    Load(Document(R"({"user":{"locale":"nb-NO"},"prices":{"featurePrices":[{"uid":"trim-t1","price":"559900"}]}})", ""));
+    for (const char* document : kUnusableDocuments) {
+        Engine::LogCapture log;
+        EXPECT_FALSE(manager->InitData(document)) << document;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u) << document;
+        EXPECT_EQ(manager->GetLocale(), "nb-NO") << document;
+        FeaturePrice price;
+        EXPECT_TRUE(manager->TryGetFeaturePrice("trim-t1", price));
+        EXPECT_EQ(price.defaultPrice, 559900) << document;
+    }
 }
 
 }  // namespace

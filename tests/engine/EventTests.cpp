@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "Engine/Component.h"
@@ -110,6 +111,28 @@ TEST(Messages, SentFromAnotherThreadRunOnTheMainThreadNextFrame) {
     rt.Step(0.016f);
     EXPECT_EQ(inbox->got, (std::vector<std::string>{"Text:hello", "Ping", "Number:42", "Ratio:1.500000"}));
     EXPECT_EQ(inbox->thread, std::this_thread::get_id());
+}
+
+TEST(Messages, NumbersAsTextConvertWhenWhollyANumberAndLogTheMethodOtherwise) {
+    struct Case {
+        std::string text;
+        std::optional<int> whole;
+        std::optional<float> number;
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0f},    {" 7 ", 7, 7.0f},          {"+3", 3, 3.0f},          {"-12", -12, -12.0f},
+        {"4.5", {}, 4.5f},    {"12abc", {}, {}},         {"abc", {}, {}},          {"", {}, {}},
+        {"99999999999", {}, 99999999999.0f},             {"1e3", {}, 1000.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.text + "'");
+        LogCapture log;
+        EXPECT_EQ(Messages::TryConvertArgument<int>(c.text, "SetOrientation"), c.whole);
+        EXPECT_EQ(Messages::TryConvertArgument<float>(c.text, "SetPixelRatio"), c.number);
+        EXPECT_EQ(Messages::ConvertArgument<int>(c.text, "SetOrientation"), c.whole.value_or(0));
+        EXPECT_EQ(log.Count("Message 'SetOrientation': '" + c.text + "'"), c.whole ? 0u : 2u);
+        EXPECT_EQ(log.Count("Message 'SetPixelRatio': '" + c.text + "'"), c.number ? 0u : 1u);
+    }
 }
 
 TEST(Messages, UnknownObjectOrMethodLogsOneLine) {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,10 +52,18 @@ struct Session {
             return l.value("msg", "") == name;
         }));
     }
+    // The simulator's own error lines (a bad command or argument).
     std::vector<json> Errors() const {
         std::vector<json> out;
         for (const auto& l : lines)
-            if (l.contains("error")) out.push_back(l);
+            if (l.contains("error") && !l.contains("from")) out.push_back(l);
+        return out;
+    }
+    // The error lines the module logged.
+    std::vector<json> ModuleErrorLines() const {
+        std::vector<json> out;
+        for (const auto& l : lines)
+            if (l.contains("error") && l.value("from", "") == "module") out.push_back(l);
         return out;
     }
     std::vector<json> States() const {
@@ -229,6 +239,7 @@ TEST_F(HostSimulatorTest, BadCommandsAndArgumentsPrintAnErrorAndTheSessionGoesOn
         EXPECT_EQ(errors[i]["error"].get<std::string>().rfind("line " + std::to_string(i + 1) + ": ", 0), 0u)
             << errors[i];
     EXPECT_EQ(run.ModuleErrors(), 2u) << "one line each for the unknown object and method\n" << run.stderrText;
+    EXPECT_EQ(run.ModuleErrorLines().size(), 2u) << "and each is an error line on standard output too\n" << run.stdoutText;
     const auto states = run.States();
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]["IsMobileWebgl"], true);
@@ -238,20 +249,170 @@ TEST_F(HostSimulatorTest, QuitStopsAtOnceAndHelpListsTheCommandsAndTheFormula) {
     const Session quit = Simulate("quit\nSetIsMobileWebgl 1\nstate\n");
     EXPECT_EQ(quit.exitCode, 0);
     EXPECT_TRUE(quit.States().empty());
-    // The start-up raises its start inside the application start, before any frame;
-    // the data request needs a frame, so quitting at once never gets there.
-    EXPECT_FALSE(quit.Find(Msg("onRequestData"))) << "no frame ran";
+    // Commands wait for the module to be ready; quit then steps no frame more.
+    const auto ready = quit.Find(Msg("onOrbixReady"));
+    ASSERT_TRUE(ready) << quit.stdoutText;
+    EXPECT_EQ(quit.lines.back()["frame"], quit.lines[*ready]["frame"]) << quit.stdoutText;
 
     const Session help = Simulate("", {"--help"}, false);
     EXPECT_EQ(help.exitCode, 0);
     for (const char* word : {"InitData", "InitNewLocale", "LoadConfiguration", "SetMonthlyPrice", "SetCDNURL",
                              "SetIsMobileWebgl", "SetPixelRatio", "SetOrientation", "DoLoad", "DoUnload",
-                             "GetVersion", "proxy", "send", "select", "frames", "seconds", "state", "quit",
-                             "--data", "--script", "36", "4.9 %", "35 %"})
+                             "GetVersion", "proxy", "send", "select", "list", "frames", "seconds", "state", "quit",
+                             "--data", "--script", "--version", "onOrbixReady", "36", "4.9 %", "35 %"})
         EXPECT_NE(help.stdoutText.find(word), std::string::npos) << word;
 
     const Session bad = Simulate("", {"--frobnicate"}, false);
     EXPECT_EQ(bad.exitCode, 2);
+
+    const Session version = Simulate("", {"--version"}, false);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.stdoutText, "talvex-host " + SettingsVersion() + "\n");
+}
+
+TEST_F(HostSimulatorTest, ScriptedCommandsWaitForTheModuleToBeReady) {
+    const Session run = Simulate("select trim-t2\n", {"--full"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_TRUE(run.Errors().empty()) << run.stdoutText;
+    const auto ready = run.Find(Msg("onOrbixReady"));
+    ASSERT_TRUE(ready) << run.stdoutText;
+    const auto select = run.Find(Host("select", "entry"), *ready + 1);
+    ASSERT_TRUE(select) << "the pick comes after the start-up\n" << run.stdoutText;
+    const auto update = run.Find(Msg("onUpdateConfig"), *select + 1);
+    ASSERT_TRUE(update) << run.stdoutText;
+    EXPECT_NE(run.lines[*update]["args"][0].get<std::string>().find(R"({"id":"trim-t2"})"), std::string::npos);
+
+    // Without the data answered the module never gets ready: commands run at once, and those
+    // that need a ready configurator say so.
+    const Session early = Simulate("select trim-t2\nlist\n", {"--no-answer-data"});
+    ASSERT_EQ(early.exitCode, 0) << early.stderrText;
+    const auto errors = early.Errors();
+    ASSERT_EQ(errors.size(), 2u) << early.stdoutText;
+    for (const auto& e : errors) EXPECT_NE(e["error"].get<std::string>().find("not ready"), std::string::npos) << e;
+}
+
+// The panel's pick honours availability: what the rules forbid or hide, and what lacks a
+// feature it depends on, is refused with an error line and changes nothing.
+TEST_F(HostSimulatorTest, SelectRefusesWhatThePanelWouldNotPick) {
+    const Session run = Simulate(
+        "select trim-t2\n"
+        "select wheels-w4\n"
+        "select acc-roofbox\n"
+        "select acc-crossbar\n"
+        "select acc-roofbox\n"
+        "select no-such-feature\n",
+        {"--full"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto errors = run.Errors();
+    ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
+    const std::string notAvailable = errors[0]["error"], dependency = errors[1]["error"], unknown = errors[2]["error"];
+    EXPECT_EQ(notAvailable.rfind("line 2: ", 0), 0u) << notAvailable;
+    EXPECT_NE(notAvailable.find("NOT_AVAILABLE"), std::string::npos) << notAvailable;
+    EXPECT_NE(notAvailable.find("rule-reason-trim-t4-only"), std::string::npos) << notAvailable;
+    EXPECT_EQ(dependency.rfind("line 3: ", 0), 0u) << dependency;
+    EXPECT_NE(dependency.find("acc-crossbar"), std::string::npos) << dependency;
+    EXPECT_EQ(unknown.rfind("line 6: ", 0), 0u) << unknown;
+    EXPECT_NE(unknown.find("no feature 'no-such-feature'"), std::string::npos) << unknown;
+
+    const auto ready = run.Find(Msg("onOrbixReady"));
+    ASSERT_TRUE(ready);
+    std::size_t updates = 0;
+    std::string last;
+    for (std::size_t i = *ready; i < run.lines.size(); ++i) {
+        if (run.lines[i].value("msg", "") != "onUpdateConfig") continue;
+        ++updates;
+        last = run.lines[i]["args"][0];
+    }
+    EXPECT_EQ(updates, 3u) << "trim-t2, acc-crossbar and then acc-roofbox\n" << run.stdoutText;
+    EXPECT_EQ(last.find("wheels-w4"), std::string::npos) << last;
+    EXPECT_NE(last.find("acc-roofbox"), std::string::npos) << last;
+}
+
+TEST_F(HostSimulatorTest, CommandsTheModuleRejectsAreErrorLinesOnStandardOutput) {
+    const Session run = Simulate(
+        "InitData {not json\n"
+        "LoadConfiguration [1,\n"
+        "send NoSuchObject SetIsMobileWebgl 1\n"
+        "send TalvexBridge SetMonthlyPrice cheap\n"
+        "frames 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto errors = run.ModuleErrorLines();
+    ASSERT_EQ(errors.size(), 4u) << run.stdoutText;
+    EXPECT_NE(errors[0]["error"].get<std::string>().find("InitData"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1]["error"].get<std::string>().find("LoadConfiguration"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2]["error"].get<std::string>().find("NoSuchObject"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[3]["error"].get<std::string>().find("'cheap'"), std::string::npos) << errors[3];
+    EXPECT_EQ(run.ModuleErrors(), 4u) << "still on standard error as well\n" << run.stderrText;
+}
+
+TEST_F(HostSimulatorTest, ARejectedNewLocaleKeepsTheSessionAndTheNextOneRunsOnce) {
+    Write("broken.json", R"({"session": {"user": {"locale": "da-DK")");
+    Write("empty.json", "{}");
+    const Session run = Simulate(
+        "InitNewLocale @broken.json\n"
+        "InitNewLocale null\n"
+        "InitNewLocale @empty.json\n"
+        "seconds 1\n"
+        "state\n"
+        "InitNewLocale @" + (fs::path(TALVEX_SAMPLES_DIR) / "data-da-DK.json").string() + "\n"
+        "seconds 1\n"
+        "state\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("still busy"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.ModuleErrorLines().size(), 3u) << run.stdoutText;
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["dataLoaded"], true) << "the last good document stays in service";
+    EXPECT_EQ(states[0]["locale"], "nb-NO");
+    EXPECT_EQ(states[1]["locale"], "da-DK");
+    EXPECT_EQ(run.CountMsg("onRequestConfiguration"), 1u) << run.stdoutText;
+}
+
+// The example scripts the README points to run cleanly: no error of the module, and of the
+// simulator only the refusals they show on purpose.
+TEST_F(HostSimulatorTest, TheSampleScriptsRun) {
+    std::size_t scripts = 0;
+    for (const auto& entry : fs::directory_iterator(TALVEX_SAMPLES_DIR)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++scripts;
+        SCOPED_TRACE(entry.path().filename().string());
+        const Session run = Simulate("", {"--script", entry.path().string()});
+        EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+        EXPECT_TRUE(run.ModuleErrorLines().empty()) << run.stdoutText;
+        EXPECT_EQ(run.ModuleErrors(), 0u) << run.stderrText;
+        for (const auto& e : run.Errors())
+            EXPECT_NE(e["error"].get<std::string>().find("select: "), std::string::npos) << e;
+        EXPECT_FALSE(run.States().empty()) << "each ends by showing the state";
+    }
+    EXPECT_GE(scripts, 3u);
+}
+
+TEST_F(HostSimulatorTest, ListShowsFeatureSetsWithAvailabilityAndPricesAndLongLinesKeepTheTotal) {
+    const Session run = Simulate("select trim-t2\nlist\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto list = run.Find([](const json& l) { return l.contains("list"); });
+    ASSERT_TRUE(list) << run.stdoutText;
+    const json& sets = run.lines[*list]["list"];
+    ASSERT_TRUE(sets.is_array() && !sets.empty());
+    EXPECT_EQ(sets[0]["set"], "trim");
+    EXPECT_EQ(sets[0]["name"], "Utstyrsnivå") << "in the session's language";
+    std::map<std::string, json> features;
+    for (const auto& set : sets)
+        for (const auto& f : set["features"]) features[f["id"]] = f;
+    ASSERT_TRUE(features.count("trim-t2") && features.count("wheels-w4") && features.count("trim-t1"));
+    EXPECT_EQ(features["trim-t2"]["selected"], true);
+    EXPECT_EQ(features["trim-t1"]["selected"], false);
+    EXPECT_EQ(features["trim-t1"]["status"], "AVAILABLE");
+    EXPECT_EQ(features["trim-t1"]["price"], "kr\u00a0559\u00a0900");
+    EXPECT_EQ(features["wheels-w4"]["status"], "NOT_AVAILABLE");
+    EXPECT_EQ(features["wheels-w4"]["reasonId"], "rule-reason-trim-t4-only");
+
+    // A configuration is long enough to be shortened; its total still shows.
+    const auto update = run.Find(Msg("onUpdateConfig"));
+    ASSERT_TRUE(update);
+    const std::string shown = run.lines[*update]["args"][0];
+    EXPECT_NE(shown.find("chars)"), std::string::npos) << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex(R"re("totalPrice":"[0-9]+"\}$)re"))) << shown;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
+#include "Engine/Log.h"
 #include "Engine/Services.h"
 #include "bridges/BridgeServices.h"
 #include "data/LanguageChangeServices.h"
@@ -160,6 +163,11 @@ TEST_F(PricingFixture, MonthlyPriceReachesListenersFromTheHost) {
     ASSERT_NE(receiver, nullptr);
     receiver->SetMonthlyPrice(3990.25f);
     EXPECT_EQ(heard, (std::vector<double>{4990.5, 3990.25}));
+
+    Engine::LogCapture log;
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) receiver->SetMonthlyPrice(bad);
+    EXPECT_EQ(heard.size(), 2u) << "a price that is no finite amount reaches no display";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 3u);
 }
 
 }  // namespace

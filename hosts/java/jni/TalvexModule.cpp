@@ -5,7 +5,7 @@
 
 #include <memory>
 #include <string>
-
+#include <vector>
 
 #include "Engine/Log.h"
 #include "Java/Jvm.h"
@@ -15,6 +15,9 @@
 namespace {
 
 std::unique_ptr<Talvex::App::TalvexModule> g_module;
+// The module's log, still written to standard error, read by the host for its error lines.
+std::unique_ptr<Engine::LogCapture> g_log;
+std::size_t g_errorsTaken = 0;
 
 std::string Text(JNIEnv* env, jstring s) { return Java::ToUtf8(env, s); }
 
@@ -40,6 +43,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 JNIEXPORT jboolean JNICALL Java_no_talvex_host_TalvexModule_create(JNIEnv* env, jclass, jstring contentRoot,
                                                                   jboolean handheld) {
     g_module.reset();  // a second create restarts the module
+    if (!g_log) g_log = std::make_unique<Engine::LogCapture>(true);
     g_module = Talvex::App::TalvexModule::Start(Text(env, contentRoot), handheld == JNI_TRUE);
     if (!g_module) return JNI_FALSE;
     return JNI_TRUE;
@@ -82,8 +86,41 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_bridgeVersion(JNIEnv*
     return version.empty() ? nullptr : NewText(env, version);
 }
 
-JNIEXPORT jint JNICALL Java_no_talvex_host_TalvexModule_selectFeature(JNIEnv* env, jclass, jstring featureId) {
-    return g_module ? g_module->SelectFeature(Text(env, featureId)) : -1;
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_selectFeature(JNIEnv* env, jclass, jstring featureId) {
+    if (!g_module) return NewText(env, "the module is not running");
+    const std::string refusal = g_module->SelectFeature(Text(env, featureId));
+    return refusal.empty() ? nullptr : NewText(env, refusal);
+}
+
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_featureList(JNIEnv* env, jclass) {
+    return NewText(env, g_module ? g_module->FeatureListJson() : std::string("[]"));
+}
+
+JNIEXPORT jobjectArray JNICALL Java_no_talvex_host_TalvexModule_takeErrors(JNIEnv* env, jclass) {
+    std::vector<std::string> errors;
+    if (g_log) {
+        const auto entries = g_log->Entries();
+        std::size_t seen = 0;
+        for (const auto& entry : entries) {
+            if (entry.level != Engine::LogLevel::Error) continue;
+            if (seen++ >= g_errorsTaken) errors.push_back(entry.message);
+        }
+        g_errorsTaken = seen;
+        // The capture grows with the session; start afresh once everything is read.
+        if (entries.size() > 4096) {
+            g_log->Clear();
+            g_errorsTaken = 0;
+        }
+    }
+    jclass stringClass = env->FindClass("java/lang/String");
+    jobjectArray array = env->NewObjectArray(static_cast<jsize>(errors.size()), stringClass, nullptr);
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        jstring text = NewText(env, errors[i]);
+        env->SetObjectArrayElement(array, static_cast<jsize>(i), text);
+        env->DeleteLocalRef(text);
+    }
+    env->DeleteLocalRef(stringClass);
+    return array;
 }
 
 JNIEXPORT jint JNICALL Java_no_talvex_host_TalvexModule_requestView(JNIEnv* env, jclass, jstring name) {
@@ -106,6 +143,7 @@ JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_destroy(JNIEnv*, jclass)
 
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_release(JNIEnv*, jclass) {
     g_module.reset();
+    g_log.reset();
     // What the interop still holds is abandoned, not freed: static destructors
     // run after the VM has begun to shut down and could no longer attach.
     Java::Shutdown();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <mutex>
@@ -420,37 +421,52 @@ void Messages::Send(std::string objectName, std::string method, MessageArg argum
     });
 }
 
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    constexpr std::string_view white = " \t\r\n";
+    const auto first = text.find_first_not_of(white);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(white) - first + 1);
+}
+
+// The whole text as a number of type N, or none after one log line.
+template <class N>
+std::optional<N> NumberFromText(const std::string& text, std::string_view method, const char* kind) {
+    const std::string_view digits = Trimmed(text);
+    N value{};
+    const char* end = digits.data() + digits.size();
+    // from_chars takes no leading '+'; hosts write one now and then.
+    const char* begin = digits.size() > 1 && digits[0] == '+' && digits[1] != '-' ? digits.data() + 1 : digits.data();
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    if (digits.empty() || ec != std::errc() || stop != end) {
+        Log::Error("Message '" + std::string(method) + "': '" + text.substr(0, 64) + "' is not " + kind);
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
 template <>
-std::string Messages::ConvertArgument<std::string>(const MessageArg& arg) {
+std::optional<std::string> Messages::TryConvertArgument<std::string>(const MessageArg& arg, std::string_view) {
     if (auto* s = std::get_if<std::string>(&arg)) return *s;
     if (auto* i = std::get_if<int>(&arg)) return std::to_string(*i);
     if (auto* f = std::get_if<float>(&arg)) return std::to_string(*f);
-    return {};
+    return std::string();
 }
 template <>
-int Messages::ConvertArgument<int>(const MessageArg& arg) {
+std::optional<int> Messages::TryConvertArgument<int>(const MessageArg& arg, std::string_view method) {
     if (auto* i = std::get_if<int>(&arg)) return *i;
     if (auto* f = std::get_if<float>(&arg)) return static_cast<int>(*f);
-    if (auto* s = std::get_if<std::string>(&arg)) {
-        try {
-            return std::stoi(*s);
-        } catch (...) {
-            return 0;
-        }
-    }
+    if (auto* s = std::get_if<std::string>(&arg)) return NumberFromText<int>(*s, method, "a whole number");
     return 0;
 }
 template <>
-float Messages::ConvertArgument<float>(const MessageArg& arg) {
+std::optional<float> Messages::TryConvertArgument<float>(const MessageArg& arg, std::string_view method) {
     if (auto* f = std::get_if<float>(&arg)) return *f;
     if (auto* i = std::get_if<int>(&arg)) return static_cast<float>(*i);
-    if (auto* s = std::get_if<std::string>(&arg)) {
-        try {
-            return std::stof(*s);
-        } catch (...) {
-            return 0.0f;
-        }
-    }
+    if (auto* s = std::get_if<std::string>(&arg)) return NumberFromText<float>(*s, method, "a number");
     return 0.0f;
 }
 

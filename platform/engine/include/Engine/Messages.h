@@ -4,7 +4,9 @@
 // thread; delivery happens on the main thread in the first phase of the next
 // frame. Component types declare the methods they accept with Register.
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -20,15 +22,21 @@ void Send(std::string objectName, std::string method, MessageArg argument = {});
 bool Invoke(Object& target, const std::string& method, const MessageArg& argument);
 
 // Numbers arrive as text from some hosts: convert between the argument kinds
-// the way the host sent them (unparsable text gives 0).
+// the way the host sent them. Text that is not wholly a number (white space
+// around it aside) logs one line naming `method` and the text, and gives none;
+// ConvertArgument gives 0 then.
 template <class A>
-A ConvertArgument(const MessageArg& arg);
+std::optional<A> TryConvertArgument(const MessageArg& arg, std::string_view method);
 template <>
-std::string ConvertArgument<std::string>(const MessageArg& arg);
+std::optional<std::string> TryConvertArgument<std::string>(const MessageArg& arg, std::string_view method);
 template <>
-int ConvertArgument<int>(const MessageArg& arg);
+std::optional<int> TryConvertArgument<int>(const MessageArg& arg, std::string_view method);
 template <>
-float ConvertArgument<float>(const MessageArg& arg);
+std::optional<float> TryConvertArgument<float>(const MessageArg& arg, std::string_view method);
+template <class A>
+A ConvertArgument(const MessageArg& arg, std::string_view method) {
+    return TryConvertArgument<A>(arg, method).value_or(A{});
+}
 using Invoker = std::function<bool(Object&, const MessageArg&)>;
 // Low-level registration: the invoker returns false when the component is not of its type.
 void RegisterInvoker(const std::string& method, Invoker invoker);
@@ -44,20 +52,20 @@ void Register(const std::string& method, void (T::*fn)()) {
 template <class T, class A>
     requires(std::is_same_v<A, std::string> || std::is_same_v<A, int> || std::is_same_v<A, float>)
 void Register(const std::string& method, void (T::*fn)(A)) {
-    RegisterInvoker(method, [fn](Object& c, const MessageArg& arg) {
+    RegisterInvoker(method, [fn, method](Object& c, const MessageArg& arg) {
         auto* t = dynamic_cast<T*>(&c);
         if (!t) return false;
-        (t->*fn)(ConvertArgument<A>(arg));
+        (t->*fn)(ConvertArgument<A>(arg, method));
         return true;
     });
 }
 template <class T, class A>
     requires(std::is_same_v<A, std::string>)
 void Register(const std::string& method, void (T::*fn)(const A&)) {
-    RegisterInvoker(method, [fn](Object& c, const MessageArg& arg) {
+    RegisterInvoker(method, [fn, method](Object& c, const MessageArg& arg) {
         auto* t = dynamic_cast<T*>(&c);
         if (!t) return false;
-        (t->*fn)(ConvertArgument<std::string>(arg));
+        (t->*fn)(ConvertArgument<std::string>(arg, method));
         return true;
     });
 }

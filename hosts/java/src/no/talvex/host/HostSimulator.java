@@ -29,8 +29,10 @@ public final class HostSimulator {
             "usage: talvex-host [options]",
             "",
             "Starts the configurator on a content folder as the Android host app would, then",
-            "reads commands from --script FILE or standard input, one a line. At the end of the",
-            "input it steps frames until the module is idle and exits 0.",
+            "reads commands from --script FILE or standard input, one a line. Commands wait for",
+            "onOrbixReady (the data answered, the start-up done), as the interactive prompt does;",
+            "with --no-answer-data they run at once. At the end of the input it steps frames until",
+            "the module is idle and exits 0.",
             "",
             "options:",
             "  --content DIR        content folder (default: the repository's content/)",
@@ -44,7 +46,9 @@ public final class HostSimulator {
             "  --touch              report a handheld (touch) device, the default",
             "  --width W --height H the screen the module sees, in pixels (default 1920 x 1080)",
             "  --idle-limit S       stop waiting for idle after S simulated seconds (default 30)",
-            "  --full               print long texts in full (default: shortened past 200 characters)",
+            "  --full               print long texts in full (default: shortened past 200 characters,",
+            "                       keeping a configuration's \"totalPrice\")",
+            "  --version            print the configurator's version and exit",
             "  --help               this text",
             "",
             "commands (an ARG of @FILE is replaced by the file's text; a relative FILE is",
@@ -56,7 +60,9 @@ public final class HostSimulator {
             "  proxy METHOD [ARG]   a call on the configurator's Java proxy: initData ARG,",
             "                       InitNewLocale ARG, GetVersion, setCDNURL ARG, setMonthlyPrice N",
             "  send OBJECT METHOD [ARG]  any message by name, ARG as text",
-            "  select FEATURE-ID    the user picks a feature",
+            "  select FEATURE-ID    the user picks a feature in the configurator panel; a feature the",
+            "                       rules make unavailable or hidden is refused with its status and reason",
+            "  list                 the feature sets and features with availability and price text",
             "  frames N             step N frames",
             "  seconds S            step S seconds of simulated time, frame by frame at 60 frames a second",
             "  view NAME            ask for the view NAME (view-main, view-summary, ...) as a panel would",
@@ -70,7 +76,9 @@ public final class HostSimulator {
             "  {\"frame\":N,\"msg\":\"onUpdateConfig\",\"args\":[...]}   a call of the module on the host",
             "  {\"frame\":N,\"host\":\"InitData\",\"via\":\"message\",\"args\":[...]}   a call of the host on the",
             "      module (via message, proxy or entry; with \"result\" when it returns one)",
-            "  {\"frame\":N,\"state\":{...}}   {\"frame\":N,\"error\":\"...\"}   {\"frame\":N,\"note\":\"...\"}",
+            "  {\"frame\":N,\"state\":{...}}   {\"frame\":N,\"list\":[...]}   {\"frame\":N,\"note\":\"...\"}",
+            "  {\"frame\":N,\"error\":\"...\"}   a rejected command; \"from\":\"module\" when the module",
+            "      logged the error (also on standard error)",
             "",
             "onRequestData is answered with proxy initData and the data document.",
             "onRequestMonthlyPrice is answered with proxy setMonthlyPrice:",
@@ -92,6 +100,8 @@ public final class HostSimulator {
     private int screenHeight;
     private double idleLimit = 30;
     private boolean full;
+    private boolean version;
+    private boolean ready;
 
     private String dataDocument;
     private OrbixNativeInterface.IOrbixJavaProxy proxy;
@@ -120,7 +130,8 @@ public final class HostSimulator {
                         + "; onRequestData goes unanswered");
             }
         }
-        OrbixNativeInterface.setListener(this::onHostMessage);
+        // --version prints one line and nothing of the start-up.
+        OrbixNativeInterface.setListener(version ? (method, a) -> { } : this::onHostMessage);
         if (!TalvexModule.create(content, handheld)) {
             error("the module did not start on " + content);
             return 1;
@@ -129,6 +140,11 @@ public final class HostSimulator {
             TalvexModule.setScreen(screenWidth > 0 ? screenWidth : 1920, screenHeight > 0 ? screenHeight : 1080);
         }
         drain();
+        if (version) {
+            out.println("talvex-host " + TalvexModule.bridgeVersion());
+            TalvexModule.destroy();
+            return 0;
+        }
         try {
             boolean interactive = script == null && System.console() != null;
             BufferedReader in;
@@ -142,6 +158,8 @@ public final class HostSimulator {
             try (BufferedReader reader = in) {
                 if (interactive) {
                     stepUntilIdle();
+                } else if (answerData && dataDocument != null) {
+                    stepUntilReady();
                 }
                 String text;
                 while (true) {
@@ -220,6 +238,9 @@ public final class HostSimulator {
                 case "--full":
                     full = true;
                     break;
+                case "--version":
+                    version = true;
+                    break;
                 case "--content":
                 case "--data":
                 case "--script":
@@ -267,6 +288,12 @@ public final class HostSimulator {
         }
         print("\"msg\":" + Json.quote(method) + ",\"args\":[" + String.join(",", shown) + "]");
         switch (method) {
+            case "onOrbixStart":
+                ready = false;
+                break;
+            case "onOrbixReady":
+                ready = true;
+                break;
             case "registerOrbixProxy":
                 if (args.length == 1 && args[0] instanceof OrbixNativeInterface.IOrbixJavaProxy) {
                     proxy = (OrbixNativeInterface.IOrbixJavaProxy) args[0];
@@ -319,7 +346,13 @@ public final class HostSimulator {
             return s;
         }
         int cut = s.offsetByCodePoints(0, Math.min(80, s.codePointCount(0, s.length())));
-        return s.substring(0, cut) + "\u2026 (" + s.length() + " chars)";
+        String shortened = s.substring(0, cut) + "\u2026 (" + s.length() + " chars)";
+        // A configuration ends with its total, which is what a reader of a long one looks for.
+        int total = s.lastIndexOf(",\"totalPrice\":");
+        if (total >= cut && s.length() - total <= 120) {
+            shortened += " \u2026" + s.substring(total);
+        }
+        return shortened;
     }
 
     // ---- the host's calls on the module ----
@@ -481,12 +514,14 @@ public final class HostSimulator {
                     error("select needs one feature id");
                     break;
                 }
+                if (!ready) {
+                    error("select: the configurator is not ready yet (no onOrbixReady)");
+                    break;
+                }
                 printHost("select", "entry", List.of(rest), null);
-                int r = TalvexModule.selectFeature(rest);
-                if (r < 0) {
-                    error("select: this build has no configuration manager to select with");
-                } else if (r == 0) {
-                    error("select: the configurator did not select '" + rest + "'");
+                String refused = TalvexModule.selectFeature(rest);
+                if (refused != null) {
+                    error("select: " + refused);
                 }
                 drain();
                 break;
@@ -516,6 +551,15 @@ public final class HostSimulator {
                     error("back: this build has no view manager");
                 }
                 drain();
+                break;
+            case "list":
+                if (!rest.isEmpty()) {
+                    error("list takes no argument");
+                } else if (!ready) {
+                    error("list: the configurator is not ready yet (no onOrbixReady)");
+                } else {
+                    print("\"list\":" + TalvexModule.featureList());
+                }
                 break;
             case "state":
                 print("\"state\":" + TalvexModule.state());
@@ -628,6 +672,21 @@ public final class HostSimulator {
         }
     }
 
+    /** Steps until the module says it is ready, for at most the idle limit. */
+    private void stepUntilReady() {
+        long limit = Math.round(idleLimit * 60);
+        drain();
+        for (long n = 0; !ready; n++) {
+            if (n >= limit) {
+                note(String.format(Locale.ROOT, "no onOrbixReady after %.1f s of simulated time; commands run now",
+                        idleLimit));
+                return;
+            }
+            TalvexModule.step(FRAME);
+            drain();
+        }
+    }
+
     private void stepUntilIdle() {
         long limit = Math.round(idleLimit * 60);
         long n = 0;
@@ -644,8 +703,11 @@ public final class HostSimulator {
         }
     }
 
-    /** Runs the answers queued while the module was calling the host. */
+    /** Prints the errors the module logged, then runs the answers queued while it was calling the host. */
     private void drain() {
+        for (String e : TalvexModule.takeErrors()) {
+            print("\"error\":" + Json.quote(e) + ",\"from\":\"module\"");
+        }
         Runnable r;
         while ((r = pending.poll()) != null) {
             r.run();

@@ -35,8 +35,14 @@ public final class TalvexModule {
     /** The bridge's GetVersion (the settings' version), or null without a bridge. */
     public static native String bridgeVersion();
 
-    /** The user's choice of a feature: 1 done, 0 refused, -1 nothing in this build to select with. */
-    public static native int selectFeature(String featureId);
+    /** The user's choice of a feature, as the configurator panel plays it: null when selected, else why not. */
+    public static native String selectFeature(String featureId);
+
+    /** The feature sets and features with availability and price text, as a JSON array. */
+    public static native String featureList();
+
+    /** The error lines the module logged since the last call (also on standard error); empty when none. */
+    public static native String[] takeErrors();
 
     /** A panel's request for the view named NAME: 1 asked, 0 no such view, -1 no view manager. */
     public static native int requestView(String name);

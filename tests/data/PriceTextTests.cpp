@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "pricing/PriceFormat.h"
+#include "Culture/CultureInfo.h"
+#include "data/PriceText.h"
 
-using namespace Talvex::Pricing;
+using Talvex::Data::ParsePrice;
 
 namespace {
 
@@ -28,6 +29,14 @@ const ParseCase kParses[] = {
     {"en-US", "abc", false, 0},
     {"en-US", "$1,2a4", false, 0},
     {"en-US", "1e5", false, 0},  // no exponent in prices
+    {"en-US", "NaN", false, 0},
+    {"en-US", "Infinity", false, 0},
+    {"en-US", "12abc", false, 0},
+    // The largest amount passes; past it a total could no longer be written without an exponent.
+    {"en-US", "1,000,000,000,000", true, 1e12},
+    {"en-US", "-1,000,000,000,000", true, -1e12},
+    {"en-US", "1,000,000,000,001", false, 0},
+    {"nb-NO", "125000000376186650000000000000", false, 0},
 };
 
 class PriceParseTable : public ::testing::TestWithParam<ParseCase> {};
@@ -35,7 +44,7 @@ class PriceParseTable : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(PriceParseTable, CurrencyRules) {
     const ParseCase& c = GetParam();
     double value = -1;
-    EXPECT_EQ(ParsePrice(PriceCulture(c.locale), c.text, value), c.ok) << c.text;
+    EXPECT_EQ(ParsePrice(*Culture::CultureInfo::Find(c.locale), c.text, value), c.ok) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
 }
 
