@@ -32,9 +32,9 @@ void RegisterEvents() {
     using Engine::MessageArg;
     using Engine::Messages::ConvertArgument;
     RegisterRaise<TalvexEvent>([](const TalvexEvent& e, const MessageArg&) { e.Raise(); });
-    RegisterRaise<TalvexEventString>([](const TalvexEventString& e, const MessageArg& a) { e.Raise(ConvertArgument<std::string>(a)); });
-    RegisterRaise<TalvexEventDouble>([](const TalvexEventDouble& e, const MessageArg& a) { e.Raise(ConvertArgument<float>(a)); });
-    RegisterRaise<TalvexEventFeature>([](const TalvexEventFeature& e, const MessageArg& a) { e.Raise(ConvertArgument<std::string>(a)); });
+    RegisterRaise<TalvexEventString>([](const TalvexEventString& e, const MessageArg& a) { e.Raise(ConvertArgument<std::string>(a, "Raise")); });
+    RegisterRaise<TalvexEventDouble>([](const TalvexEventDouble& e, const MessageArg& a) { e.Raise(ConvertArgument<float>(a, "Raise")); });
+    RegisterRaise<TalvexEventFeature>([](const TalvexEventFeature& e, const MessageArg& a) { e.Raise(ConvertArgument<std::string>(a, "Raise")); });
 }
 
 }  // namespace Talvex::Events
