@@ -27,7 +27,8 @@ private:
 // are the witness.
 class Encoding {
 public:
-    Encoding(const Space& space, Clock::time_point deadline) : _space(space), _terminator(deadline) {
+    Encoding(const Space& space, Clock::time_point deadline)
+        : _space(space), _deadline(deadline), _terminator(deadline) {
         _solver.connect_terminator(&_terminator);
         Encode();
     }
@@ -35,6 +36,7 @@ public:
 
     // 10 satisfiable, 20 not, 0 out of time.
     int Solve(const std::vector<int>& extra, const std::vector<int>* selectors = nullptr) {
+        if (Clock::now() > _deadline) return 0;
         ++queries;
         for (int s : selectors ? *selectors : _allSelectors) _solver.assume(s);
         for (int l : extra) _solver.assume(l);
@@ -221,6 +223,7 @@ private:
     }
 
     const Space& _space;
+    Clock::time_point _deadline;
     CaDiCaL::Solver _solver;
     DeadlineTerminator _terminator;
     int _vars = 0;
@@ -257,6 +260,7 @@ ReachabilityResult CheckReachability(const Space& space, Report& report, Clock::
     };
     auto outOfTime = [&]() {
         result.complete = false;
+        result.queries = enc.queries;
         return result;
     };
     auto finish = [&]() {
@@ -285,14 +289,14 @@ ReachabilityResult CheckReachability(const Space& space, Report& report, Clock::
             const int r = enc.Solve({enc.eff[f]});
             if (r == 0) return outOfTime();
             if (r == 10) remember();
-            else if (!space.notOffered[f]) {
+            else {
                 dead[f] = 1;
                 result.dead.push_back(static_cast<int>(f));
+            }
+            if (r == 20 && !space.notOffered[f]) {
                 report.Add(Finding{Level::Error, "feature-dead", feature(f).uid, market, feature(f).file + ".json", "$",
                                    "'" + feature(f).uid + "' can never be selected in this market",
                                    enc.Describe(enc.Core({enc.eff[f]})), {}});
-            } else {
-                dead[f] = 1;  // not offered by the document anyway
             }
         }
         if (!dead[f] && !seenOff[f]) {
@@ -301,8 +305,8 @@ ReachabilityResult CheckReachability(const Space& space, Report& report, Clock::
             if (r == 10) remember();
             else {
                 forced[f] = 1;
+                result.forced.push_back(static_cast<int>(f));
                 if (!space.forced[f]) {
-                    result.forced.push_back(static_cast<int>(f));
                     report.Add(Finding{Level::Warning, "feature-forced", feature(f).uid, market,
                                        feature(f).file + ".json", "$",
                                        "'" + feature(f).uid + "' is selected in every configuration of this market",
@@ -325,6 +329,11 @@ ReachabilityResult CheckReachability(const Space& space, Report& report, Clock::
             else conditions.push_back(it->second);
         }
         if (!loaded) continue;
+        // A condition already reported dead explains the rule too.
+        if (std::any_of(conditions.begin(), conditions.end(), [&](int c) {
+                return dead[static_cast<std::size_t>(c)] && !space.notOffered[static_cast<std::size_t>(c)];
+            }))
+            continue;
         const bool seen = std::any_of(heldModels.begin(), heldModels.end(), [&](const std::vector<char>& m) {
             return std::all_of(conditions.begin(), conditions.end(), [&](int c) { return m[static_cast<std::size_t>(c)]; });
         });

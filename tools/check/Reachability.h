@@ -15,6 +15,9 @@ namespace Talvex::Check {
 struct ReachabilityResult {
     bool complete = true;  // false when the time budget ran out
     bool empty = false;    // no valid configuration at all
+    // Every candidate feature (loaded, in a loaded set, no null value) never selected, or
+    // selected in every configuration, the document's own choices included; findings leave
+    // those out.
     std::vector<int> dead, forced;
     std::vector<std::pair<int, int>> exclusivePairs;
     // Rules whose conditions no configuration of the market holds, with the witness.

@@ -90,20 +90,15 @@ Space BuildSpace(const Content& content, const Market* market) {
         }
     }
     for (std::size_t f = 0; f < n; ++f) s.notOffered[f] = s.notOffered[f] || s.hidden[f];
-    return s;
-}
-
-Rules::RuleCache Space::Table() const {
     // Per feature the entries keep their order; the order between features changes nothing.
-    Rules::RuleCache table;
-    for (int f = 0; f < n; ++f) {
-        for (const SpaceEntry& e : entries[static_cast<std::size_t>(f)]) {
+    for (std::size_t f = 0; f < n; ++f) {
+        for (const SpaceEntry& e : s.entries[f]) {
             std::vector<std::string> conditions;
-            for (int c : e.conditions) conditions.push_back(Id(c));
-            table.Add(Id(f), std::move(conditions), Rules::FeatureAvailability{e.status, e.reasonId});
+            for (int c : e.conditions) conditions.push_back(content.features[static_cast<std::size_t>(c)].uid);
+            s.table.Add(content.features[f].uid, std::move(conditions), Rules::FeatureAvailability{e.status, e.reasonId});
         }
     }
-    return table;
+    return s;
 }
 
 bool Space::Valid(const std::vector<char>& held, std::vector<Status>* statuses) const {

@@ -46,8 +46,9 @@ struct Space {
     // Feature slots whose set is loaded: the ones the checker reasons about.
     std::vector<char> inSpace;
 
-    // The module's own rule table for these entries.
-    Rules::RuleCache Table() const;
+    // The module's own rule table for these entries, built with the space.
+    Rules::RuleCache table;
+    const Rules::RuleCache& Table() const { return table; }
     // Valid configuration? `held` by feature; fills the statuses the module computes for it.
     bool Valid(const std::vector<char>& held, std::vector<Status>* statuses = nullptr) const;
     // Selected in the configuration manager's sense, given the statuses of `held`.
