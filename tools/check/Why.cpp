@@ -140,7 +140,15 @@ bool Explain(const Space& space, const std::vector<char>& held, const std::strin
                            {"applies", applies},
                            {"after", Name(running.status)}});
     }
+    // What makes the configuration invalid, when it is: held features the rules refuse.
+    nlohmann::json refused = nlohmann::json::array();
+    for (int g = 0; g < space.n; ++g) {
+        const Status st = statuses[static_cast<std::size_t>(g)];
+        if (held[static_cast<std::size_t>(g)] && (st == Status::HIDDEN || st == Status::NOT_AVAILABLE))
+            refused.push_back(space.Id(g) + " is " + Name(st));
+    }
     out = {{"feature", featureId},
+           {"refused", refused},
            {"market", space.market ? space.market->name : ""},
            {"configuration", selected},
            {"configurationValid", valid},
@@ -160,7 +168,12 @@ std::string ExplainText(const nlohmann::json& j) {
     out << (j["countsAsSelected"].get<bool>() ? ", counts as selected" : ", not selected") << "\n";
     out << "configuration:";
     for (const auto& id : j["configuration"]) out << " " << id.get<std::string>();
-    out << (j["configurationValid"].get<bool>() ? "" : "  (not a valid configuration)") << "\n";
+    if (!j["configurationValid"].get<bool>()) {
+        out << "  (not a valid configuration";
+        for (const auto& r : j["refused"]) out << "; " << r.get<std::string>();
+        out << ")";
+    }
+    out << "\n";
     const auto& entries = j["entries"];
     if (entries.empty()) out << "no rule concerns it: Available\n";
     for (std::size_t e = 0; e < entries.size(); ++e) {

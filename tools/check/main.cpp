@@ -1,6 +1,7 @@
 // talvex-check: checks authored content and market documents before they reach a buyer.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -130,6 +131,10 @@ int Why(const Args& args) {
     Content content;
     if (!LoadContent(args.check.content, report, content)) {
         std::cerr << "talvex-check: no content folder at '" << args.check.content.string() << "'\n";
+        return 2;
+    }
+    if (!std::ifstream(args.check.documents[0], std::ios::binary)) {
+        std::cerr << "talvex-check: cannot read the data document '" << args.check.documents[0] << "'\n";
         return 2;
     }
     const Market market = CheckMarket(args.check.documents[0], content, report);
