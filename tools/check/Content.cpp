@@ -1,5 +1,7 @@
 #include "Content.h"
 
+#include "ContentFiles.h"
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -11,7 +13,6 @@
 namespace Talvex::Check {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 const FeatureNode* Content::Feature(const std::string& uid) const {
     auto it = featureIndex.find(uid);
@@ -50,7 +51,7 @@ std::string Index(const std::string& path, std::size_t i) { return path + "[" + 
 
 class Loader {
 public:
-    Loader(const fs::path& root, Report& report, Content& content) : _root(root), _report(report), _content(content) {}
+    Loader(const fs::path& root, Report& report, Content& content) : _files(root, report), _report(report), _content(content) {}
 
     void Run() {
         ReadSettings();
@@ -62,92 +63,13 @@ public:
         ReportCycles("Dependencies",
                      [](const FeatureNode& f) -> const std::vector<std::string>& { return f.dependencies; });
         LoadRules();
-        LoadProducts();
+        CheckProducts(_files, _content);
     }
 
 private:
-    static std::string Display(const std::string& path) { return path + ".json"; }
-
-    // The parsed file at a content path (no extension), or null; an unreadable file is reported once.
-    const Json* File(const std::string& path) {
-        auto it = _files.find(path);
-        if (it != _files.end()) return it->second ? &*it->second : nullptr;
-        std::optional<Json>& slot = _files[path];
-        std::ifstream in(_root / (path + ".json"), std::ios::binary);
-        if (!in) return nullptr;
-        std::stringstream text;
-        text << in.rdbuf();
-        Json j = Json::parse(text.str(), nullptr, false);
-        if (j.is_discarded()) {
-            _report.Add(Level::Error, "content-unreadable", Display(path), Display(path), "$",
-                        "the file is not valid JSON; the configurator skips it");
-            return nullptr;
-        }
-        slot = std::move(j);
-        return &*slot;
-    }
-
-    std::string TypeOf(const Json& j) const {
-        auto it = j.is_object() ? j.find("$type") : j.end();
-        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-    }
-
-    // Every content path below `folder`, in the order the engine loads them.
-    std::vector<std::string> Folder(const std::string& folder) const {
-        std::vector<std::string> paths;
-        std::error_code ec;
-        const fs::path dir = _root / folder;
-        if (!fs::is_directory(dir, ec)) return paths;
-        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-            fs::path rel = it->path().lexically_relative(_root);
-            rel.replace_extension();
-            paths.push_back(rel.generic_string());
-        }
-        std::sort(paths.begin(), paths.end());
-        return paths;
-    }
-
-    // A {"$ref": path} to an asset of `type`; the path, or empty after reporting why not.
-    std::string Ref(const Json& value, const std::string& file, const std::string& jpath, const std::string& type,
-                    const std::string& subject) {
-        if (value.is_null()) {
-            _report.Add(Level::Error, "reference-missing", subject, Display(file), jpath,
-                        "the reference is empty; a " + type + " is expected here");
-            return {};
-        }
-        auto it = value.is_object() ? value.find("$ref") : value.end();
-        if (it == value.end() || !it->is_string()) {
-            _report.Add(Level::Error, "reference-missing", subject, Display(file), jpath,
-                        "expected a {\"$ref\": path} to a " + type);
-            return {};
-        }
-        std::string target = it->get<std::string>();
-        while (!target.empty() && target.back() == '/') target.pop_back();
-        while (!target.empty() && target.front() == '/') target.erase(target.begin());
-        const Json* j = File(target);
-        if (!j) {
-            std::error_code ec;
-            const bool exists = fs::exists(_root / (target + ".json"), ec);
-            if (!exists)
-                _report.Add(Level::Error, "reference-missing", subject, Display(file), jpath,
-                            "'" + target + "' names no content file");
-            return {};
-        }
-        const std::string actual = TypeOf(*j);
-        if (actual != type) {
-            _report.Add(Level::Error, "reference-type", subject, Display(file), jpath,
-                        "'" + target + "' is a " + (actual.empty() ? std::string("file without a $type") : actual) +
-                            ", not a " + type);
-            return {};
-        }
-        return target;
-    }
-
     void ReadSettings() {
         _featureFolders.assign(std::begin(kDefaultFeatureFolders), std::end(kDefaultFeatureFolders));
-        const Json* constants = File("Data/Constants");
+        const Json* constants = _files.File("Data/Constants");
         if (!constants) {
             _report.Add(Level::Warning, "settings-missing", "Data/Constants.json", "Data/Constants.json", "$",
                         "no settings asset; the checker reads the configurator's default folders");
@@ -167,18 +89,9 @@ private:
         }
     }
 
-    static std::string Text(const Json& j, const char* key) {
-        auto it = j.find(key);
-        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-    }
-    static bool Bool(const Json& j, const char* key) {
-        auto it = j.find(key);
-        return it != j.end() && it->is_boolean() && it->get<bool>();
-    }
-
     void LoadFeatureSets() {
-        for (const std::string& path : Folder(_setsFolder)) {
-            const Json* j = File(path);
+        for (const std::string& path : _files.Folder(_setsFolder)) {
+            const Json* j = _files.File(path);
             if (!j || TypeOf(*j) != "TalvexFeatureSet") continue;
             FeatureSetNode set;
             set.id = Text(*j, "FeatureSetID");
@@ -205,8 +118,8 @@ private:
 
     void LoadFeatures() {
         for (const std::string& folder : _featureFolders) {
-            for (const std::string& path : Folder(folder)) {
-                const Json* j = File(path);
+            for (const std::string& path : _files.Folder(folder)) {
+                const Json* j = _files.File(path);
                 if (!j || TypeOf(*j) != "TalvexFeature") continue;
                 FeatureNode f;
                 f.uid = Text(*j, "UID");
@@ -230,7 +143,7 @@ private:
                 }
                 auto set = j->find("FeatureSet");
                 if (set != j->end()) {
-                    const std::string setPath = Ref(*set, path, "$.FeatureSet", "TalvexFeatureSet", f.uid);
+                    const std::string setPath = _files.Ref(*set, path, "$.FeatureSet", "TalvexFeatureSet", f.uid);
                     if (!setPath.empty()) {
                         auto alias = _setAlias.find(setPath);
                         if (alias != _setAlias.end()) f.set = alias->second;
@@ -254,17 +167,16 @@ private:
     std::string FeatureRef(const Json& value, const std::string& file, const std::string& jpath,
                            const std::string& subject, const char* unloadedCode, Level unloadedLevel,
                            const std::string& unloadedWhat) {
-        const std::string path = Ref(value, file, jpath, "TalvexFeature", subject);
+        const std::string path = _files.Ref(value, file, jpath, "TalvexFeature", subject);
         if (path.empty()) return {};
         auto it = _featureOfPath.find(path);
         if (it != _featureOfPath.end()) return it->second;
-        const Json* j = File(path);
+        const Json* j = _files.File(path);
         const std::string uid = j ? Text(*j, "UID") : std::string();
         if (!uid.empty() && _content.featureIndex.contains(uid)) return uid;
         _report.Add(unloadedLevel, unloadedCode, subject, Display(file), jpath,
                     "'" + path + "' is outside the feature folders, so the configurator never loads it" +
                         unloadedWhat);
-        _unloadedIds.insert(uid);
         return {};
     }
 
@@ -289,7 +201,7 @@ private:
     void ResolveFeatureSets() {
         for (std::size_t s = 0; s < _content.sets.size(); ++s) {
             FeatureSetNode& set = _content.sets[s];
-            const Json& j = *File(set.file);
+            const Json& j = *_files.File(set.file);
             set.features = FeatureList(j, "Features", set.file, set.id);
             set.defaults = FeatureList(j, "DefaultSelectedFeatures", set.file, set.id);
             const std::set<std::string> own(set.features.begin(), set.features.end());
@@ -338,7 +250,7 @@ private:
 
     void ResolveFeatureLinks() {
         for (FeatureNode& f : _content.features) {
-            const Json& j = *File(f.file);
+            const Json& j = *_files.File(f.file);
             f.bundle = FeatureList(j, "Bundle", f.file, f.uid);
             f.dependencies = FeatureList(j, "Dependencies", f.file, f.uid);
         }
@@ -380,8 +292,8 @@ private:
     }
 
     void LoadRules() {
-        for (const std::string& path : Folder(_rulesFolder)) {
-            const Json* j = File(path);
+        for (const std::string& path : _files.Folder(_rulesFolder)) {
+            const Json* j = _files.File(path);
             if (!j || TypeOf(*j) != "TalvexRule") continue;
             RuleNode rule;
             rule.file = path;
@@ -397,7 +309,7 @@ private:
                         // still gives an id that no configuration holds.
                         const Json& c = (*conditions)[i];
                         const bool resolves = c.is_object() && c.contains("$ref") && c["$ref"].is_string() &&
-                                              File(c["$ref"].get<std::string>()) != nullptr;
+                                              _files.File(c["$ref"].get<std::string>()) != nullptr;
                         if (!resolves) rule.dropped = true;
                         else rule.conditions.push_back("\x01unloaded");
                         continue;
@@ -435,93 +347,14 @@ private:
         }
     }
 
-    // Every object path below a model's root, with the material names of its slots.
-    void ModelPaths(const Json& node, const std::string& prefix, std::map<std::string, std::set<std::string>>& out) {
-        auto children = node.find("children");
-        if (children == node.end() || !children->is_array()) return;
-        for (const Json& child : *children) {
-            if (!child.is_object()) continue;
-            const std::string path = prefix.empty() ? Text(child, "name") : prefix + "/" + Text(child, "name");
-            std::set<std::string>& materials = out[path];
-            if (auto comps = child.find("components"); comps != child.end() && comps->is_array())
-                for (const Json& c : *comps)
-                    if (TypeOf(c) == "MaterialSlot") materials.insert(Text(c, "material"));
-            ModelPaths(child, path, out);
-        }
-    }
-
-    void LoadProducts() {
-        for (const std::string& path : Folder("Products")) {
-            const Json* j = File(path);
-            if (!j || TypeOf(*j) != "ProductAsset") continue;
-            std::map<std::string, std::set<std::string>> objects;
-            std::set<std::string> rootMaterials;
-            bool haveModel = false;
-            if (auto model = j->find("model"); model != j->end()) {
-                const std::string modelPath = Ref(*model, path, "$.model", "GameObject", Display(path));
-                if (const Json* m = modelPath.empty() ? nullptr : File(modelPath)) {
-                    haveModel = true;
-                    ModelPaths(*m, "", objects);
-                    if (auto comps = m->find("components"); comps != m->end() && comps->is_array())
-                        for (const Json& c : *comps)
-                            if (TypeOf(c) == "MaterialSlot") rootMaterials.insert(Text(c, "material"));
-                }
-            }
-            auto sets = j->find("featureSets");
-            if (sets == j->end() || !sets->is_array()) continue;
-            for (std::size_t s = 0; s < sets->size(); ++s) {
-                const Json& set = (*sets)[s];
-                auto features = set.find("features");
-                if (features == set.end() || !features->is_array()) continue;
-                for (std::size_t f = 0; f < features->size(); ++f) {
-                    const Json& variant = (*features)[f];
-                    const std::string code = Text(variant, "code");
-                    const std::string vpath = "$.featureSets[" + std::to_string(s) + "].features[" + std::to_string(f) + "]";
-                    _content.variantCodes.push_back(code);
-                    if (!haveModel) continue;
-                    for (const char* list : {"actions", "deselectActions"}) {
-                        auto actions = variant.find(list);
-                        if (actions == variant.end() || !actions->is_array()) continue;
-                        for (std::size_t a = 0; a < actions->size(); ++a) {
-                            const Json& action = (*actions)[a];
-                            auto targets = action.find("targets");
-                            if (targets == action.end() || !targets->is_array()) continue;
-                            const std::string material = Text(action, "material");
-                            for (std::size_t t = 0; t < targets->size(); ++t) {
-                                const std::string target = (*targets)[t].is_string() ? (*targets)[t].get<std::string>() : "";
-                                const std::string tpath = vpath + "." + list + "[" + std::to_string(a) + "].targets[" +
-                                                          std::to_string(t) + "]";
-                                const bool root = target.empty() || target == ".";
-                                auto object = objects.find(target);
-                                if (!root && object == objects.end()) {
-                                    _report.Add(Level::Error, "action-target-missing", code, Display(path), tpath,
-                                                "variant '" + code + "' acts on '" + target +
-                                                    "', which is no object of the car model");
-                                    continue;
-                                }
-                                const std::set<std::string>& slots = root ? rootMaterials : object->second;
-                                if (!material.empty() && !slots.contains(material))
-                                    _report.Add(Level::Error, "action-target-missing", code, Display(path), tpath,
-                                                "variant '" + code + "' sets material '" + material + "' on '" +
-                                                    target + "', which has no such material slot");
-                            }
-                        }
-                    }
-                }
-            }
-        }
-    }
-
-    fs::path _root;
+    ContentFiles _files;
     Report& _report;
     Content& _content;
     std::string _setsFolder = "Configuration/FeatureSets";
     std::string _rulesFolder = "Rules";
     std::vector<std::string> _featureFolders;
-    std::unordered_map<std::string, std::optional<Json>> _files;
     std::unordered_map<std::string, int> _setAlias;              // set file -> loaded set (duplicates to the winner)
     std::unordered_map<std::string, std::string> _featureOfPath;  // feature file -> loaded id
-    std::set<std::string> _unloadedIds;
 };
 
 }  // namespace
