@@ -2,6 +2,7 @@
 // judged by the module's own rule table; dead, forced and never-together sets must be identical.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
