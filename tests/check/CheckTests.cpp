@@ -1,0 +1,258 @@
+// The checker on a hand-made content folder with one planted fault of each kind: it finds each,
+// with its file and JSON path, and nothing else. Then bad input, the allow-list and `why`.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Checker.h"
+#include "Content.h"
+#include "Market.h"
+#include "Space.h"
+#include "Why.h"
+#include "check/Scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Talvex::Check::CheckOptions;
+using Talvex::Check::Finding;
+using Talvex::Check::Level;
+using Talvex::Check::Report;
+using Talvex::Testing::Scratch;
+
+const fs::path kFixture = fs::path(TALVEX_FIXTURES_DIR) / "check";
+const std::string kMarket = (kFixture / "market.json").string();
+
+Report RunCheck(CheckOptions options, bool expectRun = true) {
+    Report report;
+    std::string error;
+    EXPECT_EQ(Talvex::Check::RunChecks(options, report, error), expectRun) << error;
+    return report;
+}
+
+CheckOptions FixtureOptions() {
+    CheckOptions o;
+    o.content = kFixture / "content";
+    o.documents = {kMarket};
+    return o;
+}
+
+// "level code file path" of every finding.
+std::multiset<std::string> Lines(const Report& report) {
+    std::multiset<std::string> out;
+    for (const Finding& f : report.Findings())
+        out.insert(std::string(Talvex::Check::LevelName(f.level)) + " " + f.code + " " + f.file + " " + f.path);
+    return out;
+}
+
+const Finding* Find(const Report& report, const std::string& code, const std::string& subject) {
+    for (const Finding& f : report.Findings())
+        if (f.code == code && f.subject == subject) return &f;
+    return nullptr;
+}
+
+TEST(CheckFixture, FindsEachPlantedFaultAndNothingElse) {
+    const Report report = RunCheck(FixtureOptions());
+    const std::string m = kMarket;
+    const std::multiset<std::string> expected{
+        // structure
+        "warning duplicate-id Configuration/Features/Colors/color-red-copy.json $.UID",
+        "error reference-type Configuration/FeatureSets/0-trim.json $.Features[2]",
+        "error set-foreign-default Configuration/FeatureSets/0-trim.json $.DefaultSelectedFeatures[1]",
+        "error set-foreign-feature Configuration/FeatureSets/1-color.json $.Features[2]",
+        "error reference-missing Configuration/Features/Accessories/acc-bag.json $.Bundle[0]",
+        "error cycle Configuration/Features/Accessories/acc-rack.json $.Bundle",
+        "error cycle Configuration/Features/Accessories/acc-tow.json $.Dependencies",
+        "error action-target-missing Products/car.json $.featureSets[0].features[1].actions[0].targets[0]",
+        // rules
+        "error rule-impacts-unloaded Rules/trim-a-ghost.json $.ImpactedVariants[0]",
+        "warning rule-never-applies Rules/both-trims.json $.ConditionsVariants[1]",
+        "warning rule-never-applies Rules/secret-no-blue.json $.ConditionsVariants",
+        "warning rule-shadowed Rules/trim-b-with-bag-red.json $.ImpactedVariants[0]",
+        // the market
+        "warning market-unknown-feature " + m + " /content/configurator/configuration/2/features/7/uid",
+        "error market-price-invalid " + m + " /session/prices/featurePrices/10/price",
+        "warning market-no-text " + m + " /content/configurator/configuration/1/features/1/buttonLabel",
+        "warning market-no-name " + m + " /content/configurator/configuration/2/features/0/displayName",
+        "warning market-no-price " + m + " /session/prices/featurePrices",
+        "warning market-no-record " + m + " /content/configurator/configuration",
+        "error market-reason-missing Rules/trim-b-no-red.json $.Result.reasonId",
+        // the configuration space
+        "error feature-dead Configuration/Features/Accessories/acc-hitch.json $",
+        "warning feature-forced Configuration/Features/Accessories/acc-mats.json $",
+        "info pair-never-together Configuration/Features/Trims/trim-b.json $",
+    };
+    EXPECT_EQ(Lines(report), expected);
+
+    // Subjects say which feature, and the duplicate names the winner.
+    EXPECT_NE(Find(report, "market-no-record", "acc-tow"), nullptr);
+    EXPECT_NE(Find(report, "market-no-price", "acc-roof"), nullptr);
+    EXPECT_NE(Find(report, "market-unknown-feature", "acc-phantom"), nullptr);
+    const Finding* duplicate = Find(report, "duplicate-id", "color-red");
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_NE(duplicate->message.find("Configuration/Features/Colors/color-red.json, which wins"), std::string::npos);
+
+    // Witnesses: the smallest set of rules and links that rules the opposite out.
+    const Finding* dead = Find(report, "feature-dead", "acc-hitch");
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(dead->witness, (std::vector<std::string>{
+                                 "'acc-hitch' bundles 'acc-ball'",
+                                 "rule Rules/hitch-no-ball.json: with 'acc-hitch', 'acc-ball' Not Available (reason-red)",
+                                 "(with one feature in each exclusive set)"}));
+    const Finding* forced = Find(report, "feature-forced", "acc-mats");
+    ASSERT_NE(forced, nullptr);
+    EXPECT_EQ(forced->witness.size(), 3u);  // both trim rules, and one trim is always chosen
+    const Finding* pair = Find(report, "pair-never-together", "trim-b + color-red");
+    ASSERT_NE(pair, nullptr);
+    ASSERT_FALSE(pair->witness.empty());
+    EXPECT_NE(pair->witness[0].find("Rules/trim-b-no-red.json"), std::string::npos);
+    const Finding* hiddenCondition = Find(report, "rule-never-applies", "Rules/secret-no-blue.json");
+    ASSERT_NE(hiddenCondition, nullptr);
+    EXPECT_EQ(hiddenCondition->witness.at(0), "the document hides 'acc-secret' and no bundle holds it");
+
+    EXPECT_TRUE(report.HasErrors());
+}
+
+TEST(CheckFixture, TextAndJsonCarryTheSameFindings) {
+    const Report report = RunCheck(FixtureOptions());
+    const nlohmann::json j = report.ToJson();
+    EXPECT_EQ(j["findings"].size(), report.Findings().size());
+    EXPECT_EQ(j["errors"].get<int>(), report.Count(Level::Error));
+    const std::string text = report.ToText();
+    EXPECT_NE(text.find("error: Configuration/Features/Accessories/acc-hitch.json $ [en-US]: 'acc-hitch' can never be "
+                        "selected in this market (feature-dead)"),
+              std::string::npos);
+}
+
+TEST(CheckBadInput, ContentAndDocumentsTheModuleRejectsAreReported) {
+    struct Case {
+        const char* name;
+        const char* file;  // inside the copied fixture; "market" for the document
+        const char* text;
+        const char* code;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"not JSON", "content/Configuration/Features/Trims/trim-a.json", "{\"$type\": \"TalvexFeature\",", "content-unreadable", "$"},
+        {"feature set names a model", "content/Configuration/Features/Trims/trim-a.json",
+         R"({"$type":"TalvexFeature","UID":"trim-a","FeatureSet":{"$ref":"Models/Car"}})", "reference-type", "$.FeatureSet"},
+        {"reference is a number", "content/Configuration/Features/Trims/trim-a.json",
+         R"({"$type":"TalvexFeature","UID":"trim-a","FeatureSet":7})", "reference-missing", "$.FeatureSet"},
+        {"unknown status", "content/Rules/hitch-no-ball.json",
+         R"({"$type":"TalvexRule","ConditionsVariants":[{"$ref":"Configuration/Features/Accessories/acc-hitch"}],"Result":{"status":"Maybe"}})",
+         "rule-status-unknown", "$.Result.status"},
+        {"document not JSON", "market", "nonsense", "document-unreadable", "$"},
+        {"document with a list for a record", "market", R"({"session": []})", "document-unreadable", "/session"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scratch dir;
+        fs::copy(kFixture / "content", dir.Root() / "content", fs::copy_options::recursive);
+        fs::copy(kMarket, dir.Path("market.json"));
+        dir.Write(c.file == std::string("market") ? "market.json" : c.file, c.text);
+        CheckOptions o;
+        o.content = dir.Root() / "content";
+        o.documents = {dir.Path("market.json")};
+        const Report report = RunCheck(o);
+        bool found = false;
+        for (const Finding& f : report.Findings()) found = found || (f.code == c.code && f.path == c.path);
+        EXPECT_TRUE(found) << report.ToText();
+    }
+}
+
+TEST(CheckBadInput, NoContentFolderOrDocumentFileIsNoRun) {
+    CheckOptions noContent;
+    noContent.content = kFixture / "no-such-folder";
+    RunCheck(noContent, false);
+    CheckOptions noDocument = FixtureOptions();
+    noDocument.documents = {(kFixture / "no-such.json").string()};
+    RunCheck(noDocument, false);
+}
+
+TEST(CheckBudget, AnExhaustedBudgetSaysWhatWasLeftUnchecked) {
+    CheckOptions o = FixtureOptions();
+    o.timeoutSeconds = 1e-9;  // over before the first query
+    const Report report = RunCheck(o);
+    EXPECT_NE(Find(report, "space-unchecked", "en-US"), nullptr);
+    EXPECT_EQ(Find(report, "feature-dead", "acc-hitch"), nullptr);
+    ASSERT_FALSE(report.Notes().empty());
+    EXPECT_NE(report.Notes()[0].find("0 of 13 features checked"), std::string::npos);
+}
+
+TEST(CheckAllowList, AcceptedFindingsDoNotCountAndStaleEntriesAreNamed) {
+    Scratch dir;
+    dir.Write("allow.json", R"([
+      {"code": "feature-dead", "subject": "acc-hitch", "market": "en-US", "reason": "the hitch comes next year"},
+      {"code": "feature-dead", "subject": "acc-ball", "reason": "was dead once"},
+      {"code": "cycle", "subject": "acc-tow"}
+    ])");
+    CheckOptions o = FixtureOptions();
+    o.allowList = dir.Path("allow.json");
+    const Report report = RunCheck(o);
+    const Finding* dead = Find(report, "feature-dead", "acc-hitch");
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(dead->allowedBecause, "the hitch comes next year");
+    EXPECT_EQ(report.ToText().find("'acc-hitch' can never be selected"), std::string::npos);
+    EXPECT_NE(Find(report, "allow-list-stale", "acc-ball"), nullptr);
+    const Finding* bad = Find(report, "allow-list-unreadable", o.allowList);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->path, "$[2]");  // no reason given
+    const Finding* cycle = Find(report, "cycle", "acc-tow");
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_TRUE(cycle->allowedBecause.empty());
+}
+
+TEST(CheckSample, TheSampleCarIsCleanInAllFourMarkets) {
+    CheckOptions o;
+    o.content = TALVEX_CONTENT_DIR;
+    for (const char* locale : {"nb-NO", "da-DK", "en-US", "sv-SE"})
+        o.documents.push_back(std::string(TALVEX_SAMPLES_DIR) + "/data-" + locale + ".json");
+    const Report report = RunCheck(o);
+    EXPECT_EQ(report.Count(Level::Error), 0) << report.ToText(false);
+    EXPECT_EQ(report.Count(Level::Warning), 0) << report.ToText(false);
+}
+
+// `why` on the fixture: the rule entries of color-red in order, and which one won.
+TEST(CheckWhy, ListsEachEntryInOrderAndTheWinner) {
+    Report report;
+    Talvex::Check::Content content;
+    ASSERT_TRUE(Talvex::Check::LoadContent(kFixture / "content", report, content));
+    const Talvex::Check::Market market = Talvex::Check::CheckMarket(kMarket, content, report);
+    const Talvex::Check::Space space = Talvex::Check::BuildSpace(content, &market);
+    struct Case {
+        std::vector<std::string> picks;
+        const char* availability;
+        const char* reason;
+        int won;  // entry index; -1 none
+        std::vector<bool> applies;
+    };
+    // The Not Available rule loads first (file order), so with the bag the Selected one still loses.
+    const Case cases[] = {
+        {{}, "Available", "", -1, {false, false}},
+        {{"trim-b"}, "Not Available", "reason-nowhere", 0, {true, false}},
+        {{"trim-b", "acc-bag"}, "Not Available", "reason-nowhere", 0, {true, true}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> notes;
+        const auto held = Talvex::Check::Configure(space, c.picks, notes);
+        nlohmann::json j;
+        ASSERT_TRUE(Talvex::Check::Explain(space, held, "color-red", j));
+        EXPECT_EQ(j["availability"], c.availability);
+        EXPECT_EQ(j["reasonId"], c.reason);
+        EXPECT_EQ(j["won"], c.won);
+        ASSERT_EQ(j["entries"].size(), c.applies.size());
+        EXPECT_EQ(j["entries"][0]["source"], "Rules/trim-b-no-red.json");
+        EXPECT_EQ(j["entries"][1]["source"], "Rules/trim-b-with-bag-red.json");
+        for (std::size_t e = 0; e < c.applies.size(); ++e) EXPECT_EQ(j["entries"][e]["applies"], c.applies[e]);
+        EXPECT_NE(Talvex::Check::ExplainText(j).find("color-red"), std::string::npos);
+    }
+    nlohmann::json none;
+    EXPECT_FALSE(Talvex::Check::Explain(space, std::vector<char>(static_cast<std::size_t>(space.n), 0), "acc-ghost", none));
+}
+
+}  // namespace
