@@ -64,14 +64,25 @@ void TalvexSaveManager::LoadConfiguration(std::string_view json) {
     }
     std::vector<Configuration::FeatureInfos> retained;
     for (const FeatureData& element : *data.configuration) {
-        if (!element.id) continue;
+        if (!element.id) {
+            Engine::Log::Warning("LoadConfiguration: an entry without an id is left out");
+            continue;
+        }
         Configuration::FeatureInfos infos;
         std::shared_ptr<const Data::Data_Feature> record;
         Configuration::TalvexFeature* asset = nullptr;
         if (configuration->TryGetFeatureInfos(*element.id, infos) && dataManager->TryGetFeatureData(*element.id, record) &&
             configuration->TryGetFeature(*element.id, asset)) {
             retained.push_back(std::move(infos));
+        } else {
+            Engine::Log::Warning("LoadConfiguration: '" + *element.id + "' names no feature of this car; left out");
         }
+    }
+    // A list with nothing this car knows would empty it: the buyer's current car is worth more.
+    if (retained.empty()) {
+        Engine::Log::Warning("LoadConfiguration: none of the " + std::to_string(data.configuration->size()) +
+                             " saved features is known; the current configuration stays");
+        return;
     }
     // The plate text is set before the change so that the one document the change sends to the
     // host already carries it.

@@ -96,4 +96,30 @@ TEST_F(SaveFixture, UnusableDocumentsChangeNothingAndLogOneLine) {
     }
 }
 
+// Ids this car does not know are left out one line each; a list with nothing known keeps the car.
+TEST_F(SaveFixture, SavedIdsTheCarDoesNotKnowAreLoggedAndANothingKnownListKeepsTheCar) {
+    struct Case {
+        const char* json;
+        std::vector<std::string> after;
+        std::size_t lines;  // LoadConfiguration lines
+        std::size_t updates;
+    };
+    const Case cases[] = {
+        {R"({"configuration":[]})", {"trim-t1", "color-c04"}, 1, 0},
+        {R"({"configuration":[{"id":"trim-x9"},{"id":"nope"}]})", {"trim-t1", "color-c04"}, 3, 0},
+        {R"({"configuration":[{"id":"trim-x9"},{"id":"trim-t2"}]})", {"trim-t2"}, 1, 1},
+        {R"({"configuration":[{"id":null},{"id":"trim-t2"}]})", {"trim-t2"}, 1, 1},
+    };
+    Start();
+    for (const auto& c : cases) {
+        world.Load({"trim-t1", "color-c04"});
+        world.host->Clear();
+        log.Clear();
+        world.save->LoadConfiguration(c.json);
+        EXPECT_EQ(world.CurrentIds(), c.after) << c.json;
+        EXPECT_EQ(log.Count("LoadConfiguration"), c.lines) << c.json;
+        EXPECT_EQ(world.UpdateConfigs().size(), c.updates) << c.json;
+    }
+}
+
 }  // namespace
