@@ -1,20 +1,14 @@
 // One SelectFeature on the sample car and on generated catalogs with 10 and 100 times its
 // features, rules, variants and document entries, with every handler of the change: the
 // selection algorithm, the product framework, the rules' recomputation, prices, the saved
-// document and its host message.
+// document and its host message; and with fewer handlers, to tell their shares apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <system_error>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
 #include "Engine/Services.h"
@@ -29,11 +23,14 @@ namespace {
 
 using namespace Talvex;
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
-// The real start-up on the generated catalog. `allHandlers` false then takes the rules and the
-// save manager out of the change again: the selection algorithm and the framework call alone.
-void RunSelectFeature(benchmark::State& state, bool allHandlers) {
+// The handlers a change runs in a measurement: all of them, all but the save manager's, or the
+// selection algorithm and the framework call alone (without the rules and the save manager).
+enum class Handlers { All, WithoutSave, ConfigurationOnly };
+
+// The real start-up on the generated catalog, then the handlers left out are taken out of the
+// change again.
+void RunSelectFeature(benchmark::State& state, Handlers handlers) {
     const int factor = static_cast<int>(state.range(0));
     std::string document;
     const fs::path root = Testing::GenerateCatalog(factor, document);
@@ -49,11 +46,13 @@ void RunSelectFeature(benchmark::State& state, bool allHandlers) {
             return;
         }
         auto& configuration = world.Configuration();
-        if (!allHandlers) {
+        if (handlers == Handlers::ConfigurationOnly) {
             auto* rules = Rules::TalvexRulesManager::Instance();
-            auto* save = Save::TalvexSaveManager::Instance();
             Engine::Services::Withdraw<Configuration::IFeatureAvailabilitySource>(*rules);
             Configuration::TalvexConfigurationManager::ConfigurationChanged.Remove(rules, &Rules::TalvexRulesManager::OnConfigurationChanged);
+        }
+        if (handlers != Handlers::All) {
+            auto* save = Save::TalvexSaveManager::Instance();
             Configuration::TalvexConfigurationManager::ConfigurationChanged.Remove(save, &Save::TalvexSaveManager::OnConfigurationChanged);
         }
         configuration.SelectFeature(Configuration::FeatureInfos("acc-tow-eu"));
@@ -71,10 +70,16 @@ void RunSelectFeature(benchmark::State& state, bool allHandlers) {
         state.counters["errors"] = static_cast<double>(errors);
     }
     Engine::Log::SetSink(previous);
+    if (factor > 1) {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
 }
-void BM_SelectFeature(benchmark::State& state) { RunSelectFeature(state, true); }
-void BM_SelectFeatureConfigurationOnly(benchmark::State& state) { RunSelectFeature(state, false); }
+void BM_SelectFeature(benchmark::State& state) { RunSelectFeature(state, Handlers::All); }
+void BM_SelectFeatureWithoutSave(benchmark::State& state) { RunSelectFeature(state, Handlers::WithoutSave); }
+void BM_SelectFeatureConfigurationOnly(benchmark::State& state) { RunSelectFeature(state, Handlers::ConfigurationOnly); }
 BENCHMARK(BM_SelectFeature)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectFeatureWithoutSave)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectFeatureConfigurationOnly)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

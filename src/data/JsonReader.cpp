@@ -315,9 +315,15 @@ DirectKind KindOf(DirectReader& r, DirectValue& v) { return r.Kind(v); }
 std::span<const JsonConverterBase* const> ConvertersOf(const DirectReader& r) { return r.converters; }
 
 bool ReadDirectRecord(DirectReader& r, DirectValue& v, void* record, const RecordTable& table) {
+    // Documents mostly list keys in the records' order: the field after the last one matched is
+    // tried first (field names of a record are distinct, so it is the one FindExact would find).
+    std::size_t expected = 0;
     return r.Object(v, [&](std::string_view key, DirectValue& member) {
-        const FieldEntry* field = table.FindExact(key);
+        const FieldEntry* field = nullptr;
+        if (expected < table.fields.size() && table.fields[expected].name == key) field = &table.fields[expected];
+        else field = table.FindExact(key);
         if (field == nullptr) field = table.FindFolded(key);
+        if (field != nullptr) expected = static_cast<std::size_t>(field - table.fields.data()) + 1;
         if (field == nullptr) return r.Skip(member);
         return field->handler->Read(r, member, field->resolve(record));
     });
@@ -337,6 +343,45 @@ bool ReadDirectCaptured(DirectReader& r, DirectValue& v, void* target, const Val
     // document to the streaming pass, which words it at its place.
     Machine machine(Slot{}, r.converters);
     return handler.FinishCapture(machine, target, object) && !machine.Failed();
+}
+
+std::size_t ListSize(DirectValue& v) { return simdjson::dom::array(v.value).size(); }
+
+bool HasRepeatedKeys(DirectValue& v) {
+    switch (v.value.type()) {
+        case simdjson::dom::element_type::OBJECT: {
+            // Content objects are small; a large one is taken as repeating rather than compared pairwise.
+            constexpr std::size_t kCompared = 32;
+            const simdjson::dom::object object(v.value);
+            if (object.size() > kCompared) return true;
+            std::string_view keys[kCompared];
+            std::size_t count = 0;
+            for (const auto [key, member] : object) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (keys[i] == key) return true;
+                }
+                keys[count++] = key;
+                DirectValue value(member);
+                if (HasRepeatedKeys(value)) return true;
+            }
+            return false;
+        }
+        case simdjson::dom::element_type::ARRAY:
+            for (const simdjson::dom::element element : simdjson::dom::array(v.value)) {
+                DirectValue value(element);
+                if (HasRepeatedKeys(value)) return true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
+std::string_view TextMember(DirectValue& v, std::string_view key) {
+    if (v.value.type() != simdjson::dom::element_type::OBJECT) return {};
+    for (const auto [name, member] : simdjson::dom::object(v.value)) {
+        if (name == key) return member.type() == simdjson::dom::element_type::STRING ? std::string_view(member) : std::string_view();
+    }
+    return {};
 }
 
 bool StringHandler::Read(DirectReader& r, DirectValue& v, void* t) const {

@@ -96,6 +96,12 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 
 class JsonReadContext;
 
+namespace detail {
+// The direct pass's state and values (simdjson's types stay in JsonReader.cpp).
+class DirectReader;
+class DirectValue;
+}  // namespace detail
+
 class JsonConverterBase {
 public:
     virtual ~JsonConverterBase() = default;
@@ -110,15 +116,20 @@ public:
     // Returning null stands for "none". A failure reported through the context fails the read.
     virtual std::shared_ptr<T> ReadJson(const nlohmann::ordered_json& object, JsonReadContext& context) const = 0;
     virtual void WriteJson(nlohmann::ordered_json& out, const T& value) const = 0;
+
+    // The direct pass may let a converter read the object where it lies, without collecting it:
+    // Read when `out` holds the value (null for "none"), Failed to hand the document to the
+    // streaming pass, Unsupported (the default) to go through ReadJson on the collected object.
+    enum class DirectResult : unsigned char { Read, Failed, Unsupported };
+    virtual DirectResult ReadDirect(detail::DirectReader&, detail::DirectValue&, std::shared_ptr<T>&) const {
+        return DirectResult::Unsupported;
+    }
 };
 
 namespace detail {
 
 class Machine;
 class ValueHandler;
-// The direct pass's state and values (simdjson's types stay in JsonReader.cpp).
-class DirectReader;
-class DirectValue;
 
 struct Slot {
     void* target = nullptr;
@@ -192,6 +203,12 @@ bool ReadDirectRecord(DirectReader& r, DirectValue& v, void* record, const Recor
 bool ReadDirectList(DirectReader& r, DirectValue& v, void* list, const ValueHandler& handler);
 // Collects the object and hands it to handler.FinishCapture.
 bool ReadDirectCaptured(DirectReader& r, DirectValue& v, void* target, const ValueHandler& handler);
+// The number of elements of a list value.
+std::size_t ListSize(DirectValue& v);
+// Whether an object, at any depth, repeats a key exactly (which a collected object would merge).
+bool HasRepeatedKeys(DirectValue& v);
+// The text of the object's member named exactly `key`; empty when it is absent or not a text.
+std::string_view TextMember(DirectValue& v, std::string_view key);
 
 // Drives the handlers from nlohmann's SAX events. Follows nlohmann's SAX interface by name.
 class Machine {
@@ -416,7 +433,10 @@ public:
     bool Read(DirectReader& r, DirectValue& v, void* t) const override {
         switch (KindOf(r, v)) {
             case DirectKind::Null: Self(t).clear(); return true;
-            case DirectKind::List: Self(t).clear(); return ReadDirectList(r, v, t, *this);
+            case DirectKind::List:
+                Self(t).clear();
+                Self(t).reserve(ListSize(v));
+                return ReadDirectList(r, v, t, *this);
             default: return false;
         }
     }
@@ -458,7 +478,16 @@ public:
             case DirectKind::Object: break;
             default: return false;
         }
-        if (FindConverterIn<T>(ConvertersOf(r)) != nullptr) return ReadDirectCaptured(r, v, t, *this);
+        if (const JsonConverter<T>* converter = FindConverterIn<T>(ConvertersOf(r))) {
+            switch (converter->ReadDirect(r, v, Self(t))) {
+                case JsonConverter<T>::DirectResult::Read:
+                    if (!Self(t)) Self(t) = std::make_shared<T>();
+                    return true;
+                case JsonConverter<T>::DirectResult::Failed: return false;
+                case JsonConverter<T>::DirectResult::Unsupported: break;
+            }
+            return ReadDirectCaptured(r, v, t, *this);
+        }
         auto value = std::make_shared<T>();
         T* raw = value.get();
         Self(t) = std::move(value);

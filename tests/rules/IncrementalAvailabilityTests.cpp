@@ -33,6 +33,14 @@ TEST_P(IncrementalAvailability, RandomWalkMatchesAFullRecomputeAfterEveryChange)
     const WalkCase c = GetParam();
     std::string document;
     const std::filesystem::path root = Testing::GenerateCatalog(c.factor, document);
+    // A generated catalog goes when the test ends, also when it fails half-way.
+    struct Remove {
+        std::filesystem::path path;
+        ~Remove() {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } remove{c.factor > 1 ? root : std::filesystem::path()};
     Engine::LogCapture log;  // the product framework's lines about the car are not this test's
     {
         Testing::ModuleWorld world(root);
@@ -90,10 +98,6 @@ TEST_P(IncrementalAvailability, RandomWalkMatchesAFullRecomputeAfterEveryChange)
         }
         // The walk must have moved availabilities, or it compared nothing worth comparing.
         EXPECT_GT(changedAvailabilities, static_cast<std::size_t>(c.steps) / 4);
-    }
-    if (c.factor > 1) {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 }
 
