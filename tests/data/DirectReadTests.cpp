@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -78,6 +79,7 @@ struct Outcome {
     std::string text;  // the dump, or the error's path and message
 
     friend bool operator==(const Outcome&, const Outcome&) = default;
+    friend void PrintTo(const Outcome& o, std::ostream* os) { *os << (o.ok ? "read: " : "rejected: ") << o.text; }
 };
 
 Outcome Describe(const ReadResult<TalvexData>& r) {
