@@ -273,22 +273,47 @@ bool DateTimeHandler::Read(DirectReader& r, DirectValue& v, void* t) const {
 
 bool SkipHandler::Read(DirectReader& r, DirectValue& v, void*) const { return r.Skip(v); }
 
-bool RunDirect(std::string_view text, Slot root, std::span<const JsonConverterBase* const> converters) {
-    // Kept between reads: a parser sized for the document and the padded copy simdjson reads from.
-    thread_local simdjson::dom::parser parser;
-    thread_local std::vector<char> padded;
-    padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
-    if (!text.empty()) std::memcpy(padded.data(), text.data(), text.size());
-    std::memset(padded.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
+namespace {
+
+// A parser sized for the document and the padded copy simdjson reads from, kept between reads.
+struct DirectBuffers {
+    simdjson::dom::parser parser;
+    std::vector<char> padded;
+    bool inUse = false;
+};
+
+bool ReadDocument(DirectBuffers& buffers, std::string_view text, Slot root,
+                  std::span<const JsonConverterBase* const> converters) {
+    buffers.padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
+    if (!text.empty()) std::memcpy(buffers.padded.data(), text.data(), text.size());
+    std::memset(buffers.padded.data() + text.size(), 0, simdjson::SIMDJSON_PADDING);
 
     // The parse checks the whole text (syntax, UTF-8, one value) before anything is read.
     simdjson::dom::element document;
-    if (parser.parse(padded.data(), text.size(), false).get(document) != simdjson::SUCCESS) return false;
+    if (buffers.parser.parse(buffers.padded.data(), text.size(), false).get(document) != simdjson::SUCCESS) return false;
     // A document that is not an object is a mismatch for every record; the streaming pass says so.
     if (document.type() != simdjson::dom::element_type::OBJECT) return false;
     DirectReader reader(converters);
     DirectValue value(document);
     return root.handler->Read(reader, value, root.target);
+}
+
+}  // namespace
+
+bool RunDirect(std::string_view text, Slot root, std::span<const JsonConverterBase* const> converters) {
+    thread_local DirectBuffers kept;
+    // A converter that reads another text while this one is walked gets buffers of its own, so
+    // that the tree being walked stays as it is.
+    if (kept.inUse) {
+        DirectBuffers own;
+        return ReadDocument(own, text, root, converters);
+    }
+    kept.inUse = true;
+    struct Release {
+        bool& inUse;
+        ~Release() { inUse = false; }
+    } release{kept.inUse};
+    return ReadDocument(kept, text, root, converters);
 }
 
 }  // namespace Talvex::Data::detail
