@@ -1,14 +1,21 @@
 // Reading the host's data document: the nb-NO sample (~86 kB) and a generated 1 MB document
 // built from it (more feature sets, prices, labels and content blocks of the same shape).
-// nlohmann's own DOM parse and a SAX pass that does nothing are measured beside it for scale.
+// Reading alone, and reading with the data manager's caches (InitData, as the host's document
+// arrives). nlohmann's own DOM parse and a SAX pass that does nothing are measured beside it for
+// scale.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Runtime.h"
+#include "data/TalvexDataManager.h"
 #include "data/TalvexDataReader.h"
 
 namespace {
@@ -65,6 +72,18 @@ void BM_ParseTalvexData(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_ParseTalvexData)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_InitData(benchmark::State& state) {
+    const std::string& text = Document(static_cast<int>(state.range(0)));
+    Engine::LogCapture log;
+    Engine::Runtime rt{Engine::RuntimeOptions{std::filesystem::path(TALVEX_CONTENT_DIR)}};
+    auto* manager = Engine::CreateGameObject("Managers")->AddComponent<Talvex::Data::TalvexDataManager>();
+    for (auto _ : state) {
+        if (!manager->InitData(text)) state.SkipWithError("the document was rejected");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_InitData)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_NlohmannDom(benchmark::State& state) {
     const std::string& text = Document(static_cast<int>(state.range(0)));

@@ -21,8 +21,15 @@
 // stays empty, null empties it), std::vector<T>, and std::shared_ptr<T> for polymorphic values, which
 // a JsonConverter<T> passed to the read creates (without one, a plain T is read).
 //
-// The reader streams the text through nlohmann's SAX parser into the records; only values handed
-// to a converter are first collected as a small JSON tree. Nesting is capped at kMaxJsonDepth.
+// Two passes share the record tables. The direct pass parses the text with simdjson (which checks
+// all of it first) and walks the parsed tree into the records; it gives up on anything it would
+// have to report (a syntax error, a kind mismatch, deep nesting, a converter's failure) and on
+// the few values whose reading it cannot tell apart (a fractional number read as a text, which
+// takes its text as written; a negative zero). Then the streaming pass reads the text again from the start through nlohmann's SAX
+// parser, which is what words the error (its syntax messages carry line and column) and names
+// its place. Both fill a record the same way, so a document reads the same by either. Values
+// handed to a converter are first collected as a small JSON tree. Nesting is capped at
+// kMaxJsonDepth.
 //
 // No exception leaves ReadJson: every failure, including one thrown by a converter, comes back in
 // the result's error.
@@ -89,6 +96,12 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 
 class JsonReadContext;
 
+namespace detail {
+// The direct pass's state and values (simdjson's types stay in JsonReader.cpp).
+class DirectReader;
+class DirectValue;
+}  // namespace detail
+
 class JsonConverterBase {
 public:
     virtual ~JsonConverterBase() = default;
@@ -103,6 +116,14 @@ public:
     // Returning null stands for "none". A failure reported through the context fails the read.
     virtual std::shared_ptr<T> ReadJson(const nlohmann::ordered_json& object, JsonReadContext& context) const = 0;
     virtual void WriteJson(nlohmann::ordered_json& out, const T& value) const = 0;
+
+    // The direct pass may let a converter read the object where it lies, without collecting it:
+    // Read when `out` holds the value (null for "none"), Failed to hand the document to the
+    // streaming pass, Unsupported (the default) to go through ReadJson on the collected object.
+    enum class DirectResult : unsigned char { Read, Failed, Unsupported };
+    virtual DirectResult ReadDirect(detail::DirectReader&, detail::DirectValue&, std::shared_ptr<T>&) const {
+        return DirectResult::Unsupported;
+    }
 };
 
 namespace detail {
@@ -157,10 +178,37 @@ public:
     virtual Slot Append(void* list) const;
     // Polymorphic values: the collected object is complete.
     virtual bool FinishCapture(Machine& m, void* target, nlohmann::ordered_json& object) const;
+    // The direct pass: reads the value into target as the events above would, or returns false
+    // (the default) for the streaming pass to take over.
+    virtual bool Read(DirectReader& r, DirectValue& v, void* target) const;
 
 private:
     std::string_view expected_;
 };
+
+template <class T>
+const JsonConverter<T>* FindConverterIn(std::span<const JsonConverterBase* const> converters) {
+    for (const JsonConverterBase* c : converters) {
+        if (auto* typed = dynamic_cast<const JsonConverter<T>*>(c); typed != nullptr && typed->CanRead()) return typed;
+    }
+    return nullptr;
+}
+
+// What the direct pass found at a value, before reading it.
+enum class DirectKind : unsigned char { Null, Boolean, Number, Text, Object, List, Invalid };
+DirectKind KindOf(DirectReader& r, DirectValue& v);
+std::span<const JsonConverterBase* const> ConvertersOf(const DirectReader& r);
+bool ReadDirectRecord(DirectReader& r, DirectValue& v, void* record, const RecordTable& table);
+// Clears nothing: the list handler has done that.
+bool ReadDirectList(DirectReader& r, DirectValue& v, void* list, const ValueHandler& handler);
+// Collects the object and hands it to handler.FinishCapture.
+bool ReadDirectCaptured(DirectReader& r, DirectValue& v, void* target, const ValueHandler& handler);
+// The number of elements of a list value.
+std::size_t ListSize(DirectValue& v);
+// Whether an object, at any depth, repeats a key exactly (which a collected object would merge).
+bool HasRepeatedKeys(DirectValue& v);
+// The text of the object's member named exactly `key`; empty when it is absent or not a text.
+std::string_view TextMember(DirectValue& v, std::string_view key);
 
 // Drives the handlers from nlohmann's SAX events. Follows nlohmann's SAX interface by name.
 class Machine {
@@ -201,12 +249,7 @@ public:
     void PushCapture(void* target, const ValueHandler& handler);
     template <class T>
     const JsonConverter<T>* FindConverter() const {
-        for (const JsonConverterBase* c : converters_) {
-            if (auto* typed = dynamic_cast<const JsonConverter<T>*>(c); typed != nullptr && typed->CanRead()) {
-                return typed;
-            }
-        }
-        return nullptr;
+        return FindConverterIn<T>(converters_);
     }
     std::span<const JsonConverterBase* const> Converters() const { return converters_; }
     std::string CurrentPath() const;
@@ -264,18 +307,21 @@ public:
     bool Null(Machine&, void* t) const override;
     bool Number(Machine&, void* t, const JsonNumber& v) const override;
     bool String(Machine&, void* t, const std::string& v) const override;
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override;
 };
 
 class BoolHandler final : public ValueHandler {
 public:
     BoolHandler() : ValueHandler("a boolean") {}
     bool Bool(Machine&, void* t, bool v) const override;
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override;
 };
 
 class DoubleHandler final : public ValueHandler {
 public:
     DoubleHandler() : ValueHandler("a number") {}
     bool Number(Machine&, void* t, const JsonNumber& v) const override;
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override;
 };
 
 class DateTimeHandler final : public ValueHandler {
@@ -283,6 +329,7 @@ public:
     DateTimeHandler() : ValueHandler("an ISO 8601 date and time") {}
     bool Null(Machine&, void* t) const override;
     bool String(Machine& m, void* t, const std::string& v) const override;
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override;
 };
 
 class SkipHandler final : public ValueHandler {
@@ -294,6 +341,8 @@ public:
     bool String(Machine&, void*, const std::string&) const override { return true; }
     bool StartObject(Machine& m, void*) const override;
     bool StartArray(Machine& m, void*) const override;
+    // Validates the value as the streaming pass would, whatever it holds.
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override;
 };
 
 const SkipHandler& Skip();
@@ -309,6 +358,13 @@ public:
     bool StartObject(Machine& m, void* t) const override {
         m.PushRecord(t, table_);
         return true;
+    }
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override {
+        switch (KindOf(r, v)) {
+            case DirectKind::Null: *static_cast<R*>(t) = R{}; return true;
+            case DirectKind::Object: return ReadDirectRecord(r, v, t, table_);
+            default: return false;
+        }
     }
 
 private:
@@ -347,6 +403,13 @@ public:
     bool String(Machine& m, void* t, const std::string& v) const override { return Inner().String(m, Fill(t), v); }
     bool StartObject(Machine& m, void* t) const override { return Inner().StartObject(m, Fill(t)); }
     bool StartArray(Machine& m, void* t) const override { return Inner().StartArray(m, Fill(t)); }
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override {
+        switch (KindOf(r, v)) {
+            case DirectKind::Null: Self(t).reset(); return true;
+            case DirectKind::Invalid: return false;
+            default: return Inner().Read(r, v, Fill(t));
+        }
+    }
 
 private:
     static std::optional<T>& Self(void* t) { return *static_cast<std::optional<T>*>(t); }
@@ -366,6 +429,16 @@ public:
         Self(t).clear();
         m.PushList(t, *this);
         return true;
+    }
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override {
+        switch (KindOf(r, v)) {
+            case DirectKind::Null: Self(t).clear(); return true;
+            case DirectKind::List:
+                Self(t).clear();
+                Self(t).reserve(ListSize(v));
+                return ReadDirectList(r, v, t, *this);
+            default: return false;
+        }
     }
     Slot Append(void* list) const override {
         std::vector<T>& self = Self(list);
@@ -399,6 +472,27 @@ public:
         return HandlerFor<T>().StartObject(m, raw);
     }
     bool FinishCapture(Machine& m, void* t, nlohmann::ordered_json& object) const override;
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override {
+        switch (KindOf(r, v)) {
+            case DirectKind::Null: Self(t) = std::make_shared<T>(); return true;
+            case DirectKind::Object: break;
+            default: return false;
+        }
+        if (const JsonConverter<T>* converter = FindConverterIn<T>(ConvertersOf(r))) {
+            switch (converter->ReadDirect(r, v, Self(t))) {
+                case JsonConverter<T>::DirectResult::Read:
+                    if (!Self(t)) Self(t) = std::make_shared<T>();
+                    return true;
+                case JsonConverter<T>::DirectResult::Failed: return false;
+                case JsonConverter<T>::DirectResult::Unsupported: break;
+            }
+            return ReadDirectCaptured(r, v, t, *this);
+        }
+        auto value = std::make_shared<T>();
+        T* raw = value.get();
+        Self(t) = std::move(value);
+        return HandlerFor<T>().Read(r, v, raw);
+    }
 
 private:
     static std::shared_ptr<T>& Self(void* t) { return *static_cast<std::shared_ptr<T>*>(t); }
@@ -447,7 +541,11 @@ const ValueHandler& HandlerFor() {
     }
 }
 
+// The streaming pass: fills root and returns true, or sets error.
 bool Run(std::string_view text, Slot root, std::span<const JsonConverterBase* const> converters, ReadError& error);
+// The direct pass: true when root holds the whole document as the streaming pass would read it;
+// false leaves root partly filled. Converters' exceptions pass through.
+bool RunDirect(std::string_view text, Slot root, std::span<const JsonConverterBase* const> converters);
 bool RunReplay(Machine& parent, const nlohmann::ordered_json& value, Slot root);
 
 }  // namespace detail
@@ -485,6 +583,15 @@ bool detail::SharedHandler<T>::FinishCapture(Machine& m, void* t, nlohmann::orde
 template <class T>
 ReadResult<T> ReadJson(std::string_view text, std::span<const JsonConverterBase* const> converters = {}) {
     ReadResult<T> result;
+    try {
+        T value{};
+        if (detail::RunDirect(text, detail::Slot{&value, &detail::HandlerFor<T>()}, converters)) {
+            result.value = std::move(value);
+            return result;
+        }
+    } catch (...) {
+        // The streaming pass meets the same exception and reports it.
+    }
     try {
         T value{};
         if (detail::Run(text, detail::Slot{&value, &detail::HandlerFor<T>()}, converters, result.error)) {

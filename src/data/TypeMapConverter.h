@@ -18,7 +18,22 @@ class TypeMapConverter : public JsonConverter<T> {
 public:
     // Creates and fills one concrete record; null after a failure reported through the context.
     using Factory = std::shared_ptr<T> (*)(const nlohmann::ordered_json& object, JsonReadContext& context);
-    using TypeMap = std::map<std::string, Factory, std::less<>>;
+    // The same for the direct pass, from the object where it lies; false when it cannot.
+    using DirectFactory = bool (*)(detail::DirectReader& reader, detail::DirectValue& object, std::shared_ptr<T>& out);
+    // A factory, and the direct one when there is one (Entry<R>() has both).
+    struct Maker {
+        Factory factory = nullptr;
+        DirectFactory direct = nullptr;
+
+        template <class F>
+            requires std::is_convertible_v<F, Factory>
+        Maker(F f) : factory(f) {}
+        Maker(Factory f, DirectFactory d) : factory(f), direct(d) {}
+        std::shared_ptr<T> operator()(const nlohmann::ordered_json& object, JsonReadContext& context) const {
+            return factory(object, context);
+        }
+    };
+    using TypeMap = std::map<std::string, Maker, std::less<>>;
 
     // An empty selector falls back to "type".
     TypeMapConverter(std::string_view selector, TypeMap typeMap)
@@ -27,12 +42,19 @@ public:
     // The map entry for a concrete record R derived from T.
     template <class R>
         requires std::is_base_of_v<T, R>
-    static Factory Entry() {
-        return [](const nlohmann::ordered_json& object, JsonReadContext& context) -> std::shared_ptr<T> {
+    static Maker Entry() {
+        const Factory factory = [](const nlohmann::ordered_json& object, JsonReadContext& context) -> std::shared_ptr<T> {
             auto record = std::make_shared<R>();
             if (!context.Fill(object, *record)) return nullptr;
             return record;
         };
+        const DirectFactory direct = [](detail::DirectReader& reader, detail::DirectValue& object, std::shared_ptr<T>& out) {
+            auto record = std::make_shared<R>();
+            if (!detail::HandlerFor<R>().Read(reader, object, record.get())) return false;
+            out = std::move(record);
+            return true;
+        };
+        return Maker(factory, direct);
     }
 
     // The converter applies to T and to every type derived from it.
@@ -54,6 +76,23 @@ public:
             }
         }
         return std::make_shared<T>();
+    }
+
+    // As ReadJson, on the object where it lies. A collected object keeps one member per key,
+    // so an object that repeats a key goes through ReadJson to read as it would.
+    typename JsonConverter<T>::DirectResult ReadDirect(detail::DirectReader& reader, detail::DirectValue& object,
+                                                       std::shared_ptr<T>& out) const override {
+        using Result = typename JsonConverter<T>::DirectResult;
+        if (detail::HasRepeatedKeys(object)) return Result::Unsupported;
+        const std::string_view discriminator = detail::TextMember(object, _selector);
+        if (!discriminator.empty()) {
+            if (const auto entry = _typeMap.find(discriminator); entry != _typeMap.end()) {
+                if (entry->second.direct == nullptr) return Result::Unsupported;
+                return entry->second.direct(reader, object, out) ? Result::Read : Result::Failed;
+            }
+        }
+        out = std::make_shared<T>();
+        return Result::Read;
     }
 
     [[noreturn]] void WriteJson(nlohmann::ordered_json&, const T&) const override {

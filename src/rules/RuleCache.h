@@ -1,6 +1,8 @@
 #pragma once
 // The compiled rule table: per impacted feature, the (conditions, availability) entries in the
-// order they were added, and their evaluation against a configuration.
+// order they were added, and their evaluation against a configuration. A feature's availability
+// depends only on its own entries, so after a change only the features with an entry that names
+// a changed feature in its conditions need to be evaluated again.
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -41,9 +43,25 @@ public:
     void Apply(const std::unordered_set<std::string>& configuration,
                std::unordered_map<std::string, FeatureAvailability>& availabilities) const;
 
+    // As Apply on availabilities that were all AVAILABLE, for the features whose entries name one
+    // of `changed` (ids selected or deselected since `availabilities` were last computed) in
+    // their conditions: each of those is reset and evaluated again; every other one keeps its value.
+    void ApplyChanged(const std::unordered_set<std::string>& configuration, const std::vector<std::string>& changed,
+                      std::unordered_map<std::string, FeatureAvailability>& availabilities) const;
+
 private:
+    void IndexConditions(std::size_t feature, const std::vector<std::string>& conditions);
+    void Evaluate(const Feature& feature, const std::unordered_set<std::string>& configuration,
+                  FeatureAvailability& availability) const;
+
     std::vector<Feature> _features;
     std::unordered_map<std::string, std::size_t> _index;
+    // Condition id -> indexes in _features of the features with an entry that names it.
+    std::unordered_map<std::string, std::vector<std::size_t>> _byCondition;
+    // Scratch of ApplyChanged: one mark per feature (all clear between calls), so that each is
+    // evaluated once.
+    mutable std::vector<char> _marked;
+    mutable std::vector<std::size_t> _pending;
 };
 
 template <class Predicate>
@@ -56,7 +74,11 @@ std::vector<std::string> RuleCache::RemoveFeaturesUnless(Predicate keep) {
     }
     _features = std::move(kept);
     _index.clear();
-    for (std::size_t i = 0; i < _features.size(); ++i) _index.emplace(_features[i].id, i);
+    _byCondition.clear();
+    for (std::size_t i = 0; i < _features.size(); ++i) {
+        _index.emplace(_features[i].id, i);
+        for (const Entry& entry : _features[i].entries) IndexConditions(i, entry.conditions);
+    }
     return dropped;
 }
 

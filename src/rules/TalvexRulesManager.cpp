@@ -53,6 +53,7 @@ Engine::Routine TalvexRulesManager::Init() {
     }
 
     _availabilities.clear();
+    _configuration.clear();
     auto* configuration = TalvexConfigurationManager::Instance();
     if (configuration != nullptr) {
         for (TalvexFeature* feature : configuration->GetAllFeatures()) {
@@ -104,12 +105,21 @@ void TalvexRulesManager::OnConfigurationChanged(const Configuration::FeatureInfo
 }
 
 void TalvexRulesManager::Recompute() {
-    for (auto& [id, availability] : _availabilities) availability = FeatureAvailability{};
-    std::unordered_set<std::string> configuration;
+    // The difference is taken from the configuration itself rather than from the event's sets, so
+    // that whatever changed it, the availabilities follow the configuration they are read against.
+    _nextConfiguration.clear();
     if (auto* manager = TalvexConfigurationManager::Instance()) {
-        for (const auto& feature : manager->CurrentConfiguration()) configuration.insert(feature.uid);
+        for (const auto& feature : manager->CurrentConfiguration()) _nextConfiguration.insert(feature.uid);
     }
-    _ruleCache.Apply(configuration, _availabilities);
+    _changed.clear();
+    for (const std::string& id : _nextConfiguration) {
+        if (!_configuration.contains(id)) _changed.push_back(id);
+    }
+    for (const std::string& id : _configuration) {
+        if (!_nextConfiguration.contains(id)) _changed.push_back(id);
+    }
+    _ruleCache.ApplyChanged(_nextConfiguration, _changed, _availabilities);
+    std::swap(_configuration, _nextConfiguration);
 }
 
 }  // namespace Talvex::Rules

@@ -1,9 +1,11 @@
 #pragma once
 // Decides, for every loaded feature, whether the buyer may pick it in the current configuration.
 // Authored rules and the data document's locked and preselected features are compiled into one
-// rule table at start-up; every configuration change recomputes all availabilities.
+// rule table at start-up; a configuration change evaluates again the features whose rules name
+// a feature that was selected or deselected since the last change.
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Engine/Routine.h"
 #include "Engine/Services.h"
@@ -44,6 +46,11 @@ private:
 
     RuleCache _ruleCache;
     std::unordered_map<std::string, FeatureAvailability> _availabilities;
+    // The ids the availabilities were last computed for; none before the first change, which
+    // agrees with every availability being AVAILABLE since no rule applies without conditions.
+    std::unordered_set<std::string> _configuration;
+    std::unordered_set<std::string> _nextConfiguration;
+    std::vector<std::string> _changed;
     bool _subscribed = false;
 };
 

@@ -319,6 +319,33 @@ TEST(TypeMapConverter, WritingIsNotImplemented) {
     static_assert(!ShapeConverter::CanConvert<Inner>());
 }
 
+// A converter may read another text with the reader while the document around it is read; the
+// direct pass must read the rest of the outer document as it was (were it to lose its place, the
+// streaming pass would hide that, so the direct pass is asked on its own).
+TEST(TypeMapConverter, FactoryReadingAnotherTextLeavesTheOuterReadIntact) {
+    const ShapeConverter converter(
+        "kind", {{"nested", [](const nlohmann::ordered_json& object, JsonReadContext&) -> std::shared_ptr<Shape> {
+                      const auto inner = ReadJson<Circle>(object.at("text").get<std::string>());
+                      return inner.Ok() ? std::make_shared<Circle>(*inner.value) : nullptr;
+                  }},
+                 {"circle", ShapeConverter::Entry<Circle>()}});
+    std::string padding;
+    for (int i = 0; i < 500; ++i) padding += i == 0 ? "0" : ",0";
+    const std::string text =
+        R"({"shapes":[{"kind":"nested","text":"{\"kind\":\"inner\",\"radius\":3,\"pad\":[)" + padding + R"(]}"},)"
+        R"({"kind":"circle","radius":5},{"kind":"circle","radius":7}]})";
+    const JsonConverterBase* converters[] = {&converter};
+    Drawing drawing;
+    ASSERT_TRUE(detail::RunDirect(text, detail::Slot{&drawing, &detail::HandlerFor<Drawing>()}, converters));
+    ASSERT_EQ(drawing.shapes.size(), 3u);
+    for (const auto& [i, kind, radius] : {std::tuple{0, "inner", 3.0}, {1, "circle", 5.0}, {2, "circle", 7.0}}) {
+        const auto* circle = dynamic_cast<const Circle*>(drawing.shapes[i].get());
+        ASSERT_NE(circle, nullptr) << i;
+        EXPECT_EQ(circle->kind, kind);
+        EXPECT_DOUBLE_EQ(circle->radius, radius);
+    }
+}
+
 TEST(TypeMapConverter, ExceptionFromAFactoryBecomesAnError) {
     const ShapeConverter converter(
         "kind", {{"bad", [](const nlohmann::ordered_json&, JsonReadContext&) -> std::shared_ptr<Shape> {

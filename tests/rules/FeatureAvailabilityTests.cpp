@@ -120,6 +120,45 @@ TEST_F(RuleCacheFixture, RuleWithoutConditionsIsNotAdded) {
     EXPECT_EQ(Evaluate({"trim-t1", "trim-t2"}, "trim-t2"), A(S::AVAILABLE));
 }
 
+// Every move between any two configurations of four condition features: evaluating again only
+// the features whose entries name a changed id gives what the whole table gives, with entries
+// that compete in order (NOT_AVAILABLE against SELECTED) and by rank (HIDDEN over the rest).
+TEST_F(RuleCacheFixture, ChangedFeaturesAloneGiveWhatTheWholeTableGives) {
+    cache.Add("wheels-w4", {"trim-t1"}, A(S::NOT_AVAILABLE, "first"));
+    cache.Add("wheels-w4", {"trim-t2"}, A(S::SELECTED, "second"));
+    cache.Add("wheels-w4", {"trim-t1", "wheels-w1"}, A(S::HIDDEN, "third"));
+    cache.Add("color-c13", {"trim-t2", "wheels-w1"}, A(S::ALWAYS_SELECTED, "both"));
+    cache.Add("color-c13", {"package-p1"}, A(S::NOT_AVAILABLE, "pack"));
+    cache.Add("package-p1", {"package-p1"}, A(S::ALWAYS_SELECTED));
+    cache.Add("trim-t2", {"trim-t1"}, A(S::HIDDEN, "t1"));
+    cache.Add("wheels-w4", {"package-p1"}, A(S::SELECTED, "late"));
+    const std::vector<std::string> conditions{"trim-t1", "trim-t2", "wheels-w1", "package-p1"};
+    const auto configurationOf = [&](unsigned mask) {
+        std::unordered_set<std::string> configuration;
+        for (std::size_t i = 0; i < conditions.size(); ++i) {
+            if (mask & (1u << i)) configuration.insert(conditions[i]);
+        }
+        return configuration;
+    };
+    std::size_t differing = 0;
+    for (unsigned from = 0; from < 16; ++from) {
+        for (unsigned to = 0; to < 16; ++to) {
+            Evaluate(configurationOf(from), "wheels-w4");
+            const auto before = availabilities;
+            std::vector<std::string> changed;
+            for (std::size_t i = 0; i < conditions.size(); ++i) {
+                if (((from ^ to) >> i) & 1u) changed.push_back(conditions[i]);
+            }
+            auto incremental = availabilities;
+            cache.ApplyChanged(configurationOf(to), changed, incremental);
+            Evaluate(configurationOf(to), "wheels-w4");
+            EXPECT_EQ(incremental, availabilities) << "from " << from << " to " << to;
+            if (incremental != before) ++differing;
+        }
+    }
+    EXPECT_GT(differing, 100u) << "most moves change some availability";
+}
+
 TEST_F(RuleCacheFixture, KeepsFirstAddedOrderAndSkipsUnknownFeatures) {
     cache.Add("trim-t2", {"trim-t1"}, A(S::HIDDEN));
     cache.Add("acc-not-loaded", {"trim-t1"}, A(S::HIDDEN));
