@@ -9,7 +9,7 @@
 #include "Engine/Services.h"
 #include "bridges/BridgeServices.h"
 #include "data/LanguageChangeServices.h"
-#include "ConfiguratorWorld.h"
+#include "support/ConfiguratorWorld.h"
 
 using namespace Talvex;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ConfiguratorWorld.h"
+#include "support/ConfiguratorWorld.h"
 
 using namespace Talvex;
 using Rules::FeatureAvailability;

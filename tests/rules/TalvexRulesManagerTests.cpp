@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ConfiguratorWorld.h"
+#include "support/ConfiguratorWorld.h"
 #include "Engine/Resources.h"
 #include "rules/TalvexRule.h"
 

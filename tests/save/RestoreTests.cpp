@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ConfiguratorWorld.h"
+#include "support/ConfiguratorWorld.h"
 #include "save/TalvexSaveManager.h"
 
 using namespace Talvex;

@@ -5,7 +5,7 @@
 
 #include "Engine/Services.h"
 #include "bridges/BridgeServices.h"
-#include "ConfiguratorWorld.h"
+#include "support/ConfiguratorWorld.h"
 
 using namespace Talvex;
 
