@@ -654,9 +654,10 @@ def seat(x, z):
     back = superellipsoid((0.0, 0.33, 0.0), (0.24, 0.33, 0.07), n=4, rings=10, segs=16)
     back = back.transformed(lambda p: add(rotate_x(p, 12), (x, 0.50, z - 0.25)), lambda n: rotate_x(n, 12))
     head = superellipsoid((x, 1.22, z - 0.36), (0.13, 0.09, 0.05), n=3, rings=6, segs=12)
+    posts = [tube([(x + dx, 1.06, z - 0.33), (x + dx, 1.16, z - 0.36)], 0.007, segs=6) for dx in (-0.06, 0.06)]
     bolster_l = superellipsoid((x + 0.22, 0.52, z + 0.02), (0.04, 0.05, 0.22), n=3, rings=6, segs=10)
     bolster_r = superellipsoid((x - 0.22, 0.52, z + 0.02), (0.04, 0.05, 0.22), n=3, rings=6, segs=10)
-    return merge(cushion, back, head, bolster_l, bolster_r)
+    return merge(cushion, back, head, bolster_l, bolster_r, *posts)
 
 
 def rear_bench():
@@ -664,7 +665,9 @@ def rear_bench():
     back = superellipsoid((0.0, 0.32, 0.0), (0.68, 0.32, 0.07), n=4, rings=10, segs=20)
     back = back.transformed(lambda p: add(rotate_x(p, 14), (0.0, 0.52, -1.20)), lambda n: rotate_x(n, 14))
     heads = [superellipsoid((x, 1.20, -1.30), (0.12, 0.08, 0.045), n=3, rings=6, segs=12) for x in (-0.45, 0.0, 0.45)]
-    return merge(cushion, back, *heads)
+    posts = [tube([(x + dx, 1.08, -1.28), (x + dx, 1.14, -1.30)], 0.007, segs=6)
+             for x in (-0.45, 0.0, 0.45) for dx in (-0.05, 0.05)]
+    return merge(cushion, back, *heads, *posts)
 
 
 def steering_wheel():
@@ -1225,6 +1228,8 @@ def make_studio():
             y = cove + (q - 0.7) / 0.3 * 6.0
         return (d * math.sin(math.radians(a)), y + 0.002, -d * math.cos(math.radians(a)) + 8.0)
     wall = grid(24, 48, cyc)
+    wall.flip()  # the parameters run so that the automatic normals face the wall's back
+    wall.nrm = [(-n[0], -n[1], -n[2]) for n in wall.nrm]
     doc.node("Cyclorama", env, mesh=doc.mesh("Cyclorama", [(wall, "Cyclorama")]), translation=(0.0, 0.0, -8.0))
     key = doc.light("KeyLight", "spot", intensity=900.0, spot=(0.5, 1.0), rng=40.0)
     doc.node("KeyLight", env, translation=(3, 6, 4), rotation=quat_euler(50, -30, 0), light=key)
