@@ -227,14 +227,12 @@ TEST(CarModel, DoorsAndTailgateTurnAboutTheirHinges) {
     auto paths = ModelTest::NodePaths(m, "TalvexE");
     struct Case {
         const char* path;
-        int axis;    // the coordinate the hinge bounds
-        bool atMax;  // the part lies below (true) or above the hinge in it
-        float extent;
+        int axis;      // the part lies on the negative side of its hinge along this axis
+        float extent;  // and reaches at least this far from it
     };
     const Case cases[] = {
-        {"Body/DoorFrontLeft", 2, true, 0.9f}, {"Body/DoorFrontRight", 2, true, 0.9f},
-        {"Body/DoorRearLeft", 2, true, 0.7f},  {"Body/DoorRearRight", 2, true, 0.7f},
-        {"Body/Trunk", 1, true, 0.6f},         {"Body/ChargingFlap", 2, true, 0.1f},
+        {"Body/DoorFrontLeft", 2, 0.9f}, {"Body/DoorFrontRight", 2, 0.9f}, {"Body/DoorRearLeft", 2, 0.7f},
+        {"Body/DoorRearRight", 2, 0.7f}, {"Body/Trunk", 1, 0.6f},          {"Body/ChargingFlap", 2, 0.1f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
