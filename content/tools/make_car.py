@@ -154,6 +154,10 @@ def inside(region, z, s):
 
 def body_stations():
     zs = [Z_REAR + (Z_FRONT - Z_REAR) * i / 150 for i in range(151)]
+    # the ends close fast in plan view: closer stations there keep the nose round
+    for k in range(1, 13):
+        d = 0.12 * (k / 12) ** 2
+        zs += [Z_FRONT - d, Z_REAR + d]
     for r in (WINDSHIELD, FRONT_WINDOW, REAR_WINDOW_SIDE, BACKLIGHT, FRONT_DOOR, REAR_DOOR, TAILGATE):
         zs += list(r[0])
     ss = []
@@ -912,7 +916,7 @@ def car_cover():
     zs, ts = body_stations()
     zs = zs[::2] + ([zs[-1]] if len(zs) % 2 == 0 else [])
     ts = ts[::2] + ([ts[-1]] if len(ts) % 2 == 0 else [])
-    meshes = Patches(zs, ts, offset=0.03).build(lambda zc, tc: "Cover" if surface(zc, tc)[1] > 0.30 else None)
+    meshes = Patches(zs, ts, offset=0.045).build(lambda zc, tc: "Cover" if surface(zc, tc)[1] > 0.30 else None)
     return meshes["Cover"]
 
 
