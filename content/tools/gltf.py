@@ -305,11 +305,14 @@ def tube(path, radius, segs=10, closed=False):
         a = pts[max(i - 1, 0)] if not (closed and i == 0) else pts[-2]
         b = pts[min(i + 1, count - 1)] if not (closed and i == count - 1) else pts[1]
         t = norm(sub(b, a))
-        if abs(dot(t, ref)) > 0.9:
-            ref = (1.0, 0.0, 0.0)
-        u = norm(cross(t, ref))
+        if i == 0:
+            if abs(dot(t, ref)) > 0.9:
+                ref = (1.0, 0.0, 0.0)
+            u = norm(cross(t, ref))
+        else:
+            # carry the previous ring's frame along, so the rings do not twist
+            u = norm(sub(u, mul(t, dot(u, t))))
         v = cross(t, u)
-        ref = v
         ring = []
         for s in range(segs):
             ang = 2 * math.pi * s / segs

@@ -882,7 +882,7 @@ def bike(x, frame_mat_red=False):
     frame.extend(tube([(x, y + 0.80, -0.70), (x, y + 0.85, -0.74)], 0.01, segs=6))
     frame.extend(superellipsoid((x, y + 0.87, -0.76), (0.04, 0.02, 0.11), n=3, rings=6, segs=10))
     rail = box((x, y + 0.01, -0.45), (0.035, 0.015, 0.75))
-    holder = tube([(x, y + 0.02, -0.40), (x, y + 0.35, -0.50), (bb[0], bb[1] + 0.02, bb[2])], 0.012, segs=6)
+    holder = tube([(x, y + 0.02, -0.45), (bb[0], bb[1] - 0.02, bb[2])], 0.012, segs=6)
     return m, frame, merge(rail, holder)
 
 
