@@ -173,12 +173,6 @@ def rotate_x(p, degrees):
     return (p[0], c * p[1] - s * p[2], s * p[1] + c * p[2])
 
 
-def rotate_z(p, degrees):
-    a = math.radians(degrees)
-    c, s = math.cos(a), math.sin(a)
-    return (c * p[0] - s * p[1], s * p[0] + c * p[1], p[2])
-
-
 def grid(rows, cols, point, normal=None, wrap=False):
     """A surface from a (rows x cols) parameter grid; normals by the surface's differentials."""
     m = Mesh()
@@ -356,24 +350,9 @@ def torus(major, minor, segs=32, sides=10):
         b = v * 2 * math.pi
         return (math.sin(b), math.cos(b) * math.cos(a), math.cos(b) * math.sin(a))
 
-    m = grid(segs, sides, point, normal, wrap=True)
-    # rows are not wrapped by grid(): close the seam by reusing the first row's positions
-    return m
+    # grid() repeats the first row as the last, which closes the ring
+    return grid(segs, sides, point, normal, wrap=True)
 
-
-def disc_y(radius, segs=48, y=0.0, up=True):
-    m = Mesh()
-    n = (0.0, 1.0 if up else -1.0, 0.0)
-    c = m.vertex((0.0, y, 0.0), n)
-    ring = [m.vertex((radius * math.cos(2 * math.pi * s / segs), y, radius * math.sin(2 * math.pi * s / segs)), n)
-            for s in range(segs)]
-    for s in range(segs):
-        s1 = (s + 1) % segs
-        if up:
-            m.tri(c, ring[s1], ring[s])
-        else:
-            m.tri(c, ring[s], ring[s1])
-    return m
 
 
 # ---------------------------------------------------------------- glTF document
@@ -392,8 +371,11 @@ def r6(v):
     return round(float(v), 6)
 
 
+GENERATOR = "Talvex make_car.py"
+
+
 class Document:
-    def __init__(self, generator):
+    def __init__(self, generator=GENERATOR):
         self.gltf = {
             "asset": {"version": "2.0", "generator": generator},
             "scene": 0,
