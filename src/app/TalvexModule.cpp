@@ -9,6 +9,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Services.h"
 #include "Engine/Time.h"
+#include "Render/RenderSystem.h"
 #include "bridges/BridgeServices.h"
 #include "bridges/BridgesRegistration.h"
 #include "bridges/TalvexAndroidBridge.h"
@@ -179,6 +180,24 @@ void TalvexModule::SetScreenSize(int width, int height) {
     _runtime->Platform().screenHeight = height;
 }
 
+bool TalvexModule::EnableRendering(int width, int height) {
+    if (width < 0 || height < 0 || width > Render::MaxCaptureSide || height > Render::MaxCaptureSide) {
+        Engine::Log::Error("TalvexModule: rendering size " + std::to_string(width) + "x" + std::to_string(height) +
+                           " refused: sides must be 0 to " + std::to_string(Render::MaxCaptureSide));
+        return false;
+    }
+    auto* render = Render::RenderSystem::Enable(*_runtime);
+    if (!render) return false;
+    render->SetOutputSize(width, height);
+    return true;
+}
+
+bool TalvexModule::RenderingEnabled() const { return Render::RenderSystem::Get() != nullptr; }
+
+bool TalvexModule::Snapshot(const std::string& path, int width, int height) {
+    return Render::RenderMainCameraToPng(*_runtime, path, width, height);
+}
+
 namespace {
 nlohmann::json ViewName(const Views::TalvexView* view) {
     return view && view->ViewSO ? nlohmann::json(view->ViewSO->Name()) : nlohmann::json(nullptr);
@@ -207,6 +226,7 @@ std::string TalvexModule::StateJson() const {
     s["dataLoaded"] = data && data->IsLoaded;
     s["locale"] = data && data->IsLoaded ? nlohmann::json(data->GetLocale()) : nlohmann::json(nullptr);
     s["initCompleted"] = TalvexBootstrap::InitCompleted();
+    s["rendering"] = RenderingEnabled();
     if (auto* views = Views::TalvexViewManager::Instance()) {
         s["view"] = ViewName(views->CurrentView());
         s["changingView"] = views->IsChangingView();
