@@ -1,5 +1,9 @@
 #include "app/TalvexModule.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -180,13 +184,35 @@ void TalvexModule::SetScreenSize(int width, int height) {
     _runtime->Platform().screenHeight = height;
 }
 
+namespace {
+
+// Filament prints its start-up notes on standard output, which belongs to the host (the
+// simulator's JSON lines); while it starts they go to standard error instead.
+Render::RenderSystem* StartRenderer(Engine::Runtime& runtime) {
+    if (auto* running = Render::RenderSystem::Get()) return running;
+    std::cout.flush();
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+    auto* render = Render::RenderSystem::Enable(runtime);
+    std::cout.flush();
+    std::fflush(stdout);
+    if (saved >= 0) {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    return render;
+}
+
+}  // namespace
+
 bool TalvexModule::EnableRendering(int width, int height) {
     if (width < 0 || height < 0 || width > Render::MaxCaptureSide || height > Render::MaxCaptureSide) {
         Engine::Log::Error("TalvexModule: rendering size " + std::to_string(width) + "x" + std::to_string(height) +
                            " refused: sides must be 0 to " + std::to_string(Render::MaxCaptureSide));
         return false;
     }
-    auto* render = Render::RenderSystem::Enable(*_runtime);
+    auto* render = StartRenderer(*_runtime);
     if (!render) return false;
     render->SetOutputSize(width, height);
     return true;
@@ -195,7 +221,8 @@ bool TalvexModule::EnableRendering(int width, int height) {
 bool TalvexModule::RenderingEnabled() const { return Render::RenderSystem::Get() != nullptr; }
 
 bool TalvexModule::Snapshot(const std::string& path, int width, int height) {
-    return Render::RenderMainCameraToPng(*_runtime, path, width, height);
+    auto* render = StartRenderer(*_runtime);
+    return render && render->RenderToPng(path, width, height);
 }
 
 namespace {
