@@ -175,9 +175,10 @@ int main(int argc, char** argv) {
     if (!session) return 1;
     session->Host().Print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
 
+    // The renderer first: Mesa takes its settings from the first GL user in the process.
+    if (!session->Module().EnableRendering(0, 0)) return 1;
     Window window;
     if (!window.Open(o.width, o.height)) return 1;
-    if (!session->Module().EnableRendering(0, 0)) return 1;
     auto* render = Render::RenderSystem::Get();
     if (!session->StepUntilReady(1.0f / 60, StartFrameLimit)) {
         std::fputs("talvex-preview: the configurator did not get ready (no onOrbixReady)\n", stderr);

@@ -30,15 +30,15 @@ DesktopHost::~DesktopHost() {
 
 void DesktopHost::Deliver(const Talvex::Bridges::TalvexOutboundCall& call) {
     if (Print) {
-        nlohmann::json args = nlohmann::json::array();
+        nlohmann::ordered_json args = nlohmann::ordered_json::array();
         for (const auto& a : call.args) {
             if (const auto* text = std::get_if<std::string>(&a))
                 args.push_back(text->size() > PrintedArgLength ? text->substr(0, PrintedArgLength) + "..." : *text);
             else
                 args.push_back(std::get<std::int32_t>(a));
         }
-        Print(nlohmann::json{{"msg", Talvex::Bridges::ToString(call.operation)}, {"args", std::move(args)}}.dump(
-            -1, ' ', false, nlohmann::json::error_handler_t::replace));
+        Print(nlohmann::ordered_json{{"msg", Talvex::Bridges::ToString(call.operation)}, {"args", std::move(args)}}
+                  .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     }
     switch (call.operation) {
         case TalvexOutbound::RequestData:
