@@ -52,15 +52,17 @@ protected:
 };
 
 TEST_F(PreviewSessionTest, TheBuiltInHostAnswersTheDataRequestAndPrintsEachCall) {
-    // Printing started after the start-up; the configuration of the sample is in place.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), R"({"msg":"RequestData","args":[]})");
+    // The sample document's configuration is in place.
     EXPECT_EQ(session->Selected("color"), "color-c04");
     EXPECT_EQ(session->Selected("wheels"), "wheels-w3");
     session->Cycle("color", 1);
     session->Step(1.0f / 60);
-    const auto update = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    const auto update = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
         return l.find("\"msg\":\"OnUpdateConfig\"") != std::string::npos;
     });
-    ASSERT_NE(update, lines.end());
+    ASSERT_NE(update, lines.rend());
     EXPECT_NE(update->find("color-c05"), std::string::npos) << *update;
 }
 
