@@ -158,6 +158,36 @@ bool Draw(Render::RenderSystem& render, Window& window) {
     return true;
 }
 
+// The window's events since the last frame; false when the user closes the preview.
+bool HandleEvents(Preview::PreviewSession& session, bool& dragging) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: return false;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDLK_ESCAPE) return false;
+                if (k == SDLK_s) {
+                    if (session.Module().Snapshot("preview.png", 1920, 1080))
+                        std::fputs("talvex-preview: wrote preview.png\n", stderr);
+                } else if (k == SDLK_p || k == SDLK_w || k == SDLK_t) {
+                    const char c = static_cast<char>(k);
+                    Key(session, (e.key.keysym.mod & KMOD_SHIFT) ? static_cast<char>(std::toupper(c)) : c);
+                }
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN: dragging = dragging || e.button.button == SDL_BUTTON_LEFT; break;
+            case SDL_MOUSEBUTTONUP: dragging = dragging && e.button.button != SDL_BUTTON_LEFT; break;
+            case SDL_MOUSEMOTION:
+                if (dragging) session.Drag(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+                break;
+            case SDL_MOUSEWHEEL: session.Zoom(static_cast<float>(e.wheel.y)); break;
+            default: break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,12 +195,12 @@ int main(int argc, char** argv) {
     if (const int status = Parse(argc, argv, o)) return status < 0 ? 0 : status;
 
     std::ifstream in(o.data, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    if (!in.is_open()) {
         std::fprintf(stderr, "talvex-preview: cannot read the data document %s\n", o.data.c_str());
         return 1;
     }
+    std::stringstream text;
+    text << in.rdbuf();
     auto session = Preview::PreviewSession::Start(o.content, text.str());
     if (!session) return 1;
     session->Host().Print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
@@ -190,29 +220,11 @@ int main(int argc, char** argv) {
     for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
         if (frame < static_cast<int>(o.press.size()) && !Key(*session, o.press[frame]))
             std::fprintf(stderr, "talvex-preview: --press: no key '%c'\n", o.press[frame]);
-        SDL_Event e;
-        bool quit = false;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) quit = true;
-            else if (e.type == SDL_KEYDOWN) {
-                const SDL_Keycode k = e.key.keysym.sym;
-                const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-                if (k == SDLK_ESCAPE) quit = true;
-                else if (k == SDLK_s) {
-                    if (session->Module().Snapshot("preview.png", 1920, 1080)) std::fputs("talvex-preview: wrote preview.png\n", stderr);
-                } else if (k == SDLK_p || k == SDLK_w || k == SDLK_t) {
-                    const char c = static_cast<char>(k);
-                    Key(*session, shift ? static_cast<char>(std::toupper(c)) : c);
-                }
-            } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) dragging = true;
-            else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) dragging = false;
-            else if (e.type == SDL_MOUSEMOTION && dragging) session->Drag(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
-            else if (e.type == SDL_MOUSEWHEEL) session->Zoom(static_cast<float>(e.wheel.y));
-        }
-        if (quit) break;
+        if (!HandleEvents(*session, dragging)) break;
         const auto now = std::chrono::steady_clock::now();
         // Test runs step the fixed frame time so they do the same every time.
-        const float delta = o.frames >= 0 ? 1.0f / 60 : std::min(std::chrono::duration<float>(now - last).count(), MaxFrameSeconds);
+        const float delta =
+            o.frames >= 0 ? 1.0f / 60 : std::min(std::chrono::duration<float>(now - last).count(), MaxFrameSeconds);
         last = now;
         session->Step(delta);
         if (!Draw(*render, window)) return 1;

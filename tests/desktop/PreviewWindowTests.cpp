@@ -90,6 +90,12 @@ TEST_F(PreviewWindowTest, BadOptionsExitWithStatusTwoBeforeAnyWindow) {
         EXPECT_EQ(RunPreview(args, dir / "bad.txt"), 2) << Text(dir / "bad.txt");
         EXPECT_NE(Text(dir / "bad.txt").find("talvex-preview:"), std::string::npos);
     }
+    // A data document that is not there stops the start with one line.
+    const std::string cmd = Quote(TALVEX_PREVIEW) + " --data " + Quote((dir / "missing.json").string()) + " >" +
+                            Quote((dir / "data.txt").string()) + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_NE(Text(dir / "data.txt").find("cannot read the data document"), std::string::npos) << Text(dir / "data.txt");
     EXPECT_EQ(RunPreview("--help", dir / "help.txt"), 0);
     EXPECT_NE(Text(dir / "help.txt").find("usage: talvex-preview"), std::string::npos);
 }
