@@ -1,5 +1,9 @@
 #include "app/TalvexModule.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +13,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Services.h"
 #include "Engine/Time.h"
+#include "Render/RenderSystem.h"
 #include "bridges/BridgeServices.h"
 #include "bridges/BridgesRegistration.h"
 #include "bridges/TalvexAndroidBridge.h"
@@ -180,6 +185,47 @@ void TalvexModule::SetScreenSize(int width, int height) {
 }
 
 namespace {
+
+// Filament prints its start-up notes on standard output, which belongs to the host (the
+// simulator's JSON lines); while it starts they go to standard error instead.
+Render::RenderSystem* StartRenderer(Engine::Runtime& runtime) {
+    if (auto* running = Render::RenderSystem::Get()) return running;
+    std::cout.flush();
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+    auto* render = Render::RenderSystem::Enable(runtime);
+    std::cout.flush();
+    std::fflush(stdout);
+    if (saved >= 0) {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    return render;
+}
+
+}  // namespace
+
+bool TalvexModule::EnableRendering(int width, int height) {
+    if (width < 0 || height < 0 || width > Render::MaxCaptureSide || height > Render::MaxCaptureSide) {
+        Engine::Log::Error("TalvexModule: rendering size " + std::to_string(width) + "x" + std::to_string(height) +
+                           " refused: sides must be 0 to " + std::to_string(Render::MaxCaptureSide));
+        return false;
+    }
+    auto* render = StartRenderer(*_runtime);
+    if (!render) return false;
+    render->SetOutputSize(width, height);
+    return true;
+}
+
+bool TalvexModule::RenderingEnabled() const { return Render::RenderSystem::Get() != nullptr; }
+
+bool TalvexModule::Snapshot(const std::string& path, int width, int height) {
+    auto* render = StartRenderer(*_runtime);
+    return render && render->RenderToPng(path, width, height);
+}
+
+namespace {
 nlohmann::json ViewName(const Views::TalvexView* view) {
     return view && view->ViewSO ? nlohmann::json(view->ViewSO->Name()) : nlohmann::json(nullptr);
 }
@@ -207,6 +253,7 @@ std::string TalvexModule::StateJson() const {
     s["dataLoaded"] = data && data->IsLoaded;
     s["locale"] = data && data->IsLoaded ? nlohmann::json(data->GetLocale()) : nlohmann::json(nullptr);
     s["initCompleted"] = TalvexBootstrap::InitCompleted();
+    s["rendering"] = RenderingEnabled();
     if (auto* views = Views::TalvexViewManager::Instance()) {
         s["view"] = ViewName(views->CurrentView());
         s["changingView"] = views->IsChangingView();

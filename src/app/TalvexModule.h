@@ -52,6 +52,15 @@ public:
     // What a host tool shows of the running module, as one JSON object.
     std::string StateJson() const;
 
+    // Turns rendering on: every frame then draws the main camera at width x height (0 x 0 draws
+    // only for snapshots). Until this is called nothing of the renderer exists. False, with one
+    // log line, when rendering cannot start (no display).
+    bool EnableRendering(int width, int height);
+    bool RenderingEnabled() const;
+    // What the main camera sees, as a PNG file of width x height; turns rendering on when it is
+    // off. False, with one log line, when anything fails.
+    bool Snapshot(const std::string& path, int width, int height);
+
 private:
     explicit TalvexModule(std::unique_ptr<Engine::Runtime> runtime);
     std::unique_ptr<Engine::Runtime> _runtime;

@@ -139,6 +139,15 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_state(JNIEnv* env, jc
     return NewText(env, g_module ? g_module->StateJson() : std::string(R"({"running":false})"));
 }
 
+JNIEXPORT jboolean JNICALL Java_no_talvex_host_TalvexModule_enableRendering(JNIEnv*, jclass, jint width, jint height) {
+    return g_module && g_module->EnableRendering(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_no_talvex_host_TalvexModule_snapshot(JNIEnv* env, jclass, jstring path, jint width,
+                                                                    jint height) {
+    return g_module && g_module->Snapshot(Text(env, path), width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_destroy(JNIEnv*, jclass) { g_module.reset(); }
 
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_release(JNIEnv*, jclass) {

@@ -45,6 +45,8 @@ public final class HostSimulator {
             "  --desktop            report a desktop device instead of a handheld one",
             "  --touch              report a handheld (touch) device, the default",
             "  --width W --height H the screen the module sees, in pixels (default 1920 x 1080)",
+            "  --render             draw with the renderer (needs a display: scripts/run --render",
+            "                       starts a private Xvfb), for snapshot",
             "  --idle-limit S       stop waiting for idle after S simulated seconds (default 30)",
             "  --full               print long texts in full (default: shortened past 200 characters,",
             "                       keeping a configuration's \"totalPrice\")",
@@ -68,6 +70,8 @@ public final class HostSimulator {
             "  view NAME            ask for the view NAME (view-main, view-summary, ...) as a panel would",
             "  back                 go back one view, as a back button would",
             "  state                print the module's platform, bridge, view and screen state",
+            "  snapshot FILE.png [W H]  write what the main camera sees as a PNG file (with --render;",
+            "                       W x H default to the screen's size)",
             "  help                 this text",
             "  quit                 stop at once",
             "  Blank lines and lines starting with # are skipped.",
@@ -100,6 +104,7 @@ public final class HostSimulator {
     private int screenHeight;
     private double idleLimit = 30;
     private boolean full;
+    private boolean render;
     private boolean version;
     private boolean ready;
 
@@ -138,6 +143,10 @@ public final class HostSimulator {
         }
         if (screenWidth > 0 || screenHeight > 0) {
             TalvexModule.setScreen(screenWidth > 0 ? screenWidth : 1920, screenHeight > 0 ? screenHeight : 1080);
+        }
+        // Only the snapshots draw: stepping frames stays as fast as without rendering.
+        if (render && !version && !TalvexModule.enableRendering(0, 0)) {
+            error("--render: rendering did not start (see the module's log); snapshot will fail");
         }
         drain();
         if (version) {
@@ -237,6 +246,9 @@ public final class HostSimulator {
                 }
                 case "--full":
                     full = true;
+                    break;
+                case "--render":
+                    render = true;
                     break;
                 case "--version":
                     version = true;
@@ -564,10 +576,41 @@ public final class HostSimulator {
             case "state":
                 print("\"state\":" + TalvexModule.state());
                 break;
+            case "snapshot":
+                snapshot(rest);
+                break;
             default:
                 error("unknown command '" + name + "' (see help)");
         }
         return true;
+    }
+
+    private void snapshot(String rest) {
+        String[] parts = rest.isEmpty() ? new String[0] : rest.split("\\s+");
+        if (parts.length != 1 && parts.length != 3) {
+            error("snapshot needs a file and optionally a size: snapshot FILE.png [W H]");
+            return;
+        }
+        int w = screenWidth > 0 ? screenWidth : 1920;
+        int h = screenHeight > 0 ? screenHeight : 1080;
+        if (parts.length == 3) {
+            w = pixels(parts[1]);
+            h = pixels(parts[2]);
+            if (w <= 0 || h <= 0) {
+                error("snapshot: the size needs two whole numbers of pixels above 0, not '" + parts[1] + " "
+                        + parts[2] + "'");
+                return;
+            }
+        }
+        if (!render) {
+            error("snapshot: rendering is off (start with --render)");
+            return;
+        }
+        String file = baseDir.resolve(parts[0]).toString();
+        boolean written = TalvexModule.snapshot(file, w, h);
+        printHost("snapshot", "entry", List.of(file, Integer.toString(w), Integer.toString(h)),
+                written ? "written" : "failed");
+        drain();
     }
 
     private void inbound(String op, Arg kind, String rest) {

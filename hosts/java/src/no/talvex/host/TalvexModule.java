@@ -56,6 +56,15 @@ public final class TalvexModule {
     /** A JSON object describing the module's platform and bridge state. */
     public static native String state();
 
+    /**
+     * Turns rendering on: every frame then draws the main camera at width x height (0 x 0: only
+     * for snapshots). False when rendering cannot start (logged), for one, without a display.
+     */
+    public static native boolean enableRendering(int width, int height);
+
+    /** What the main camera sees, written as a PNG file of width x height; false when it fails (logged). */
+    public static native boolean snapshot(String path, int width, int height);
+
     public static native void destroy();
 
     /** Destroys the module and lets go of the VM; call it last, right before the process exits. */
