@@ -12,6 +12,7 @@
 #include "bridges/BridgesRegistration.h"
 #include "bridges/TalvexAndroidBridge.h"
 #include "bridges/TalvexBridge.h"
+#include "cameras/CamerasRegistration.h"
 #include "commands/CommandsRegistration.h"
 #include "configuration/ConfigurationRegistration.h"
 #include "core/CoreRegistration.h"
@@ -39,6 +40,7 @@ void RegisterModule() {
         Save::RegisterSave();
         Commands::RegisterCommands();
         Events::RegisterEvents();
+        Cameras::RegisterCameras();
     });
 }
 
