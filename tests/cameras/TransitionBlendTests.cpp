@@ -127,7 +127,14 @@ TEST(CameraTransitionBlend, SphereOrCylinderPerPairAndWhereTheRigsTimeStays) {
         if (c.fromSpherical) w.props->camerasWithSphericalBlendHints.emplace_back(aId);
         if (c.toSpherical) w.props->camerasWithSphericalBlendHints.emplace_back(bId);
         if (c.fromIgnored) w.props->ignoredCamerasForTiming.emplace_back(aId);
-        b.cam->InheritPosition = c.inherit;
+        if (c.inherit) {
+            // Taking A's rotation, B's follow stage puts it 4 units from A: 1.8 s by distance.
+            b.cam->InheritPosition = true;
+            b.cam->Follow = Engine::CreateGameObject("Target");
+            b.cam->Follow->GetTransform().SetPosition({0, 0, 10});
+            b.cam->GetGameObject()->AddComponent<CamRig::PanTiltStage>();
+            b.cam->GetGameObject()->AddComponent<CamRig::FollowStage>()->CameraDistance = 6.0f;
+        }
         const auto* blend = w.Switch(from, b.cam);
         ASSERT_NE(blend, nullptr);
         EXPECT_NEAR(blend->Time, c.seconds, 1e-4f);
