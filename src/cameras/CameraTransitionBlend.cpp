@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
@@ -17,11 +18,30 @@
 namespace Talvex::Cameras {
 
 namespace {
-Engine::Handle<CamerasTransitionProperties>& PropertiesSlot() {
-    static Engine::Handle<CamerasTransitionProperties> properties;
-    static bool registered = (Engine::Statics::Register([] { properties.Reset(); }), true);
+struct PropertiesState {
+    Engine::Handle<CamerasTransitionProperties> current;
+    // The properties' own defaults, for settings that leave them out.
+    std::unique_ptr<CamerasTransitionProperties> fallback;
+};
+PropertiesState& State() {
+    static PropertiesState state;
+    static bool registered = (Engine::Statics::Register([] {
+                                  state.current.Reset();
+                                  state.fallback.reset();
+                              }),
+                              true);
     (void)registered;
-    return properties;
+    return state;
+}
+Engine::Handle<CamerasTransitionProperties>& PropertiesSlot() { return State().current; }
+
+CamerasTransitionProperties* Fallback() {
+    auto& fallback = State().fallback;
+    if (!fallback) {
+        fallback = std::make_unique<CamerasTransitionProperties>();
+        fallback->SetName("default CamerasTransitionProperties");
+    }
+    return fallback.get();
 }
 
 bool Contains(const std::vector<Engine::Handle<CameraSO>>& list, const CameraSO* camera) {
@@ -101,9 +121,10 @@ void CameraTransitionBlend::Awake() {
     auto* constants = TalvexConstants::Constants();
     auto* properties = constants ? constants->Camera.CamerasTransitionProperties.Get() : nullptr;
     if (!properties) {
-        Engine::Log::Error("CameraTransitionBlend: the settings' Camera group has no CamerasTransitionProperties; "
-                           "camera blends keep the rig's times");
-        return;
+        // Like every group of the settings, a left-out asset means its defaults.
+        Engine::Log::Info("CameraTransitionBlend: the settings' Camera group names no CamerasTransitionProperties; "
+                          "camera blends use the default tuning");
+        properties = Fallback();
     }
     RecomputeFactors(*properties);
     PropertiesSlot() = properties;

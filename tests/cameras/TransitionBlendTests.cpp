@@ -51,6 +51,14 @@ TEST(CameraTransitionBlend, InstallingSetsTheRigsDefaultAndEveryCustomBlendButNe
     EXPECT_FLOAT_EQ(w.brain->CustomBlends[1].Blend.Time, 0.7f);
     EXPECT_FLOAT_EQ(w.props->distanceToSpeedFactor, 0.2f);
     EXPECT_FLOAT_EQ(w.props->angleToSpeedFactor, 1.0f / 90.0f);
+
+    // Gone with its component: blends keep the rig's times again.
+    Engine::DestroyImmediate(w.main->GetComponent<CameraTransitionBlend>());
+    auto a = w.Camera("A", {0, 0, 0}, Yaw(0), w.Identity("a"));
+    auto b = w.Camera("B", {10, 0, 0}, Yaw(0), w.Identity("b"));
+    const auto* blend = w.Switch(a.cam, b.cam);
+    ASSERT_NE(blend, nullptr);
+    EXPECT_FLOAT_EQ(blend->Time, 0.7f);
 }
 
 struct TimeCase {
@@ -143,22 +151,26 @@ TEST(CameraTransitionBlend, SphereOrCylinderPerPairAndWhereTheRigsTimeStays) {
     }
 }
 
-TEST(CameraTransitionBlend, NoPropertiesInTheSettingsIsOneLineAndTheRigKeepsItsTimes) {
+TEST(CameraTransitionBlend, SettingsWithoutPropertiesMeanTheDefaultTuning) {
     CameraWorld w;
     w.Constants().Camera.CamerasTransitionProperties.Reset();
-    w.brain->DefaultBlend.Time = 0.4f;
     Engine::LogCapture log;
     w.main->AddComponent<CameraTransitionBlend>();
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
-    EXPECT_TRUE(log.Contains("CamerasTransitionProperties"));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 0u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u);
+    ASSERT_NE(CameraTransitionBlend::Properties(), nullptr);
+    EXPECT_FLOAT_EQ(w.brain->DefaultBlend.Time, CamerasTransitionProperties{}.DefaultBlendDuration);
     auto a = w.Camera("A", {0, 0, 0});
     auto b = w.Camera("B", {10, 0, 0});
+    a.root->CameraSO = w.Identity("a");
+    b.root->CameraSO = w.Identity("b");
     a.cam->Priority = 20;
     w.Frames(1);
     b.cam->Priority = 30;
     w.Frames(1);
     ASSERT_TRUE(w.brain->IsBlending());
-    EXPECT_FLOAT_EQ(w.brain->ActiveBlend().Time, 0.4f);
+    // 0.5 s plus 10 units at (2 - 0.5) / 10 s per unit.
+    EXPECT_NEAR(w.brain->ActiveBlend().Time, 2.0f, 1e-4f);
 }
 
 }  // namespace
