@@ -18,6 +18,7 @@
 #include "bridges/BridgesRegistration.h"
 #include "bridges/TalvexAndroidBridge.h"
 #include "bridges/TalvexBridge.h"
+#include "cameras/CamerasRegistration.h"
 #include "commands/CommandsRegistration.h"
 #include "configuration/ConfigurationRegistration.h"
 #include "configuration/TalvexConfigurationManager.h"
@@ -56,6 +57,7 @@ void RegisterModule() {
         Screen::RegisterScreen();
         Theme::RegisterTheme();
         Views::RegisterViews();
+        Cameras::RegisterCameras();
     });
 }
 

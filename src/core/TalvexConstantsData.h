@@ -9,6 +9,7 @@
 #include "Engine/Asset.h"
 #include "Engine/Serialization.h"
 #include "Tween/Ease.h"
+#include "core/CamerasTransitionProperties.h"
 #include "core/TalvexViewSO.h"
 
 // The settings refer to feature sets by declaration only: the configuration, where they are
@@ -144,11 +145,13 @@ struct CameraConstants {
     int ActivePriority = 11;
     int InactivePriority = 10;
     float MaxDistanceHotspots = 0.9f;  // 0 to 1
+    Engine::Handle<Cameras::CamerasTransitionProperties> CamerasTransitionProperties;
     template <class V>
     void Visit(V& v) {
         v("ActivePriority", ActivePriority);
         v("InactivePriority", InactivePriority);
         v("MaxDistanceHotspots", MaxDistanceHotspots);
+        v("CamerasTransitionProperties", CamerasTransitionProperties);
     }
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+// Publishes the engine camera everything projects through (pointer rays, occlusion tests,
+// billboards, size keeping). The engine camera is the scene's main camera object: the one
+// tagged "MainCamera", whose transform the rig's brain writes.
+#include "CamRig/CameraState.h"
+#include "Engine/GameObject.h"
+#include "Engine/Routine.h"
+#include "core/TalvexManager.h"
+
+namespace Talvex::Cameras {
+
+inline constexpr const char* MainCameraTag = "MainCamera";
+
+class TalvexCameraManager : public TalvexManager<TalvexCameraManager> {
+public:
+    // The engine camera once the manager has initialised, else null.
+    static Engine::GameObject* ActiveCamera();
+    static void SetActiveCamera(Engine::GameObject* camera);
+
+    // The first active object tagged "MainCamera" across the loaded scenes, or null.
+    static Engine::GameObject* FindMainCamera();
+    // The lens the rig gives a camera object (its brain's), the default lens without a brain.
+    static CamRig::LensSettings LensOf(const Engine::GameObject& camera);
+
+    template <class V>
+    void Visit(V& v) {
+        TalvexManager::Visit(v);
+    }
+
+protected:
+    Engine::Routine Init() override;
+};
+
+}  // namespace Talvex::Cameras
