@@ -40,6 +40,7 @@ public:
         Value.Reset();
     }
     const Engine::GameObject* Template() const { return _template.Get(); }
+    void SetTemplate(Engine::GameObject* objectTemplate) { _template = objectTemplate; }
 
     template <class V>
     void Visit(V& v) {
