@@ -1,0 +1,110 @@
+// Setup choice by width class, interaction mode and alternate mode, and the command component on
+// a small view scene: its lists run on enter and leave, an empty entry is one line.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ViewWorld.h"
+#include "commands/TalvexCommandSO.h"
+#include "views/SetupViewComponentSO.h"
+#include "views/ViewCommands.h"
+
+namespace Talvex::Testing {
+namespace {
+
+using Screen::TalvexWidthState;
+using Views::AlternateMode;
+using Views::InteractionMode;
+
+struct Keys {
+    TalvexWidthState width;
+    InteractionMode interaction;
+    AlternateMode alternate;
+};
+
+struct ChoiceCase {
+    const char* name;
+    std::vector<Keys> setups;
+    Keys screen;
+    int chosen;
+};
+
+TEST(SetupChoice, ByWidthThenDeviceThenAlternateMode) {
+    using W = TalvexWidthState;
+    using I = InteractionMode;
+    using A = AlternateMode;
+    const ChoiceCase cases[] = {
+        {"narrow fits a medium screen, large does not", {{W::NARROW, I::Default, A::Default}, {W::LARGE, I::Default, A::Default}}, {W::MEDIUM, I::Touch, A::Default}, 0},
+        {"the wider one wins on a wide screen", {{W::NARROW, I::Default, A::Default}, {W::LARGE, I::Default, A::Default}}, {W::WIDE, I::Touch, A::Default}, 1},
+        {"a touch setup beats a wider default one", {{W::LARGE, I::Default, A::Default}, {W::NARROW, I::Touch, A::Default}}, {W::WIDE, I::Touch, A::Default}, 1},
+        {"a landscape setup never applies on desktop", {{W::NARROW, I::Default, A::Landscape}}, {W::WIDE, I::Desktop, A::Default}, -1},
+        {"in landscape the landscape setup beats the default", {{W::NARROW, I::Default, A::Default}, {W::NARROW, I::Default, A::Landscape}}, {W::MEDIUM, I::Touch, A::Landscape}, 1},
+        {"equal keys keep the first", {{W::NARROW, I::Default, A::Default}, {W::NARROW, I::Default, A::Default}}, {W::MEDIUM, I::Touch, A::Default}, 0},
+        {"nothing as narrow as the screen", {{W::MEDIUM, I::Default, A::Default}}, {W::NARROW, I::Touch, A::Default}, -1},
+        {"no setups", {}, {W::WIDE, I::Touch, A::Default}, -1},
+    };
+    for (const ChoiceCase& c : cases) {
+        std::vector<std::unique_ptr<Views::SetupViewComponentSO>> owned;
+        std::vector<const Views::SetupViewComponentSO*> setups;
+        for (const Keys& k : c.setups) {
+            owned.push_back(std::make_unique<Views::SetupViewComponentSO>());
+            owned.back()->WidthState = k.width;
+            owned.back()->InteractionMode = k.interaction;
+            owned.back()->AlternateMode = k.alternate;
+            setups.push_back(owned.back().get());
+        }
+        const Views::SetupKeys screen{c.screen.width, c.screen.interaction, c.screen.alternate};
+        EXPECT_EQ(Views::SelectSetup(setups.data(), setups.size(), screen), c.chosen) << c.name;
+    }
+}
+
+TEST(SetupChoice, ADesktopSetupIsDroppedOnATouchDevice) {
+    Views::SetupViewComponentSO touch, desktop, any;
+    touch.InteractionMode = InteractionMode::Touch;
+    desktop.InteractionMode = InteractionMode::Desktop;
+    EXPECT_TRUE(Views::AppliesToInteraction(touch, InteractionMode::Touch));
+    EXPECT_FALSE(Views::AppliesToInteraction(desktop, InteractionMode::Touch));
+    EXPECT_TRUE(Views::AppliesToInteraction(any, InteractionMode::Touch));
+}
+
+class CountingCommandSO : public Commands::TalvexCommandSO {
+public:
+    int runs = 0, inits = 0;
+    Engine::Routine ExecuteRoutine() override {
+        ++runs;
+        co_return;
+    }
+
+protected:
+    Engine::Routine DoInit() override {
+        ++inits;
+        co_return;
+    }
+};
+
+TEST(ViewCommandsOnAScene, EnterAndLeaveListsRunAndAnEmptyEntryIsOneLine) {
+    ViewWorld world;
+    auto* enter = static_cast<CountingCommandSO*>(Engine::Resources::Add("Commands/enter", std::make_unique<CountingCommandSO>()));
+    auto* leave = static_cast<CountingCommandSO*>(Engine::Resources::Add("Commands/leave", std::make_unique<CountingCommandSO>()));
+    auto setup = std::make_unique<Views::SetupCommandsSO>();
+    setup->SetName("commands-trim");
+    setup->ActivationCommands = {enter, Engine::Handle<Commands::TalvexCommandSO>()};
+    setup->DeactivationCommands = {leave};
+    Engine::Resources::Add("Views/Setups/commands-trim", std::move(setup));
+    world.Load(R"({"$type": "ViewCommands", "ViewComponentSetupSOs": [{"$ref": "Views/Setups/commands-trim"}]})");
+    EXPECT_EQ(enter->inits, 1);
+    EXPECT_EQ(leave->inits, 1) << "both lists are prepared at start-up";
+
+    world.Manager().ChangeView(world.Asset("view-config-trim"), 0.0f);
+    EXPECT_EQ(enter->runs, 1);
+    EXPECT_EQ(leave->runs, 0);
+    EXPECT_EQ(world.log.Count("is empty; skipped"), 1u);
+    world.Manager().ChangeView(world.Asset("view-main"), 0.0f);
+    EXPECT_EQ(leave->runs, 1);
+    EXPECT_EQ(enter->runs, 1);
+}
+
+}  // namespace
+}  // namespace Talvex::Testing
