@@ -35,6 +35,7 @@ void RegisterCommands() {
     Register<TalvexLoadTexturesCommand, Kavra::StagingCommand>();
     Register<TalvexUnloadTexturesCommand, Kavra::StagingCommand>();
     Register<TalvexARCommand, Kavra::StagingCommand>();
+    Register<TalvexStudioCommand, Kavra::StagingCommand>();
     // Bound calls in content run a command asset ("Execute").
     Engine::Messages::Register<TalvexCommandSO>("Execute", &TalvexCommandSO::Execute);
 }

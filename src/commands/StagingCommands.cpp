@@ -6,7 +6,11 @@
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "Engine/Scene.h"
 #include "Engine/Services.h"
+#include "Render/MeshRenderer.h"
+#include "UI/Style.h"
+#include "data/TalvexDataManager.h"
 #include "commands/CommandServices.h"
 #include "core/TalvexConstants.h"
 
@@ -46,6 +50,23 @@ Engine::Routine TalvexLoadTexturesCommand::Execute(Kavra::StagingCommandContext&
 
 Engine::Routine TalvexUnloadTexturesCommand::Execute(Kavra::StagingCommandContext&) {
     co_await Engine::Resources::UnloadUnusedAssets();
+}
+
+Engine::Routine TalvexStudioCommand::Execute(Kavra::StagingCommandContext&) {
+    std::weak_ptr<int> life = _life;
+    Data::TalvexDataManager::PostDataLoaded([this, life](const Data::TalvexData& data) {
+        if (!life.expired()) Prepare(data.session.studioColor);
+    });
+    co_return;
+}
+
+void TalvexStudioCommand::Prepare(const std::string& studioColor) {
+    Engine::GameObject* dome = Engine::FindGameObject(_skyboxName);
+    DomeRenderer = dome ? dome->GetComponent<Render::MeshRenderer>() : nullptr;
+    if (!DomeRenderer) Engine::Log::Warning("TalvexStudioCommand: no renderer on a dome named '" + _skyboxName + "'");
+    StudioColor.reset();
+    if (const auto colour = UI::ParseColor(studioColor)) StudioColor = glm::vec4(colour->r, colour->g, colour->b, colour->a);
+    else Engine::Log::Error("TalvexStudioCommand: the session's studioColor '" + studioColor + "' is no colour");
 }
 
 }  // namespace Talvex::Commands

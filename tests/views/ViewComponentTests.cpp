@@ -9,7 +9,11 @@
 #include "ViewWorld.h"
 #include "commands/TalvexCommandSO.h"
 #include "views/SetupViewComponentSO.h"
+#include "Engine/Services.h"
+#include "views/VariableSO.h"
+#include "views/ViewCamera.h"
 #include "views/ViewCommands.h"
+#include "views/ViewServices.h"
 
 namespace Talvex::Testing {
 namespace {
@@ -104,6 +108,104 @@ TEST(ViewCommandsOnAScene, EnterAndLeaveListsRunAndAnEmptyEntryIsOneLine) {
     world.Manager().ChangeView(world.Asset("view-main"), 0.0f);
     EXPECT_EQ(leave->runs, 1);
     EXPECT_EQ(enter->runs, 1);
+}
+
+}  // namespace
+}  // namespace Talvex::Testing
+
+namespace Talvex::Testing {
+namespace {
+
+// The camera side as the camera manager will provide it: the identity is the camera object's
+// first child, activations wait until the test completes them.
+struct StandInCameras : Views::IViewCameraActivator {
+    std::vector<std::string> calls;
+    std::vector<std::function<void()>> pending;
+    const Engine::Object* CameraIdentity(Engine::GameObject& camera) const override {
+        return camera.Children().empty() ? &camera : camera.Children().front().get();
+    }
+    Engine::Routine InitCamera(Engine::GameObject& camera) override {
+        calls.push_back("init " + camera.Name());
+        co_return;
+    }
+    void ActivateCamera(Engine::GameObject& camera, std::function<void()> done) override {
+        calls.push_back("activate " + camera.Name());
+        pending.push_back(std::move(done));
+    }
+    void DeactivateCamera(Engine::GameObject& camera, std::function<void()> done) override {
+        calls.push_back("deactivate " + camera.Name());
+        pending.push_back(std::move(done));
+    }
+    void CompleteAll() {
+        auto now = std::move(pending);
+        pending.clear();
+        for (auto& f : now) f();
+    }
+};
+
+struct CameraViews : ::testing::Test {
+    ViewWorld world;
+    void AddCamera(const std::string& setupName, const std::string& cameraName) {
+        Engine::Resources::Add("Cameras/" + cameraName,
+                               Engine::ReadObjectTree(R"({"$type": "GameObject", "name": ")" + cameraName + R"("})", "test"));
+        auto variable = std::make_unique<Views::VariableCameraSO>();
+        variable->SetName(cameraName);
+        variable->SetTemplate(Engine::Resources::Load<Engine::GameObject>("Cameras/" + cameraName));
+        auto* held = static_cast<Views::VariableCameraSO*>(Engine::Resources::Add("Variables/" + cameraName, std::move(variable)));
+        auto setup = std::make_unique<Views::SetupCameraSO>();
+        setup->TalvexCameraVariable = held;
+        Engine::Resources::Add("Views/Setups/" + setupName, std::move(setup));
+    }
+    Views::TalvexView* Trim() { return world.View("view-config-trim"); }
+};
+
+TEST_F(CameraViews, AViewWithACameraBecomesActiveWhenTheCameraSwitchCompletes) {
+    StandInCameras cameras;
+    Engine::Services::Provide<Views::IViewCameraActivator>(cameras);
+    AddCamera("camera-trim", "OrbitCamera");
+    world.Load(R"({"$type": "ViewCamera", "ViewComponentSetupSOs": [{"$ref": "Views/Setups/camera-trim"}]})");
+    EXPECT_EQ(cameras.calls, std::vector<std::string>{"init OrbitCamera"});
+
+    world.Manager().ChangeView(world.Asset("view-config-trim"), 0.0f);
+    EXPECT_FALSE(Trim()->IsActive) << "waits for the camera's activation list";
+    EXPECT_TRUE(world.Manager().IsChangingView());
+    cameras.CompleteAll();
+    EXPECT_TRUE(Trim()->IsActive);
+    EXPECT_FALSE(world.Manager().IsChangingView());
+    EXPECT_EQ(cameras.calls.back(), "activate OrbitCamera");
+    ASSERT_NE(Views::ViewCamera::Current(), nullptr);
+
+    // Back to the same view: the same camera, so no list runs and the view is active at once.
+    world.Manager().ChangeView(world.Asset("view-main"), 0.0f);
+    const std::size_t before = cameras.calls.size();
+    world.Manager().ChangeView(world.Asset("view-config-trim"), 0.0f);
+    EXPECT_TRUE(Trim()->IsActive);
+    EXPECT_EQ(cameras.calls.size(), before);
+}
+
+TEST_F(CameraViews, WithoutACameraManagerTheViewActivatesAtOnceWithOneLine) {
+    AddCamera("camera-trim", "OrbitCamera");
+    world.Load(R"({"$type": "ViewCamera", "ViewComponentSetupSOs": [{"$ref": "Views/Setups/camera-trim"}]})");
+    world.Manager().ChangeView(world.Asset("view-config-trim"), 0.0f);
+    EXPECT_TRUE(Trim()->IsActive);
+    world.Manager().ChangeView(world.Asset("view-main"), 0.0f);
+    world.Manager().ChangeView(world.Asset("view-config-trim"), 0.0f);
+    EXPECT_TRUE(Trim()->IsActive);
+    EXPECT_EQ(world.log.Count("IViewCameraActivator"), 1u) << world.log.Count(Engine::LogLevel::Error);
+}
+
+TEST(ViewCommandsOnAScene, NoSetupForTheScreenIsOneLineAndNothingRuns) {
+    ViewWorld world;
+    auto* enter = static_cast<CountingCommandSO*>(Engine::Resources::Add("Commands/enter", std::make_unique<CountingCommandSO>()));
+    auto setup = std::make_unique<Views::SetupCommandsSO>();
+    setup->WidthState = Screen::TalvexWidthState::ULTRA_WIDE;  // wider than any screen this world reports
+    setup->ActivationCommands = {enter};
+    Engine::Resources::Add("Views/Setups/commands-wide", std::move(setup));
+    world.Load(R"({"$type": "ViewCommands", "ViewComponentSetupSOs": [{"$ref": "Views/Setups/commands-wide"}]})");
+    world.Manager().ChangeView(world.Asset("view-config-trim"), 0.0f);
+    EXPECT_EQ(enter->runs, 0);
+    EXPECT_TRUE(world.View("view-config-trim")->IsActive) << "the view itself still changes";
+    EXPECT_EQ(world.log.Count("no setup of"), 1u);
 }
 
 }  // namespace
