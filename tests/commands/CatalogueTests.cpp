@@ -19,6 +19,9 @@
 #include "commands/SceneCommands.h"
 #include "commands/StagingCommands.h"
 #include "commands/TalvexCommandExecutor.h"
+#include "Render/MeshRenderer.h"
+#include "core/TalvexConstantsData.h"
+#include "data/TalvexDataManager.h"
 #include "views/VariableSO.h"
 
 namespace Talvex::Commands {
@@ -35,8 +38,10 @@ struct StandInViews : IViewFacilities {
     const Views::TalvexViewSO* PreviousViewSO() const override { return previous; }
     Engine::GameObject* Container(const std::string&) override { return container; }
     void ShowCameraSnapshot() override { ++snapshots; }
-    const Engine::Object* PreviousCameraSO() const override { return nullptr; }
-    const Engine::Object* NextCameraSO() const override { return nullptr; }
+    const Engine::Object* previousCamera = nullptr;
+    const Engine::Object* nextCamera = nullptr;
+    const Engine::Object* PreviousCameraSO() const override { return previousCamera; }
+    const Engine::Object* NextCameraSO() const override { return nextCamera; }
 };
 
 struct StandInPlayables : IPlayables {
@@ -209,6 +214,28 @@ TEST_F(Catalogue, ViewTransitionCheckSkipsOrWaitsForItsNestedList) {
     }
 }
 
+TEST_F(Catalogue, CameraTransitionCheckLooksAtThePreviousAndTheNextCamera) {
+    Engine::GameObject* orbit = Engine::CreateGameObject("orbit");
+    Engine::GameObject* interior = Engine::CreateGameObject("interior");
+    auto* nested = holder->AddComponent<DebugCommand>();
+    nested->_delay = 1.0f;
+    auto* check = holder->AddComponent<CheckCameraTransitionCommand>();
+    check->_nextVariableCameraSOs = {interior};
+    check->_commands = {nested};
+
+    views.previousCamera = orbit;
+    views.nextCamera = interior;
+    Run({check});
+    EXPECT_TRUE(completed) << "skipped: the next camera is listed";
+
+    views.nextCamera = orbit;
+    Run({check});
+    EXPECT_FALSE(completed) << "not listed: waits for the nested list";
+    rt.StepSeconds(1.1);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(check->IsFinished);
+}
+
 TEST_F(Catalogue, ANestedListThatHoldsItsOwnCommandStopsWithOneLine) {
     auto* check = holder->AddComponent<CheckViewTransitionCommand>();
     check->_skipForTheseViews = false;
@@ -219,6 +246,29 @@ TEST_F(Catalogue, ANestedListThatHoldsItsOwnCommandStopsWithOneLine) {
     Frames(2);
     EXPECT_TRUE(completed) << "the innermost start is refused, so every level completes";
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+}
+
+// Runs its list inline, inside the list that runs it.
+class InlineListCommand : public TalvexCommand {
+public:
+    CommandList commands;
+    int runs = 0;
+    Engine::Routine ExecuteRoutine() override {
+        ++runs;
+        co_await TalvexCommandExecutor::Instance()->ExecuteCommandsRoutine(this, commands);
+    }
+};
+
+TEST_F(Catalogue, AnInlineListThatHoldsItselfIsBoundedWithOneLine) {
+    auto* nested = holder->AddComponent<InlineListCommand>();
+    nested->commands = {nested};
+    Run({nested});
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(nested->runs, TalvexCommandExecutor::MaxNestedStarts + 1) << "the outer list's run, then one per nested list";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+    Run({nested});
+    EXPECT_TRUE(completed) << "the count went back down: a later run is bounded the same way";
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2u);
 }
 
 TEST_F(Catalogue, SnapshotWaitsForTheDrawnFrameShowsTheStillAndWaitsOneMore) {
@@ -232,7 +282,102 @@ TEST_F(Catalogue, SnapshotWaitsForTheDrawnFrameShowsTheStillAndWaitsOneMore) {
     EXPECT_TRUE(completed);
 }
 
+struct StandInEnvironments : IEnvironmentChanges {
+    std::vector<std::string> calls;
+    bool night = true, switching = false;
+    void ChangeToPreviousEnvironment(Views::TalvexViewSO* view) override { calls.push_back("previous then " + (view ? view->Name() : "none")); }
+    void ChangeEnvironment(const std::string& name, bool curtain, bool dayNight, bool atNight) override {
+        calls.push_back("change " + name + (curtain ? " curtain" : "") + (dayNight ? " daynight" : "") + (atNight ? " night" : " day"));
+    }
+    bool IsNight() const override { return night; }
+    bool IsSwitchingDayNight() const override { return switching; }
+    void ApplyDayNight(bool atNight, float duration) override {
+        calls.push_back(std::string(atNight ? "night" : "day") + " over " + std::to_string(static_cast<int>(duration)));
+    }
+};
+
+TEST_F(Catalogue, EnvironmentChangeAsksByDisplayNameOrForThePreviousOne) {
+    StandInEnvironments environments;
+    Engine::Services::Provide<IEnvironmentChanges>(environments);
+    auto* river = Asset<Kavra::StagingItem>("Staging/Items/river");
+    river->DisplayName = "env-river";
+    auto* change = holder->AddComponent<ChangeEnvironmentCommand>();
+    change->_newEnv = river;
+    auto* back = holder->AddComponent<ChangeEnvironmentCommand>();
+    back->_loadPreviousEnvInstead = true;
+    back->_newView = View("view-main");
+    Run({change, back});
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(environments.calls, (std::vector<std::string>{"change env-river curtain day", "previous then Views/view-main"}));
+}
+
 // ---- staging commands ---------------------------------------------------------------------------
+
+struct StagingFixture : Catalogue {
+    Kavra::StagingElement element;
+    std::unique_ptr<Kavra::StagingCommandContext> context;
+    void SetUp() override {
+        Catalogue::SetUp();
+        context = std::make_unique<Kavra::StagingCommandContext>(
+            Kavra::StagingCommandContext{*holder->AddComponent<Kavra::StagingManager>(), element, nullptr});
+    }
+    // Runs the staging command as the framework does; `done` is set when its routine ends.
+    void Stage(Kavra::StagingCommand& command, bool& done) {
+        TalvexCommandExecutor::Instance()->StartRoutine(
+            [](Kavra::StagingCommand& c, Kavra::StagingCommandContext& ctx, bool& d) -> Engine::Routine {
+                co_await c.Execute(ctx);
+                d = true;
+            }(command, *context, done));
+    }
+};
+
+TEST_F(StagingFixture, DayNightUsesTheTransitionOnlyWhileSwitchingAndWaitsAFrame) {
+    StandInEnvironments environments;
+    Engine::Services::Provide<IEnvironmentChanges>(environments);
+    auto constants = std::make_unique<TalvexConstantsData>();
+    constants->Environments.TransitionDayNightDuration = 5.0f;
+    Engine::Resources::Add("Data/Constants", std::move(constants));
+    TalvexDayNightCommand command;
+    bool done = false;
+    Stage(command, done);
+    EXPECT_FALSE(done);
+    Frames(1);
+    EXPECT_TRUE(done);
+    environments.switching = true;
+    environments.night = false;
+    done = false;
+    Stage(command, done);
+    EXPECT_EQ(environments.calls, (std::vector<std::string>{"night over 0", "day over 5"}));
+    EXPECT_TRUE(log.Contains("TalvexDayNightCommand => 0True"));
+    EXPECT_TRUE(log.Contains("TalvexDayNightCommand => 5False"));
+}
+
+TEST_F(StagingFixture, UnloadTexturesWaitsForTheRelease) {
+    TalvexUnloadTexturesCommand command;
+    bool done = false;
+    Stage(command, done);
+    EXPECT_FALSE(done) << "the release completes on the next frame";
+    Frames(2);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(StagingFixture, StudioFindsTheDomeAndTheSessionColourOnceTheDocumentIsThere) {
+    Engine::GameObject* dome = Engine::CreateGameObject("StudioDome");
+    dome->AddComponent<Render::MeshRenderer>();
+    TalvexStudioCommand command;
+    command._skyboxName = "StudioDome";
+    bool done = false;
+    Stage(command, done);
+    EXPECT_TRUE(done) << "ends at once; the preparation waits for the document";
+    EXPECT_FALSE(command.StudioColor);
+    Data::TalvexData data;
+    data.session.studioColor = "#FF0000";
+    Data::TalvexDataManager::_postDataLoadedActions.Raise(data);
+    ASSERT_TRUE(command.StudioColor);
+    EXPECT_FLOAT_EQ(command.StudioColor->r, 1.0f);
+    EXPECT_FLOAT_EQ(command.StudioColor->g, 0.0f);
+    EXPECT_TRUE(command.DomeRenderer);
+}
 
 struct StandInTextures : IEnvironmentTextureLoads {
     std::vector<std::function<void()>> loaders;
