@@ -210,3 +210,48 @@ TEST(ViewCommandsOnAScene, NoSetupForTheScreenIsOneLineAndNothingRuns) {
 
 }  // namespace
 }  // namespace Talvex::Testing
+
+namespace Talvex::Testing {
+namespace {
+
+TEST(Variables, ADocumentInTheSceneIsAdoptedAndKeepsOnlyTheDevicesLayout) {
+    ViewWorld world;
+    world.Load();
+    auto* ui = Engine::FindObjectOfType<UI::UIDocument>();
+    ui->SetVisualTreeAsset(UI::DocumentAsset::Parse(R"(<UXML><VisualElement name="body">
+        <VisualElement name="main"/><VisualElement name="main-mobile"/></VisualElement></UXML>)"));
+    ui->SetEnabled(false);
+    ui->SetEnabled(true);
+    Engine::Resources::Add("UI/Templates/UI", Engine::ReadObjectTree(R"({"$type": "GameObject", "name": "UI"})", "test"));
+    Views::VariableUIDocumentSO variable;
+    variable.SetTemplate(Engine::Resources::Load<Engine::GameObject>("UI/Templates/UI"));
+    Engine::GameObject* container = world.Manager().GetContainer("UI Documents");
+    world.Manager().StartRoutine(variable.Init(container));
+    EXPECT_EQ(variable.Get(), ui) << "adopted, not copied";
+    EXPECT_TRUE(container->Children().empty());
+    EXPECT_NE(ui->RootVisualElement()->Q("main"), nullptr) << "a desktop keeps its layout";
+    EXPECT_EQ(ui->RootVisualElement()->Q("main-mobile"), nullptr);
+}
+
+TEST(Variables, AnInstanceIsCreatedOnceAndForgottenWhenTheViewManagerGoes) {
+    ViewWorld world;
+    world.Load();
+    Engine::Resources::Add("Variables/Objects/Prop", Engine::ReadObjectTree(R"({"$type": "GameObject", "name": "Prop"})", "test"));
+    auto* variable = static_cast<Views::VariableSceneObjectSO*>(
+        Engine::Resources::Add("Variables/prop", std::make_unique<Views::VariableSceneObjectSO>()));
+    variable->SetTemplate(Engine::Resources::Load<Engine::GameObject>("Variables/Objects/Prop"));
+    Engine::GameObject* container = world.Manager().GetContainer("Instances");
+    world.Manager().StartRoutine(variable->Init(container));
+    world.Manager().StartRoutine(variable->Init(container));
+    ASSERT_EQ(container->Children().size(), 1u);
+    EXPECT_EQ(variable->Get(), container->Children().front().get());
+    EXPECT_EQ(variable->Get()->Name(), "Prop") << "the template's name, without a copy suffix";
+    EXPECT_TRUE(variable->IsInit);
+
+    Engine::DestroyImmediate(world.Manager().GetGameObject());
+    EXPECT_FALSE(variable->IsInit);
+    EXPECT_EQ(variable->GetValue(), nullptr);
+}
+
+}  // namespace
+}  // namespace Talvex::Testing
