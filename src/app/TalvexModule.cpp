@@ -262,6 +262,11 @@ std::string TalvexModule::StateJson() const {
         nlohmann::json history = nlohmann::json::array();
         for (const auto& entry : views->History()) history.push_back(ViewName(entry.Get()));
         s["history"] = std::move(history);
+        // What the views' command lists switched on and off; looked up, never created by a look.
+        nlohmann::json instances = nlohmann::json::object();
+        if (const Engine::GameObject* container = views->GetGameObject()->Find("Instances"))
+            for (const auto& child : container->Children()) instances[child->Name()] = child->ActiveSelf();
+        s["instances"] = std::move(instances);
     }
     if (auto* screen = Screen::TalvexScreenManager::Instance()) {
         const glm::ivec2 size = screen->ScreenResolution();

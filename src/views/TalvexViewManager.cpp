@@ -18,6 +18,7 @@
 #include "pricing/TalvexPricingManager.h"
 #include "screen/TalvexScreenManager.h"
 #include "theme/TalvexThemeManager.h"
+#include "views/ViewCamera.h"
 #include "views/ViewServices.h"
 
 namespace Talvex::Views {
@@ -36,11 +37,22 @@ const TalvexViewSO* TalvexViewManager::Navigation::CurrentView() const {
     return view ? view->ViewSO.Get() : nullptr;
 }
 
+const TalvexViewSO* TalvexViewManager::Facilities::CurrentViewSO() const { return Navigation(manager).CurrentView(); }
+
+const TalvexViewSO* TalvexViewManager::Facilities::PreviousViewSO() const {
+    const TalvexView* view = manager.PreviousView();
+    return view ? view->ViewSO.Get() : nullptr;
+}
+
+const Engine::Object* TalvexViewManager::Facilities::PreviousCameraSO() const { return ViewCamera::PreviousCameraSO(); }
+const Engine::Object* TalvexViewManager::Facilities::NextCameraSO() const { return ViewCamera::NextCameraSO(); }
+
 void TalvexViewManager::SpawnInit() {
     Engine::Services::Provide<IFirstViewProvider>(*this, *this);
     Engine::Services::Provide<Configuration::IViewChangeEvents>(*this, *this);
     Engine::Services::Provide<Screen::IViewRequests>(*this, *this);
     Engine::Services::Provide<Data::IViewNavigation>(_navigation, *this);
+    Engine::Services::Provide<Commands::IViewFacilities>(_facilities, *this);
 }
 
 // ---- start-up ---------------------------------------------------------------------------------

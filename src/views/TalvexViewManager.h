@@ -15,6 +15,7 @@
 #include "Engine/Routine.h"
 #include "Render/Texture2D.h"
 #include "UI/UIDocument.h"
+#include "commands/CommandServices.h"
 #include "configuration/ConfigurationServices.h"
 #include "core/IResettable.h"
 #include "core/StartupServices.h"
@@ -116,6 +117,19 @@ private:
         TalvexViewManager& manager;
     };
 
+    // What the commands ask of the views.
+    struct Facilities : Commands::IViewFacilities {
+        explicit Facilities(TalvexViewManager& m) : manager(m) {}
+        void RequestView(TalvexViewSO* view) override { manager.ChangeView(view); }
+        const TalvexViewSO* CurrentViewSO() const override;
+        const TalvexViewSO* PreviousViewSO() const override;
+        Engine::GameObject* Container(const std::string& name) override { return manager.GetContainer(name); }
+        void ShowCameraSnapshot() override { manager.CreateCameraSnapshot(); }
+        const Engine::Object* PreviousCameraSO() const override;
+        const Engine::Object* NextCameraSO() const override;
+        TalvexViewManager& manager;
+    };
+
     void RegisterViews();
     void ApplyPriceLayout();
     void ActivateRequested(TalvexViewSO* view, const TalvexViewSO* oldView);
@@ -141,6 +155,7 @@ private:
     Engine::RoutineHandle _themeRoutine;
     std::weak_ptr<const void> _tooltipLife, _fadeLife;
     Navigation _navigation{*this};
+    Facilities _facilities{*this};
 };
 
 }  // namespace Talvex::Views

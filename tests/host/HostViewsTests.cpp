@@ -165,3 +165,44 @@ TEST_F(HostViews, ALanguageChangeClosesTheSummaryReturnsToTheMainViewAndAsksForT
 }
 
 }  // namespace
+
+// Each view's command setup on the real scene: the step's enter list hides the summary backdrop,
+// waits, then shows the stage; the summary's lists show and hide the backdrop; leaving the step
+// hides the stage.
+TEST_F(HostViews, ViewCommandListsSwitchTheScenesPropsOnEnterAndLeave) {
+    const SimRun run = Simulate(
+        "seconds 1\n"
+        "state\n"
+        "view view-config-color\n"
+        "seconds 0.35\n"
+        "state\n"
+        "seconds 1\n"
+        "state\n"
+        "view view-summary\n"
+        "seconds 1\n"
+        "state\n"
+        "back\n"
+        "seconds 1\n"
+        "state\n"
+        "view view-main\n"
+        "seconds 1\n"
+        "state\n",
+        {"--data", Sample("en-US"), "--width", "800", "--height", "1200", "--touch"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 6u) << run.stdoutText;
+    auto props = [&](std::size_t i) {
+        return std::make_pair(states[i]["instances"].value("ConfigStage", true), states[i]["instances"].value("SummaryBackdrop", true));
+    };
+    EXPECT_EQ(states[0]["view"], "view-main");
+    EXPECT_EQ(props(0), std::make_pair(false, false)) << "created hidden at start-up, kept hidden by the main view";
+    EXPECT_EQ(states[1]["view"], "view-config-color");
+    EXPECT_EQ(props(1), std::make_pair(false, false)) << "the enter list is still in its settle wait";
+    EXPECT_EQ(props(2), std::make_pair(true, false)) << "then it showed the stage";
+    EXPECT_EQ(states[3]["view"], "view-summary");
+    EXPECT_EQ(props(3), std::make_pair(true, true)) << "the summary opens over the step, which stays entered";
+    EXPECT_EQ(props(4), std::make_pair(true, false)) << "closing the summary ran its leave list";
+    EXPECT_EQ(states[5]["view"], "view-main");
+    EXPECT_EQ(props(5), std::make_pair(false, false)) << "leaving the step ran its leave list";
+    EXPECT_EQ(run.ModuleErrors(), 0u) << run.stderrText;
+}
