@@ -1,5 +1,7 @@
 #include "cameras/TalvexCameraManager.h"
 
+#include "cameras/TalvexCamera.h"
+
 #include "CamRig/Brain.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
@@ -43,6 +45,43 @@ Engine::Routine TalvexCameraManager::Init() {
         Engine::Log::Error(std::string("TalvexCameraManager: no object is tagged \"") + MainCameraTag +
                            "\"; nothing can project through a camera");
     co_return;
+}
+
+// ---- the views' camera side ----
+
+namespace {
+TalvexCamera* CameraOn(Engine::GameObject& camera) {
+    auto* found = camera.GetComponent<TalvexCamera>();
+    if (!found) Engine::Log::Error("TalvexCameraManager: '" + camera.Name() + "' carries no TalvexCamera");
+    return found;
+}
+}  // namespace
+
+const Engine::Object* TalvexCameraManager::CameraIdentity(Engine::GameObject& camera) const {
+    auto* found = camera.GetComponent<TalvexCamera>();
+    return found ? static_cast<const Engine::Object*>(found->CameraSO.Get()) : nullptr;
+}
+
+Engine::Routine TalvexCameraManager::InitCamera(Engine::GameObject& camera) {
+    if (auto* found = CameraOn(camera)) co_await found->Init();
+}
+
+void TalvexCameraManager::ActivateCamera(Engine::GameObject& camera, std::function<void()> onComplete) {
+    auto* found = CameraOn(camera);
+    if (!found) {
+        if (onComplete) onComplete();  // a view must never be left waiting for a camera it cannot have
+        return;
+    }
+    found->Activate(std::move(onComplete));
+}
+
+void TalvexCameraManager::DeactivateCamera(Engine::GameObject& camera, std::function<void()> onComplete) {
+    auto* found = CameraOn(camera);
+    if (!found) {
+        if (onComplete) onComplete();
+        return;
+    }
+    found->Deactivate(std::move(onComplete));
 }
 
 }  // namespace Talvex::Cameras

@@ -5,14 +5,23 @@
 #include "CamRig/CameraState.h"
 #include "Engine/GameObject.h"
 #include "Engine/Routine.h"
+#include "Engine/Services.h"
 #include "core/TalvexManager.h"
+#include "views/ViewServices.h"
 
 namespace Talvex::Cameras {
 
 inline constexpr const char* MainCameraTag = "MainCamera";
 
-class TalvexCameraManager : public TalvexManager<TalvexCameraManager> {
+// Also the views' camera side: a view's camera component names a camera object, and the manager
+// runs that camera's activation and release lists for it.
+class TalvexCameraManager : public TalvexManager<TalvexCameraManager>, public Views::IViewCameraActivator {
 public:
+    const Engine::Object* CameraIdentity(Engine::GameObject& camera) const override;
+    Engine::Routine InitCamera(Engine::GameObject& camera) override;
+    void ActivateCamera(Engine::GameObject& camera, std::function<void()> onComplete) override;
+    void DeactivateCamera(Engine::GameObject& camera, std::function<void()> onComplete) override;
+
     // The engine camera once the manager has initialised, else null.
     static Engine::GameObject* ActiveCamera();
     static void SetActiveCamera(Engine::GameObject* camera);
@@ -28,6 +37,7 @@ public:
     }
 
 protected:
+    void SpawnInit() override { Engine::Services::Provide<Views::IViewCameraActivator>(*this, *this); }
     Engine::Routine Init() override;
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <httplib.h>
 #include <zlib.h>
 
@@ -484,6 +485,12 @@ public:
         for (int& fd : fillers_) {
             fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            // The first filler must hold the one queue place before anyone else tries: on a busy
+            // machine its handshake may still be under way when the client's arrives.
+            if (&fd == &fillers_[0]) {
+                pollfd established{fd, POLLOUT, 0};
+                ::poll(&established, 1, 2000);
+            }
         }
     }
     ~UnansweredListener() {
