@@ -9,6 +9,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Services.h"
 #include "Engine/Time.h"
+#include "animations/AnimationsRegistration.h"
 #include "bridges/BridgeServices.h"
 #include "bridges/BridgesRegistration.h"
 #include "bridges/TalvexAndroidBridge.h"
@@ -51,6 +52,7 @@ void RegisterModule() {
         Screen::RegisterScreen();
         Theme::RegisterTheme();
         Views::RegisterViews();
+        Animations::RegisterAnimations();
     });
 }
 

@@ -1,0 +1,25 @@
+#include "animations/AnimationsRegistration.h"
+
+#include "Engine/Messages.h"
+#include "Engine/Serialization.h"
+#include "animations/PlayAnimationCommand.h"
+#include "animations/TalvexAnimation.h"
+#include "animations/TalvexAnimationManager.h"
+#include "animations/TalvexAnimationManagerSO.h"
+#include "animations/TalvexTextLabel.h"
+
+namespace Talvex::Animations {
+
+void RegisterAnimations() {
+    using Engine::Types::Register;
+    Register<TalvexAnimation, Engine::Asset>();
+    Register<TalvexAnimationManager, Engine::Component>();
+    Register<TalvexAnimationManagerSO, Engine::Asset>();
+    Register<PlayAnimationCommand, Engine::Component>();
+    Register<PlayAnimationCommandSO, Engine::Asset>();
+    Register<TalvexTextLabel, Engine::Component>();
+    // Bound calls name the animation asset by its path.
+    Engine::Messages::Register<TalvexAnimationManagerSO>("PlayAnimation", &TalvexAnimationManagerSO::PlayAnimationByPath);
+}
+
+}  // namespace Talvex::Animations
