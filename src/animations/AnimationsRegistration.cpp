@@ -1,5 +1,6 @@
 #include "animations/AnimationsRegistration.h"
 
+#include "Anim/Controller.h"
 #include "Engine/Messages.h"
 #include "Engine/Serialization.h"
 #include "animations/PlayAnimationCommand.h"
@@ -11,6 +12,7 @@
 namespace Talvex::Animations {
 
 void RegisterAnimations() {
+    Anim::RegisterTypes();  // the car model's controller and clips are content
     using Engine::Types::Register;
     Register<TalvexAnimation, Engine::Asset>();
     Register<TalvexAnimationManager, Engine::Component>();
