@@ -91,4 +91,17 @@ bool TalvexAnimationManager::GetAnimationState(std::string_view parameterName) c
     return GetAnimationState(Anim::StringToHash(parameterName));
 }
 
+int TalvexAnimationManager::LayerOf(std::string_view parameterName) const {
+    const Anim::Animator* animator = _animator.Get();
+    const Anim::AnimatorController* controller = animator ? animator->controller.Get() : nullptr;
+    if (!controller) return -1;
+    for (std::size_t i = 0; i < controller->layers.size(); ++i) {
+        for (const auto& transition : controller->layers[i].transitions) {
+            for (const auto& condition : transition.conditions)
+                if (condition.parameter == parameterName) return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 }  // namespace Talvex::Animations

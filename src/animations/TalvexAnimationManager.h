@@ -38,6 +38,8 @@ public:
     // The parameter's value; false without a controller.
     bool GetAnimationState(std::int32_t parameterName) const;
     bool GetAnimationState(std::string_view parameterName) const;
+    // The first layer of the controller whose transitions test the parameter; -1 when none does.
+    int LayerOf(std::string_view parameterName) const;
 
     template <class V>
     void Visit(V& v) {

@@ -56,6 +56,12 @@ public final class TalvexModule {
     /** A JSON object describing the module's platform and bridge state. */
     public static native String state();
 
+    /** Plays a car animation: the parameter set to "true" or "false", or "toggle"d; null when started, else why not. */
+    public static native String animate(String parameter, String mode);
+
+    /** A JSON object with the car controller's parameters and each layer's state and progress. */
+    public static native String animationState();
+
     public static native void destroy();
 
     /** Destroys the module and lets go of the VM; call it last, right before the process exits. */
