@@ -3,10 +3,13 @@
 #include "Anim/Controller.h"
 #include "Engine/Messages.h"
 #include "Engine/Serialization.h"
+#include "animations/LocalizedTextLabel.h"
 #include "animations/PlayAnimationCommand.h"
 #include "animations/TalvexAnimation.h"
+#include "animations/TalvexAnimatorBehaviour.h"
 #include "animations/TalvexAnimationManager.h"
 #include "animations/TalvexAnimationManagerSO.h"
+#include "animations/TalvexPlayable.h"
 #include "animations/TalvexTextLabel.h"
 
 namespace Talvex::Animations {
@@ -20,6 +23,9 @@ void RegisterAnimations() {
     Register<PlayAnimationCommand, Engine::Component>();
     Register<PlayAnimationCommandSO, Engine::Asset>();
     Register<TalvexTextLabel, Engine::Component>();
+    Register<LocalizedTextLabel, Engine::Component>();
+    Register<TalvexPlayable, Engine::Component>();
+    Register<TalvexAnimatorBehaviour, Anim::StateBehaviour>();
     // Bound calls name the animation asset by its path.
     Engine::Messages::Register<TalvexAnimationManagerSO>("PlayAnimation", &TalvexAnimationManagerSO::PlayAnimationByPath);
 }

@@ -17,6 +17,7 @@
 #include "animations/PlayAnimationCommand.h"
 #include "animations/TalvexAnimation.h"
 #include "animations/TalvexAnimationManager.h"
+#include "animations/TalvexAnimatorBehaviour.h"
 #include "commands/TalvexCommandExecutor.h"
 
 namespace Talvex::Animations {
@@ -208,6 +209,21 @@ TEST_F(AnimationManagerTest, ThePlayCommandsWaitForTheMotionInTheirList) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(manager->GetAnimationState("DoorOpen"));
     EXPECT_NEAR(YawOf(*door), 0.0f, 1e-3f);
+}
+
+TEST_F(AnimationManagerTest, AStateBehaviourIsFinishedOncePlayedThroughAndClearedOnEachEntry) {
+    ASSERT_TRUE(animator->AddBehaviour(0, "Open", std::make_unique<TalvexAnimatorBehaviour>()));
+    auto* behaviour = animator->GetBehaviour<TalvexAnimatorBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    manager->PlayAnimation(open);
+    rt.StepFrames(OpenFrames / 2, Frame);
+    EXPECT_FALSE(behaviour->_isFinished);
+    rt.StepFrames(OpenFrames / 2 + 1, Frame);
+    EXPECT_TRUE(behaviour->_isFinished) << "at 0.99 of the clip";
+    ASSERT_GE(PlayAndCount(close), CloseFrames);
+    manager->PlayAnimation(open);
+    rt.StepFrames(2, Frame);
+    EXPECT_FALSE(behaviour->_isFinished) << "entering the state again starts over";
 }
 
 }  // namespace

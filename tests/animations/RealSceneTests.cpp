@@ -11,7 +11,9 @@
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "Engine/Scene.h"
 #include "Kavra/Product.h"
+#include "animations/LocalizedTextLabel.h"
 #include "animations/TalvexAnimation.h"
 #include "animations/TalvexAnimationManager.h"
 #include "core/AnimationCurveUtils.h"
@@ -93,6 +95,24 @@ TEST_F(RealScene, TheTransitionPresetsComeFromTheSettingsWithCurvesFromTheirCont
     // The splash screen's curve is authored as it stands.
     ASSERT_EQ(props.splashScreenItemOpacity.easing.Length(), 2u);
     EXPECT_FLOAT_EQ(props.splashScreenItemOpacity.easing[1].inTangent, 2.0f);
+}
+
+TEST_F(RealScene, ALocalizedLabelTakesTheSessionsTextAndKeepsItsOwnForAMissingKey) {
+    auto make = [](const std::string& key) {
+        // Inactive while it is filled in, as a scene file's object is read before it wakes.
+        auto* object = Engine::CreateGameObject("Title 3D " + key);
+        object->SetActive(false);
+        object->AddComponent<TalvexTextLabel>()->text = "authored";
+        auto* localized = object->AddComponent<LocalizedTextLabel>();
+        localized->_localizationKey = key;
+        object->SetActive(true);
+        return localized;
+    };
+    // Made after the start-up, so localised as it wakes; earlier, at the start-up's end.
+    LocalizedTextLabel* known = make("rule-reason-trim-t2-only");
+    LocalizedTextLabel* missing = make("no-such-label");
+    EXPECT_EQ(known->Text()->text, "Kun tilgjengelig for Standard Range.");
+    EXPECT_EQ(missing->Text()->text, "authored");
 }
 
 }  // namespace
