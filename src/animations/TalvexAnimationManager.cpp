@@ -62,23 +62,31 @@ Engine::Routine TalvexAnimationManager::PlayAnimationRoutine(const TalvexAnimati
         const std::int32_t parameter = animation->ParameterName;
         const int layer = animation->ParameterLayer;
         const bool oldValue = GetAnimationState(parameter);
+        const std::int32_t stateBefore = TargetState(*animator, layer).nameHash;
         animator->SetBool(parameter, animation->ParameterToggleValue ? !oldValue : animation->ParameterBoolValue);
         // The controller takes the new value on its next update; a wait tested now would see the
         // old state at rest.
         const Engine::Handle<Anim::Animator> watched(animator);
-        // A car taken away mid-motion ends the wait instead of holding the list forever.
-        if (oldValue != animation->ParameterBoolValue)
-            co_await Engine::WaitUntil([this, watched, layer] { return !watched || IsAnimating(layer); });
+        // A car taken away mid-motion ends the wait instead of holding the list forever, and so
+        // does a new state with nothing to play (a clip whose keys were all dropped).
+        if (oldValue != animation->ParameterBoolValue) {
+            co_await Engine::WaitUntil([this, watched, layer, stateBefore] {
+                return !watched || IsAnimating(layer) || TargetState(*watched.Get(), layer).nameHash != stateBefore;
+            });
+        }
         co_await Engine::WaitWhile([this, watched, layer] { return watched && IsAnimating(layer); });
     }
     if (onComplete) onComplete();
 }
 
+Anim::StateInfo TalvexAnimationManager::TargetState(const Anim::Animator& animator, int layer) {
+    return animator.IsInTransition(layer) ? animator.GetNextStateInfo(layer) : animator.GetCurrentStateInfo(layer);
+}
+
 bool TalvexAnimationManager::IsAnimating(int layer) const {
     const Anim::Animator* animator = _animator.Get();
     if (!animator) return false;
-    const Anim::StateInfo info =
-        animator->IsInTransition(layer) ? animator->GetNextStateInfo(layer) : animator->GetCurrentStateInfo(layer);
+    const Anim::StateInfo info = TargetState(*animator, layer);
     return info.normalizedTime < 1.0f && info.length > 0.0f;
 }
 

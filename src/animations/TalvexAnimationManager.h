@@ -56,6 +56,8 @@ protected:
 private:
     void OnChangeViewEnded(const Views::TalvexViewSO* oldView, const Views::TalvexViewSO* newView);
     void Unsubscribe();
+    // The state a layer plays, or fades into while cross-fading.
+    static Anim::StateInfo TargetState(const Anim::Animator& animator, int layer);
 
     Engine::Handle<Anim::Animator> _animator;
     bool _subscribed = false;

@@ -226,5 +226,28 @@ TEST_F(AnimationManagerTest, AStateBehaviourIsFinishedOncePlayedThroughAndCleare
     EXPECT_FALSE(behaviour->_isFinished) << "entering the state again starts over";
 }
 
+// Clips that content gets wrong: keys out of order play in time order; a clip whose only track
+// has no keys is one line from the clip, and the play ends instead of waiting for a motion.
+TEST_F(AnimationManagerTest, BrokenClipsNeitherHangThePlayNorReachTheTransforms) {
+    auto* controller = animator->controller.Get();
+    auto* unsorted = Clip("Anim/Unsorted", 0, 45, 0.5f);
+    std::swap(unsorted->tracks[0].keys[0], unsorted->tracks[0].keys[1]);
+    auto empty = std::make_unique<Anim::AnimationClip>();
+    empty->tracks.emplace_back().path = "Body/Door";
+    auto* keyless = static_cast<Anim::AnimationClip*>(Engine::Resources::Add("Anim/Keyless", std::move(empty)));
+    controller->layers[0].states[1].clip = unsorted;
+    controller->layers[0].states[2].clip = keyless;
+    animator->SetController(controller);
+    rt.Step(Frame);
+
+    EXPECT_GE(PlayAndCount(open), CloseFrames);
+    EXPECT_NEAR(YawOf(*door), 45.0f, 1e-3f) << "the keys in time order";
+    const int frames = PlayAndCount(close);
+    EXPECT_GE(frames, 0);
+    EXPECT_LE(frames, 2);
+    EXPECT_EQ(log.Count("Anim/Keyless"), 1u) << log.Entries().size();
+    EXPECT_TRUE(std::isfinite(YawOf(*door)));
+}
+
 }  // namespace
 }  // namespace Talvex::Animations
