@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,10 @@
 #include "Engine/Services.h"
 #include "Engine/Time.h"
 #include "Render/RenderSystem.h"
+#include "Anim/Animator.h"
+#include "animations/AnimationsRegistration.h"
+#include "animations/TalvexAnimation.h"
+#include "animations/TalvexAnimationManager.h"
 #include "bridges/BridgeServices.h"
 #include "bridges/BridgesRegistration.h"
 #include "bridges/TalvexAndroidBridge.h"
@@ -58,6 +64,7 @@ void RegisterModule() {
         Theme::RegisterTheme();
         Views::RegisterViews();
         Cameras::RegisterCameras();
+        Animations::RegisterAnimations();
     });
 }
 
@@ -278,6 +285,61 @@ std::string TalvexModule::StateJson() const {
                        {"alternateMode", Engine::EnumName(screen->AlternateMode())},
                        {"isLandscape", screen->IsLandscape}};
     }
+    return s.dump();
+}
+
+std::string TalvexModule::Animate(const std::string& parameter, const std::string& mode) {
+    if (mode != "true" && mode != "false" && mode != "toggle")
+        return "the mode is true, false or toggle, not '" + mode + "'";
+    auto* manager = Animations::TalvexAnimationManager::Instance();
+    if (!manager) return "this scene has no animation manager";
+    const Anim::Animator* animator = manager->Animator();
+    if (!animator) return "the car has no animation controller";
+    if (!animator->HasParameter(std::string_view(parameter)))
+        return "the car's controller has no parameter '" + parameter + "'";
+    auto& animation = _hostAnimations[parameter + " " + mode];
+    if (!animation) {
+        animation = std::make_unique<Animations::TalvexAnimation>();
+        animation->SetName("animate " + parameter + " " + mode);
+        animation->SetParameterName(parameter);
+        animation->ParameterToggleValue = mode == "toggle";
+        animation->ParameterBoolValue = mode != "false";
+        animation->ParameterLayer = std::max(0, manager->LayerOf(parameter));
+    }
+    manager->PlayAnimation(animation.get());
+    return {};
+}
+
+std::string TalvexModule::AnimationStateJson() const {
+    nlohmann::json s = nlohmann::json::object();
+    auto* manager = Animations::TalvexAnimationManager::Instance();
+    const Anim::Animator* animator = manager ? manager->Animator() : nullptr;
+    const Anim::AnimatorController* controller = animator ? animator->controller.Get() : nullptr;
+    s["controller"] = controller ? nlohmann::json(controller->Name()) : nlohmann::json(nullptr);
+    if (!controller) return s.dump();
+    nlohmann::json parameters = nlohmann::json::object();
+    for (const auto& p : controller->parameters) {
+        const std::string_view name = p.name;
+        switch (p.type) {
+            case Anim::ParameterType::Float: parameters[p.name] = animator->GetFloat(name); break;
+            case Anim::ParameterType::Int: parameters[p.name] = animator->GetInteger(name); break;
+            default: parameters[p.name] = animator->GetBool(name); break;
+        }
+    }
+    s["parameters"] = std::move(parameters);
+    nlohmann::json layers = nlohmann::json::array();
+    for (int i = 0; i < animator->LayerCount(); ++i) {
+        // While cross-fading, the state it goes to is the one that shows the motion's progress.
+        const bool fading = animator->IsInTransition(i);
+        const Anim::StateInfo info = fading ? animator->GetNextStateInfo(i) : animator->GetCurrentStateInfo(i);
+        const float progress = std::isfinite(info.normalizedTime) ? info.normalizedTime : 0.0f;
+        layers.push_back({{"name", i < static_cast<int>(controller->layers.size()) ? controller->layers[i].name : ""},
+                          {"state", std::string(info.name)},
+                          {"progress", std::round(progress * 1000.0f) / 1000.0f},
+                          {"inTransition", fading},
+                          {"animating", manager->IsAnimating(i)}});
+    }
+    s["layers"] = std::move(layers);
     return s.dump();
 }
 

@@ -3,6 +3,7 @@
 // start hooks, creates the runtime on a content folder and starts the application; after that
 // the host steps frames and talks to the configurator through the bridge's messages only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,10 @@
 
 namespace Engine {
 class Runtime;
+}
+
+namespace Talvex::Animations {
+class TalvexAnimation;
 }
 
 namespace Talvex::App {
@@ -51,6 +56,11 @@ public:
     void SetScreenSize(int width, int height);
     // What a host tool shows of the running module, as one JSON object.
     std::string StateJson() const;
+    // Plays a car animation as a command would: the boolean parameter set to "true" or "false",
+    // or inverted with "toggle". Empty when started, otherwise why not, as one line.
+    std::string Animate(const std::string& parameter, const std::string& mode);
+    // The car's controller: its parameters, and each layer's state and progress, as one JSON object.
+    std::string AnimationStateJson() const;
 
     // Turns rendering on: every frame then draws the main camera at width x height (0 x 0 draws
     // only for snapshots). Until this is called nothing of the renderer exists. False, with one
@@ -64,6 +74,8 @@ public:
 private:
     explicit TalvexModule(std::unique_ptr<Engine::Runtime> runtime);
     std::unique_ptr<Engine::Runtime> _runtime;
+    // The animations Animate plays, one per parameter and mode, kept for the routines that read them.
+    std::map<std::string, std::unique_ptr<Animations::TalvexAnimation>> _hostAnimations;
 };
 
 }  // namespace Talvex::App

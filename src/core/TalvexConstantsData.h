@@ -11,6 +11,7 @@
 #include "Tween/Ease.h"
 #include "core/CamerasTransitionProperties.h"
 #include "core/TalvexViewSO.h"
+#include "core/UI_AnimationTransitionProperties.h"
 
 // The settings refer to feature sets by declaration only: the configuration, where they are
 // complete, registers this asset's reader.
@@ -132,10 +133,12 @@ struct UIConstants {
     float DragThresholdDistance = 10.0f;   // 0 to 100
     glm::vec4 TalvexOrange{1, 1, 1, 1};
     glm::vec4 TalvexWhite{1, 1, 1, 1};
+    UI_AnimationTransitionProperties AnimationTransitionProperties;
     template <class V>
     void Visit(V& v) {
         v("ScrollSpeed", ScrollSpeed);
         v("DragThresholdDistance", DragThresholdDistance);
+        v("AnimationTransitionProperties", AnimationTransitionProperties);
         v("TalvexOrange", TalvexOrange);
         v("TalvexWhite", TalvexWhite);
     }

@@ -415,4 +415,52 @@ TEST_F(HostSimulatorTest, ListShowsFeatureSetsWithAvailabilityAndPricesAndLongLi
     EXPECT_TRUE(std::regex_search(shown, std::regex(R"re("totalPrice":"[0-9]+"\}$)re"))) << shown;
 }
 
+// animate sets a parameter of the car's controller through the animation manager; state shows the
+// parameters and, per layer, the state it plays and how far (1 at the end of the clip).
+TEST_F(HostSimulatorTest, AnimateOpensAndTogglesTheDoorsAndStateShowsTheirProgress) {
+    const Session run = Simulate(
+        "animate DoorsOpen true\n"
+        "seconds 0.5\n"
+        "state\n"
+        "seconds 0.75\n"
+        "state\n"
+        "animate DoorsOpen\n"
+        "seconds 1\n"
+        "state\n"
+        "animate Sunroof true\n"
+        "animate DoorsOpen maybe\n"
+        "animate\n");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<json> animation;
+    for (const auto& l : run.lines)
+        if (l.contains("animation")) animation.push_back(l["animation"]);
+    ASSERT_EQ(animation.size(), 3u) << run.stdoutText;
+    EXPECT_EQ(animation[0]["controller"], "TalvexE");
+    const auto doors = [](const json& a) {
+        for (const auto& layer : a["layers"])
+            if (layer["name"] == "Doors") return layer;
+        return json();
+    };
+    EXPECT_EQ(animation[0]["parameters"]["DoorsOpen"], true);
+    EXPECT_EQ(animation[0]["parameters"]["TrunkOpen"], false);
+    EXPECT_EQ(doors(animation[0])["state"], "Open");
+    const double halfway = doors(animation[0])["progress"].get<double>();
+    EXPECT_GT(halfway, 0.4) << "half of the one-second clip";
+    EXPECT_LT(halfway, 0.6);
+    EXPECT_EQ(doors(animation[0])["animating"], true);
+    EXPECT_GE(doors(animation[1])["progress"].get<double>(), 1.0);
+    EXPECT_EQ(doors(animation[1])["animating"], false);
+    // The toggle closes them again.
+    EXPECT_EQ(animation[2]["parameters"]["DoorsOpen"], false);
+    EXPECT_EQ(doors(animation[2])["state"], "Close");
+    EXPECT_GE(doors(animation[2])["progress"].get<double>(), 1.0);
+
+    const auto errors = run.Errors();
+    ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
+    EXPECT_NE(errors[0]["error"].get<std::string>().find("no parameter 'Sunroof'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1]["error"].get<std::string>().find("true, false or toggle"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2]["error"].get<std::string>().find("animate needs a parameter"), std::string::npos) << errors[2];
+    EXPECT_EQ(run.ModuleErrors(), 0u) << run.stderrText;
+}
+
 }  // namespace

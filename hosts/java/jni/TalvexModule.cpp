@@ -148,6 +148,16 @@ JNIEXPORT jboolean JNICALL Java_no_talvex_host_TalvexModule_snapshot(JNIEnv* env
     return g_module && g_module->Snapshot(Text(env, path), width, height) ? JNI_TRUE : JNI_FALSE;
 }
 
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_animate(JNIEnv* env, jclass, jstring parameter, jstring mode) {
+    if (!g_module) return NewText(env, "the module is not running");
+    const std::string refusal = g_module->Animate(Text(env, parameter), Text(env, mode));
+    return refusal.empty() ? nullptr : NewText(env, refusal);
+}
+
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_animationState(JNIEnv* env, jclass) {
+    return NewText(env, g_module ? g_module->AnimationStateJson() : std::string(R"({"controller":null})"));
+}
+
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_destroy(JNIEnv*, jclass) { g_module.reset(); }
 
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_release(JNIEnv*, jclass) {

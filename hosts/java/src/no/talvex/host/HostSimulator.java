@@ -68,8 +68,11 @@ public final class HostSimulator {
             "  frames N             step N frames",
             "  seconds S            step S seconds of simulated time, frame by frame at 60 frames a second",
             "  view NAME            ask for the view NAME (view-main, view-summary, ...) as a panel would",
+            "  animate PARAMETER [true|false|toggle]  set a boolean parameter of the car's animation",
+            "                       controller (DoorsOpen, TrunkOpen, ChargingFlapOpen, LightsOn), toggle by default",
             "  back                 go back one view, as a back button would",
-            "  state                print the module's platform, bridge, view and screen state",
+            "  state                print the module's platform, bridge, view and screen state, and the car's",
+            "                       animation parameters with each layer's state and progress",
             "  snapshot FILE.png [W H]  write what the main camera sees as a PNG file (with --render;",
             "                       W x H default to the screen's size)",
             "  help                 this text",
@@ -573,8 +576,27 @@ public final class HostSimulator {
                     print("\"list\":" + TalvexModule.featureList());
                 }
                 break;
+            case "animate": {
+                String[] parts = rest.isEmpty() ? new String[0] : rest.split("\\s+");
+                String mode = parts.length > 1 ? parts[1] : "toggle";
+                if (parts.length < 1 || parts.length > 2 || !(mode.equals("true") || mode.equals("false") || mode.equals("toggle"))) {
+                    error("animate needs a parameter and true, false or toggle: animate PARAMETER [true|false|toggle]");
+                    break;
+                }
+                if (!ready) {
+                    error("animate: the configurator is not ready yet (no onOrbixReady)");
+                    break;
+                }
+                printHost("animate", "entry", List.of(parts[0], mode), null);
+                String refused = TalvexModule.animate(parts[0], mode);
+                if (refused != null) {
+                    error("animate: " + refused);
+                }
+                drain();
+                break;
+            }
             case "state":
-                print("\"state\":" + TalvexModule.state());
+                print("\"state\":" + TalvexModule.state() + ",\"animation\":" + TalvexModule.animationState());
                 break;
             case "snapshot":
                 snapshot(rest);

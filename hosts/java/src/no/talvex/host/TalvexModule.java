@@ -65,6 +65,12 @@ public final class TalvexModule {
     /** What the main camera sees, written as a PNG file of width x height; false when it fails (logged). */
     public static native boolean snapshot(String path, int width, int height);
 
+    /** Plays a car animation: the parameter set to "true" or "false", or "toggle"d; null when started, else why not. */
+    public static native String animate(String parameter, String mode);
+
+    /** A JSON object with the car controller's parameters and each layer's state and progress. */
+    public static native String animationState();
+
     public static native void destroy();
 
     /** Destroys the module and lets go of the VM; call it last, right before the process exits. */
