@@ -44,12 +44,6 @@ void PlayableCommandSO::Reset() {
     _isPlaying = false;
 }
 
-// ---- animation ------------------------------------------------------------------------------
-
-Engine::Routine PlayAnimationCommandSO::ExecuteRoutine() {
-    co_await PlayAnimation(_animation.Get(), "PlayAnimationCommandSO " + Name());
-}
-
 // ---- scene object ---------------------------------------------------------------------------
 
 Engine::Routine ToggleSceneObjectCommandSO::DoInit() {

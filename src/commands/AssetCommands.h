@@ -28,17 +28,6 @@ protected:
     Engine::Routine DoInit() override;
 };
 
-class PlayAnimationCommandSO : public TalvexCommandSO {
-public:
-    Engine::Handle<Engine::Object> _animation;
-    Engine::Routine ExecuteRoutine() override;
-    template <class V>
-    void Visit(V& v) {
-        TalvexCommandSO::Visit(v);
-        v("_animation", _animation);
-    }
-};
-
 // Switches the object its variable holds (or the object a held component is on) on or off.
 class ToggleSceneObjectCommandSO : public TalvexCommandSO {
 public:

@@ -30,14 +30,6 @@ public:
     virtual const Engine::Object* NextCameraSO() const = 0;
 };
 
-// The animation manager.
-class IAnimationPlayback {
-public:
-    virtual ~IAnimationPlayback() = default;
-    // Plays the animation (a TalvexAnimation) and ends when it has.
-    virtual Engine::Routine PlayAnimationRoutine(Engine::Object& animation) = 0;
-};
-
 // Playables (scripted sequences); `playable` is the object a playable variable holds.
 class IPlayables {
 public:

@@ -25,10 +25,8 @@ void RegisterCommands() {
     Register<CheckCameraTransitionCommand, TransitionCheckCommand>();
     Register<CheckViewTransitionCommand, TransitionCheckCommand>();
     Register<DebugCommand, TalvexCommand>();
-    Register<PlayAnimationCommand, TalvexCommand>();
     Register<SnapShotCameraCommand, TalvexCommand>();
     Register<PlayableCommandSO, TalvexCommandSO>();
-    Register<PlayAnimationCommandSO, TalvexCommandSO>();
     Register<ToggleSceneObjectCommandSO, TalvexCommandSO>();
     Register<WaitCommandSO, TalvexCommandSO>();
     Register<TalvexDayNightCommand, Kavra::StagingCommand>();

@@ -70,20 +70,6 @@ bool CheckViewTransitionCommand::Matches() const {
 
 Engine::Routine DebugCommand::ExecuteRoutine() { co_await Engine::WaitForSeconds(_delay); }
 
-Engine::Routine PlayAnimation(Engine::Object* animation, const std::string& owner) {
-    if (!animation) {
-        Engine::Log::Warning("'" + owner + "': no animation to play");
-        co_return;
-    }
-    Engine::Handle<Engine::Object> held(animation);
-    auto* animations = Engine::Services::Get<IAnimationPlayback>();
-    if (animations) co_await animations->PlayAnimationRoutine(*held);
-}
-
-Engine::Routine PlayAnimationCommand::ExecuteRoutine() {
-    co_await PlayAnimation(Animation.Get(), "PlayAnimationCommand on " + GetGameObject()->Name());
-}
-
 Engine::Routine SnapShotCameraCommand::ExecuteRoutine() {
     co_await Engine::WaitForEndOfFrame();  // the frame has been drawn
     if (auto* views = Engine::Services::Get<IViewFacilities>()) views->ShowCameraSnapshot();

@@ -142,18 +142,6 @@ public:
     }
 };
 
-// Plays an animation through the animation manager and waits for it.
-class PlayAnimationCommand : public TalvexCommand {
-public:
-    Engine::Handle<Engine::Object> Animation;
-    Engine::Routine ExecuteRoutine() override;
-    template <class V>
-    void Visit(V& v) {
-        TalvexCommand::Visit(v);
-        v("Animation", Animation);
-    }
-};
-
 // Hides a camera cut behind a still of the last drawn frame.
 class SnapShotCameraCommand : public TalvexCommand {
 public:
@@ -164,7 +152,5 @@ public:
     }
 };
 
-// Shared by the scene and asset forms of the animation command.
-Engine::Routine PlayAnimation(Engine::Object* animation, const std::string& owner);
 
 }  // namespace Talvex::Commands

@@ -152,14 +152,6 @@ TEST_F(Catalogue, PlayableCommandPlaysOnceThenStopsUntilReset) {
     EXPECT_EQ(playables.calls, (std::vector<std::string>{"play Pulse", "stop Pulse", "play Pulse"}));
 }
 
-TEST_F(Catalogue, PlayAnimationWithoutAnAnimationManagerIsOneLineAndEnds) {
-    auto* command = Asset<PlayAnimationCommandSO>("Commands/anim");
-    command->_animation = holder;
-    Run({command});
-    EXPECT_TRUE(completed);
-    EXPECT_EQ(log.Count(Engine::LogLevel::Error) + log.Count(Engine::LogLevel::Warning), 1u);
-}
-
 // ---- scene commands -----------------------------------------------------------------------------
 
 TEST_F(Catalogue, ViewChangeCommandsAskForTheViewAndEndAtOnce) {
