@@ -40,9 +40,4 @@ private:
     bool dirty_ = true;
 };
 
-// True when `text` is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
-// `text` with every ill-formed sequence replaced by U+FFFD.
-std::string SanitizeUtf8(std::string_view text);
-
 }  // namespace UI

@@ -40,4 +40,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// True when `text` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+// `text` with every ill-formed sequence replaced by U+FFFD.
+std::string SanitizeUtf8(std::string_view text);
+
 }  // namespace UI
