@@ -76,6 +76,22 @@ struct GlyphAtlas::Impl {
     hb_buffer_t* buffer = nullptr;
     // Key: style, pixel size, glyph index.
     std::unordered_map<std::uint64_t, Slot> slots;
+    // Shaped runs by style and text: a theme change redraws every label without shaping again.
+    struct Shaped {
+        unsigned glyph;
+        float advance, offsetX, offsetY;  // font units
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // With the atlas slots of the last pixel size it was drawn at: most text keeps its size.
+    struct Run {
+        std::vector<Shaped> glyphs;
+        int pixels = 0;
+        std::vector<const Slot*> slots;
+    };
+    std::array<std::unordered_map<std::string, Run, Hash, std::equal_to<>>, 4> shaped;  // by style
     int penX = 1, penY = 1, rowHeight = 0;
     bool full = false;
     int currentPixels = 0;
@@ -139,6 +155,25 @@ struct GlyphAtlas::Impl {
         return slots.emplace(key, slot).first->second;
     }
 
+    Run& Shape(Face& f, FontStyle style, std::string_view text) {
+        auto& runs = shaped[static_cast<std::size_t>(style)];
+        if (auto it = runs.find(text); it != runs.end()) return it->second;
+        if (!buffer) buffer = hb_buffer_create();
+        hb_buffer_reset(buffer);
+        hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(f.hb, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+        Run run;
+        run.glyphs.resize(count);
+        for (unsigned i = 0; i < count; ++i)
+            run.glyphs[i] = {info[i].codepoint, float(pos[i].x_advance), float(pos[i].x_offset), float(pos[i].y_offset)};
+        if (runs.size() > 20000) runs.clear();  // bound the cache on endless distinct texts
+        return runs.emplace(std::string(text), std::move(run)).first->second;
+    }
+
     // Shelf packing; one pixel of gap keeps neighbours out of bilinear filtering.
     bool Reserve(int w, int h) {
         if (w + 2 > Side || h + 2 > Side) return false;
@@ -176,22 +211,22 @@ void GlyphAtlas::AppendLine(std::string_view text, float fontSize, FontStyle sty
     if (!f) return;
     const int pixels = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 1, 512);
     auto& I = *impl_;
-    if (!I.buffer) I.buffer = hb_buffer_create();
-    hb_buffer_reset(I.buffer);
-    hb_buffer_add_utf8(I.buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-    hb_buffer_guess_segment_properties(I.buffer);
-    hb_shape(f->hb, I.buffer, nullptr, 0);
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(I.buffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(I.buffer, &count);
+    Impl::Run& run = I.Shape(*f, style, text);
+    if (run.pixels != pixels) {
+        run.slots.clear();
+        for (const Impl::Shaped& g : run.glyphs) run.slots.push_back(&I.Glyph(*f, style, pixels, g.glyph, pixels_, dirty_));
+        run.pixels = pixels;
+    }
     const float unit = fontSize / f->unitsPerEm;  // font units to panel units
+    out.reserve(out.size() + run.glyphs.size());
     float pen = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        const auto& slot = I.Glyph(*f, style, pixels, info[i].codepoint, pixels_, dirty_);
+    for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+        const Impl::Shaped& g = run.glyphs[i];
+        const Impl::Slot& slot = *run.slots[i];
         if (slot.placed) {
             // Whole screen pixels keep the glyph's bitmap sharp.
-            const float x = std::round((origin.x + pen + pos[i].x_offset * unit) * scale) + float(slot.left);
-            const float y = std::round((origin.y - pos[i].y_offset * unit) * scale) - float(slot.top);
+            const float x = std::round((origin.x + pen + g.offsetX * unit) * scale) + float(slot.left);
+            const float y = std::round((origin.y - g.offsetY * unit) * scale) - float(slot.top);
             QuadPrimitive q;
             q.rect = Rect{x / scale, y / scale, float(slot.width) / scale, float(slot.height) / scale};
             q.uv = {slot.u0, slot.v0, slot.u1, slot.v1};
@@ -200,7 +235,7 @@ void GlyphAtlas::AppendLine(std::string_view text, float fontSize, FontStyle sty
             q.coverage = true;
             out.push_back(q);
         }
-        pen += pos[i].x_advance * unit;
+        pen += g.advance * unit;
     }
 }
 

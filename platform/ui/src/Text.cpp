@@ -175,6 +175,10 @@ std::vector<std::string_view> TextMeasurer::BreakLines(std::string_view text, fl
     // The same greedy wrapping as Measure, so drawn lines match the measured block.
     std::vector<std::string_view> out;
     const bool canWrap = wrap && IsDefined(maxWidth);
+    if (!canWrap && text.find('\n') == std::string_view::npos) {
+        out.push_back(text);
+        return out;
+    }
     const float space = impl_->Advance(" ", style) * fontSize;
     std::size_t start = 0;
     while (start <= text.size()) {
