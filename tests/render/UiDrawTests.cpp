@@ -182,5 +182,20 @@ TEST_F(UiDraw, AFontThatDoesNotLoadIsOneLineAndBoxesDraw) {
     EXPECT_TRUE(Near(Pixel(image, 15, 15), {0, 255, 0}));
 }
 
+// Panels are held weakly: one that goes away, or is taken out, is no longer drawn.
+TEST_F(UiDraw, PanelsDrawWhileTheyLiveAndUntilRemoved) {
+    Load(R"(<UXML><VisualElement class="box"/></UXML>)", ".box { width: 40px; height: 40px; background-color: #ff0000; }");
+    EXPECT_TRUE(Near(Pixel(Screen(), 20, 20), {255, 0, 0}));
+    auto second = std::make_shared<UI::Panel>();
+    second->SetScreen({Width, Height});
+    second->Root().Style().Set("background-color", "#0000ff");
+    system->AddPanel(second);
+    EXPECT_TRUE(Near(Pixel(Screen(), 20, 20), {0, 0, 255})) << "panels added later draw on top";
+    system->RemovePanel(*second);
+    EXPECT_TRUE(Near(Pixel(Screen(), 20, 20), {255, 0, 0}));
+    panel.reset();
+    EXPECT_TRUE(Near(Pixel(Screen(), 20, 20), {237, 237, 237}, 12)) << "a destroyed panel still drawn";
+}
+
 }  // namespace
 }  // namespace RenderTest

@@ -1,6 +1,7 @@
 #include "DrawList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "Engine/Log.h"
@@ -12,6 +13,8 @@ namespace UI {
 namespace {
 // Drawing recurses along the tree, as styling and layout do; documents stop at this depth.
 constexpr int kMaxDrawDepth = 256;
+// Beyond this many changed elements a walk of the tree costs no more than patching.
+constexpr std::size_t kMaxRepaintQueue = 512;
 
 Rect Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -207,9 +210,20 @@ private:
 void Element::QueueRepaint() { panel_->NoteRepaint(*this); }
 
 void Panel::NoteRepaint(Element& e) {
-    if (!draw_) return;  // nothing drawn yet: the first build makes everything
+    // A full build looks at every element's repaint version anyway: no queue needed then
+    // (nor before the first build).
+    if (!draw_ || drawStructureDirty_) return;
+    auto& queue = draw_->repaint;
+    if (queue.size() >= kMaxRepaintQueue) {
+        // Many changes, or a panel that is not drawn while its tree changes: walk it all.
+        for (auto& [queued, life] : queue)
+            if (!life.expired()) queued->repaintQueued_ = false;
+        queue.clear();
+        drawStructureDirty_ = true;
+        return;
+    }
     e.repaintQueued_ = true;
-    draw_->repaint.emplace_back(&e, e.Life());
+    queue.emplace_back(&e, e.Life());
 }
 
 const DrawList& Panel::BuildDrawList(RenderInterface& backend) {
@@ -239,7 +253,10 @@ const DrawList& Panel::BuildDrawList(RenderInterface& backend) {
     if (drawStructureDirty_ || s.list.scale != scale_ || !builder.Patch(changed)) builder.Full();
     drawStructureDirty_ = false;
     s.list.scale = scale_;
-    if (changedSomething) ++s.list.revision;
+    // Unique across panels: a backend that keys its copy by panel and revision never takes a
+    // new panel for an old one at the same address.
+    static std::atomic<std::uint64_t> revisions{0};
+    if (changedSomething || s.list.revision == 0) s.list.revision = ++revisions;
     if (s.atlas->Dirty()) {
         backend.UpdateTexture(s.atlasTexture, s.atlas->Pixels().data());
         s.atlas->ClearDirty();

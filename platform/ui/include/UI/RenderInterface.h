@@ -57,7 +57,7 @@ struct DrawList {
     std::vector<QuadPrimitive> quads;
     std::vector<DrawBatch> batches;
     float scale = 1.0f;           // panel units to screen pixels
-    std::uint64_t revision = 0;   // changes whenever anything in the list changed
+    std::uint64_t revision = 0;   // changes whenever anything in the list changed; unique across panels
 };
 
 enum class TextureFormat : std::uint8_t { Rgba8, R8 };
