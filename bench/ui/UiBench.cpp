@@ -143,7 +143,8 @@ struct DrawFixture : Fixture {
     }
 };
 
-// Every element's geometry made again (a theme swap restyles them all), the atlas warm.
+// Every element's geometry made again (a theme swap restyles them all), the atlas warm;
+// labels whose text, font, colour and box stayed the same keep their glyphs.
 void BM_DrawListAllElements(benchmark::State& state) {
     DrawFixture f;
     auto themeA = StyleSheet::Parse(":root { --accent: #3366cc; }", "a.uss");

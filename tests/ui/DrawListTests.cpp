@@ -165,8 +165,8 @@ TEST(DrawList, TextBecomesGlyphsInTheContentBox) {
     f.Load(R"(<UXML><Label name="one" class="t" text="Blåbær"/><Label name="two" class="t wrap" text="æøå ÆØÅ æøå"/><Label name="mid" class="t mid" text="Ø"/></UXML>)",
            R"(.t { font-size: 20px; padding: 5px; color: #102030; }
               .wrap { width: 90px; } .mid { -unity-text-align: middle-center; width: 200px; })");
-    const DrawList& list = f.Build();
     auto quadsOf = [&](const char* name) {
+        const DrawList& list = f.Build();
         const DrawBatch* b = f.BatchOf(list, f.Get(name));
         EXPECT_NE(b, nullptr) << name;
         return b ? std::vector<QuadPrimitive>(list.quads.begin() + b->firstQuad, list.quads.begin() + b->firstQuad + b->quadCount)
@@ -193,6 +193,9 @@ TEST(DrawList, TextBecomesGlyphsInTheContentBox) {
     const auto mid = quadsOf("mid");
     ASSERT_EQ(mid.size(), 1u);
     EXPECT_NEAR(mid[0].rect.x + mid[0].rect.width / 2, 100.0f, 2.0f);
+    // A new colour reaches the glyphs kept from before.
+    f.Get("one").Style().Set("color", "#ff0000");
+    for (auto& q : quadsOf("one")) EXPECT_EQ(q.color, Color::Rgba(1, 0, 0, 1));
     // The atlas went to the backend with the glyphs in it.
     EXPECT_GE(f.backend.updates, 1);
     EXPECT_GT(std::count_if(f.backend.lastAtlas.begin(), f.backend.lastAtlas.end(), [](auto v) { return v > 0; }), 100);

@@ -174,6 +174,16 @@ private:
     }
 
     void Text(Element& e, const ComputedStyle& st, ElementGeometry& g) {
+        const ElementGeometry::TextKey key{e.text_,   st.fontSize,   st.fontStyle,   st.color,         e.ContentRect(),
+                                           st.textAlign, st.whiteSpace, panel_.scale_, s_.backendGeneration};
+        // Restyles that leave the text as it was (a theme swap, a hover) reuse its glyphs.
+        if (g.hasText && g.textKey == key) {
+            g.quads.insert(g.quads.end(), g.text.begin(), g.text.end());
+            return;
+        }
+        g.textKey = key;
+        g.hasText = true;
+        g.text.clear();
         std::string sanitized;
         std::string_view text = e.text_;
         if (!IsValidUtf8(text)) {
@@ -184,9 +194,8 @@ private:
             sanitized = SanitizeUtf8(text);
             text = sanitized;
         }
-        if (!s_.atlas) return;
         auto& m = TextMeasurer::Default();
-        const Rect content = e.ContentRect();
+        const Rect& content = key.content;
         const bool wrap = st.whiteSpace == WhiteSpace::Normal;
         const float lineHeight = m.LineHeight(st.fontSize, st.fontStyle);
         const float ascender = s_.atlas->Ascender(st.fontSize, st.fontStyle);
@@ -198,9 +207,10 @@ private:
                 x += st.textAlign == TextAlign::Center ? free / 2 : free;
             }
             s_.atlas->AppendLine(line, st.fontSize, st.fontStyle, panel_.scale_, {x, y}, st.color, s_.atlasTexture,
-                                 g.quads);
+                                 g.text);
             y += lineHeight;
         }
+        g.quads.insert(g.quads.end(), g.text.begin(), g.text.end());
     }
 
     Panel& panel_;

@@ -27,6 +27,22 @@ struct ElementGeometry {
     float opacity = 1.0f;
     Overflow overflow = Overflow::Visible;
     bool reportedText = false;  // its ill-formed text was logged
+    // The glyphs of the element's text and what they were made from.
+    struct TextKey {
+        std::string text;
+        float fontSize;
+        FontStyle style;
+        Color color;
+        Rect content;
+        TextAlign align;
+        WhiteSpace whiteSpace;
+        float scale;
+        std::uint64_t backend;
+        friend bool operator==(const TextKey&, const TextKey&) = default;
+    };
+    TextKey textKey{};
+    bool hasText = false;
+    std::vector<QuadPrimitive> text;
 };
 
 struct DrawState {

@@ -89,7 +89,7 @@ struct GlyphAtlas::Impl {
     struct Run {
         std::vector<Shaped> glyphs;
         int pixels = 0;
-        std::vector<const Slot*> slots;
+        std::vector<Slot> slots;  // copies: next to each other for the walk over a line
     };
     std::array<std::unordered_map<std::string, Run, Hash, std::equal_to<>>, 4> shaped;  // by style
     int penX = 1, penY = 1, rowHeight = 0;
@@ -214,7 +214,7 @@ void GlyphAtlas::AppendLine(std::string_view text, float fontSize, FontStyle sty
     Impl::Run& run = I.Shape(*f, style, text);
     if (run.pixels != pixels) {
         run.slots.clear();
-        for (const Impl::Shaped& g : run.glyphs) run.slots.push_back(&I.Glyph(*f, style, pixels, g.glyph, pixels_, dirty_));
+        for (const Impl::Shaped& g : run.glyphs) run.slots.push_back(I.Glyph(*f, style, pixels, g.glyph, pixels_, dirty_));
         run.pixels = pixels;
     }
     const float unit = fontSize / f->unitsPerEm;  // font units to panel units
@@ -222,7 +222,7 @@ void GlyphAtlas::AppendLine(std::string_view text, float fontSize, FontStyle sty
     float pen = 0;
     for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
         const Impl::Shaped& g = run.glyphs[i];
-        const Impl::Slot& slot = *run.slots[i];
+        const Impl::Slot& slot = run.slots[i];
         if (slot.placed) {
             // Whole screen pixels keep the glyph's bitmap sharp.
             const float x = std::round((origin.x + pen + g.offsetX * unit) * scale) + float(slot.left);
