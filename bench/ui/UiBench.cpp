@@ -1,11 +1,13 @@
 // Style and layout of a 2,000-element document: the first full pass, a class
-// toggle with its re-layout, and a frame in which nothing changed.
+// toggle with its re-layout, and a frame in which nothing changed; then its draw
+// list: every element's geometry made again, one changed element, no change.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "UI/Document.h"
 #include "UI/Panel.h"
+#include "UI/RenderInterface.h"
 
 namespace {
 
@@ -118,5 +120,82 @@ void BM_ResizeRelayout(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResizeRelayout)->Unit(benchmark::kMicrosecond);
+
+// A backend that takes everything and draws nothing: the benchmarks measure the panel's side.
+class NullBackend : public RenderInterface {
+public:
+    TextureHandle LoadTexture(const std::string&, glm::ivec2& size) override {
+        size = {64, 64};
+        return 2;
+    }
+    TextureHandle GenerateTexture(const std::uint8_t*, glm::ivec2, TextureFormat) override { return 1; }
+    void UpdateTexture(TextureHandle, const std::uint8_t*) override {}
+    void ReleaseTexture(TextureHandle) override {}
+    void RenderDrawList(const DrawList&) override {}
+};
+
+struct DrawFixture : Fixture {
+    NullBackend backend;
+    DrawFixture() {
+        doc->CloneTree(panel.Root());
+        panel.ValidateLayout();
+        panel.BuildDrawList(backend);  // glyphs in the atlas, pictures loaded
+    }
+};
+
+// Every element's geometry made again (a theme swap restyles them all), the atlas warm;
+// labels whose text, font, colour and box stayed the same keep their glyphs.
+void BM_DrawListAllElements(benchmark::State& state) {
+    DrawFixture f;
+    auto themeA = StyleSheet::Parse(":root { --accent: #3366cc; }", "a.uss");
+    auto themeB = StyleSheet::Parse(":root { --accent: #cc6633; }", "b.uss");
+    bool flip = false;
+    std::size_t batches = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flip = !flip;
+        f.panel.SetThemeStyleSheet(flip ? themeA : themeB);
+        f.panel.ValidateLayout();
+        state.ResumeTiming();
+        batches = f.panel.BuildDrawList(f.backend).batches.size();
+    }
+    state.counters["batches"] = static_cast<double>(batches);
+    state.counters["geometries"] =
+        static_cast<double>(f.panel.GetDrawStats().geometryBuilt) / static_cast<double>(state.iterations() + 1);
+}
+BENCHMARK(BM_DrawListAllElements)->Unit(benchmark::kMicrosecond);
+
+// One cell's background changes: its geometry is made again and written in place.
+void BM_DrawListOneElement(benchmark::State& state) {
+    DrawFixture f;
+    Element* cell = f.panel.Root().Q("cell-100-1");
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flip = !flip;
+        cell->Style().SetColor(PropertyId::BackgroundColor, flip ? Color::Rgba(1, 0, 0, 1) : Color::Rgba(0, 0, 1, 1));
+        f.panel.ValidateLayout();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(f.panel.BuildDrawList(f.backend).revision);
+    }
+    state.counters["full_builds"] = static_cast<double>(f.panel.GetDrawStats().fullBuilds);
+}
+BENCHMARK(BM_DrawListOneElement)->Unit(benchmark::kMicrosecond);
+
+// The walk alone: everything moved (a scroll), no geometry made.
+void BM_DrawListWalk(benchmark::State& state) {
+    DrawFixture f;
+    auto* list = f.panel.Root().Q<ScrollView>("list");
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        flip = !flip;
+        list->SetScrollOffset({0, flip ? 10.0f : 0.0f});
+        f.panel.ValidateLayout();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(f.panel.BuildDrawList(f.backend).revision);
+    }
+}
+BENCHMARK(BM_DrawListWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

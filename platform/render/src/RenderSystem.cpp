@@ -1,5 +1,6 @@
 // The facade, start-up and teardown of Filament, and drawing the cameras.
 #include "RenderSystemImpl.h"
+#include "UiOverlay.h"
 
 namespace Render {
 
@@ -78,6 +79,26 @@ std::optional<Image> RenderSystem::Capture(Camera* camera, int width, int height
     return image;
 }
 
+std::optional<Image> RenderSystem::CaptureScreen(int width, int height) {
+    if (width <= 0 || height <= 0 || width > MaxCaptureSide || height > MaxCaptureSide) {
+        Engine::Log::Error("Screen capture of " + std::to_string(width) + "x" + std::to_string(height) +
+                           " skipped: sides must be 1 to " + std::to_string(MaxCaptureSide));
+        return std::nullopt;
+    }
+    Sync();
+    Image image;
+    image.width = width;
+    image.height = height;
+    if (!impl_->Draw(nullptr, width, height, &image.pixels)) {
+        Engine::Log::Error("Screen capture skipped: no enabled camera");
+        return std::nullopt;
+    }
+    return image;
+}
+
+void RenderSystem::AddPanel(const std::shared_ptr<UI::Panel>& panel) { impl_->ui->AddPanel(panel); }
+void RenderSystem::RemovePanel(const UI::Panel& panel) { impl_->ui->RemovePanel(panel); }
+
 std::unique_ptr<Texture2D> RenderSystem::CaptureToTexture(Camera* camera, int width, int height) {
     auto image = Capture(camera, width, height);
     if (!image) return nullptr;
@@ -118,6 +139,7 @@ bool RenderSystem::Impl::Start(std::string& why) {
     px.width = px.height = 1;
     px.pixels = {255, 255, 255, 255};
     white = MakeTexture(px, false);
+    ui = std::make_unique<UiOverlay>(*this, TALVEX_MATERIALS_UISHAPE_DATA, TALVEX_MATERIALS_UISHAPE_SIZE);
     SetEnvironment({});
     return true;
 }
@@ -155,6 +177,7 @@ void RenderSystem::Impl::LoadMaterials() {
 
 RenderSystem::Impl::~Impl() {
     if (!engine) return;
+    ui.reset();
     auto& em = utils::EntityManager::get();
     for (auto& [id, s] : renderers) {
         engine->destroy(s.entity);
@@ -272,6 +295,9 @@ bool RenderSystem::Impl::Draw(Camera* only, int width, int height, std::vector<s
     clear.clearColor = {bg.r, bg.g, bg.b, bg.a};
     clear.clear = true;
     renderer->setClearOptions(clear);
+    // Material instances are committed when the frame begins: the UI's textures and clips
+    // must be set before.
+    const bool drawUi = !only && ui->Prepare(width, height);
     // Beginning a frame may ask to skip it for pacing; we draw on demand, so draw anyway.
     renderer->beginFrame(swapChain);
     for (Camera* base : bases) {
@@ -286,6 +312,7 @@ bool RenderSystem::Impl::Draw(Camera* only, int width, int height, std::vector<s
             renderer->render(os.view);
         }
     }
+    if (drawUi) renderer->render(ui->View());
     if (pixels) {
         pixels->assign(std::size_t(width) * height * 4, 0);
         renderer->readPixels(0, 0, width, height,

@@ -108,6 +108,8 @@ inline bool DisplayReachable(std::string& why) {
     return display != nullptr;
 }
 
+class UiOverlay;
+
 struct MaterialEntry {
     fl::Material* material = nullptr;
     std::map<std::string, fl::Material::ParameterType, std::less<>> params;
@@ -210,6 +212,7 @@ struct RenderSystem::Impl {
     std::map<std::string, fl::Texture*> textures;  // by content path; null: failed to load
     std::map<const Image*, std::pair<std::shared_ptr<const Image>, fl::Texture*>> imageTextures;
     std::set<std::string> warned;
+    std::unique_ptr<UiOverlay> ui;  // UI panels over the cameras
 
     ~Impl();
     bool Start(std::string& why);
@@ -238,6 +241,7 @@ struct RenderSystem::Impl {
     void ConfigureView(CameraState& s, Camera& c, int width, int height);
     void UpdateColorGrading();
     bool EnsureSwapChain(int width, int height);
+    // `only`: that camera and its overlays, without the UI; otherwise every base camera and the UI.
     bool Draw(Camera* only, int width, int height, std::vector<std::uint8_t>* pixels);
     void SetEnvironment(const Environment& env);
     fl::Texture* GradientCubemap(const glm::vec3& sky, const glm::vec3& ground);

@@ -8,6 +8,7 @@
 #include "Engine/Log.h"
 #include "UI/Panel.h"
 #include "UI/Text.h"
+#include "DrawList.h"
 
 namespace UI {
 
@@ -247,6 +248,7 @@ void Element::SetPanelRecursive(Panel* panel, std::vector<Element*>* attached) {
     }
     panel_ = panel;
     if (panel) {
+        panel->NoteDrawStructureDirty();
         if (attached) attached->push_back(this);
         OnAttach();
     }
@@ -417,6 +419,7 @@ Rect Element::ContentRect() const {
 
 void Element::SetWorld(const glm::mat3& m) {
     world_ = m;
+    if (panel_) panel_->NoteDrawStructureDirty();
     float det = glm::determinant(m);
     worldInverse_ = std::abs(det) > 1e-12f ? glm::inverse(m) : glm::mat3(0.0f);
     glm::vec2 corners[4] = {{0, 0}, {layout_.width, 0}, {0, layout_.height}, {layout_.width, layout_.height}};

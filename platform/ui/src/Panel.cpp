@@ -7,6 +7,7 @@
 
 #include "Engine/Log.h"
 #include "Input/Input.h"
+#include "DrawList.h"
 #include "LayoutEngine.h"
 
 namespace UI {
@@ -711,6 +712,7 @@ void Panel::RegisterScrollView(ScrollView* view, bool add) {
 }
 
 void Panel::OnElementDetached(Element& e) {
+    drawStructureDirty_ = true;
     if (focused_ == &e) focused_ = nullptr;
     for (auto& [id, s] : pointers_) {
         if (s.hovered == &e) s.hovered = e.Parent() && e.Parent()->GetPanel() == this ? e.Parent() : nullptr;

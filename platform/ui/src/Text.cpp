@@ -14,7 +14,7 @@
 
 namespace UI {
 namespace {
-std::string& FontDirectory() {
+std::string& FontDirectoryStore() {
     static std::string dir = "/usr/share/fonts/truetype/dejavu";
     return dir;
 }
@@ -104,11 +104,12 @@ struct TextMeasurer::Impl {
 };
 
 TextMeasurer& TextMeasurer::Default() {
-    static TextMeasurer m(FontDirectory());
+    static TextMeasurer m(FontDirectoryStore());
     return m;
 }
 
-void TextMeasurer::SetFontDirectory(std::string directory) { FontDirectory() = std::move(directory); }
+void TextMeasurer::SetFontDirectory(std::string directory) { FontDirectoryStore() = std::move(directory); }
+std::string TextMeasurer::FontDirectory() { return FontDirectoryStore(); }
 
 TextMeasurer::TextMeasurer(std::string fontDirectory) : impl_(std::make_unique<Impl>()) {
     impl_->directory = std::move(fontDirectory);
@@ -167,6 +168,54 @@ glm::vec2 TextMeasurer::Measure(std::string_view text, float fontSize, FontStyle
         start = nl + 1;
     }
     return {widest, static_cast<float>(lines) * lineHeight};
+}
+
+std::vector<std::string_view> TextMeasurer::BreakLines(std::string_view text, float fontSize, FontStyle style,
+                                                     float maxWidth, bool wrap) {
+    // The same greedy wrapping as Measure, so drawn lines match the measured block.
+    std::vector<std::string_view> out;
+    const bool canWrap = wrap && IsDefined(maxWidth);
+    if (!canWrap && text.find('\n') == std::string_view::npos) {
+        out.push_back(text);
+        return out;
+    }
+    const float space = impl_->Advance(" ", style) * fontSize;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t nl = text.find('\n', start);
+        std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!canWrap || impl_->Advance(para, style) * fontSize <= maxWidth) {
+            out.push_back(para);
+        } else {
+            float line = 0;
+            bool empty = true;
+            std::size_t lineStart = 0, lineEnd = 0, i = 0;
+            while (i <= para.size()) {
+                std::size_t sp = para.find(' ', i);
+                std::size_t end = sp == std::string_view::npos ? para.size() : sp;
+                std::string_view word = para.substr(i, end - i);
+                float ww = impl_->Advance(word, style) * fontSize;
+                if (!word.empty()) {
+                    if (!empty && line + space + ww > maxWidth) {
+                        out.push_back(para.substr(lineStart, lineEnd - lineStart));
+                        line = ww;
+                        lineStart = i;
+                    } else {
+                        if (empty) lineStart = i;
+                        line += (empty ? 0 : space) + ww;
+                    }
+                    lineEnd = end;
+                    empty = false;
+                }
+                if (sp == std::string_view::npos) break;
+                i = sp + 1;
+            }
+            out.push_back(empty ? std::string_view{} : para.substr(lineStart, lineEnd - lineStart));
+        }
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return out;
 }
 
 }  // namespace UI

@@ -18,6 +18,9 @@
 namespace Engine {
 class Runtime;
 }
+namespace UI {
+class Panel;
+}
 
 namespace Render {
 
@@ -69,6 +72,14 @@ public:
     // RGBA8, rows top to bottom. Nothing (and one log line) for a bad size or a dead camera.
     std::optional<Image> Capture(Camera* camera, int width, int height);
     std::unique_ptr<Texture2D> CaptureToTexture(Camera* camera, int width, int height);
+    // What the per-frame output shows: every base camera with its overlays, then the UI.
+    std::optional<Image> CaptureScreen(int width, int height);
+
+    // UI over the cameras: the shared panels of UI documents, then the panels added here
+    // in order. A panel is held weakly and drawn while it lives; each frame draws its
+    // draw list as its last layout left it.
+    void AddPanel(const std::shared_ptr<UI::Panel>& panel);
+    void RemovePanel(const UI::Panel& panel);
     // The main camera to a PNG file.
     bool RenderToPng(const std::filesystem::path& path, int width, int height);
 

@@ -21,6 +21,7 @@
 namespace UI {
 
 class Panel;
+struct ElementGeometry;
 
 enum class PickingMode : std::uint8_t { Position, Ignore };
 
@@ -224,7 +225,10 @@ public:
     virtual void ExecuteDefaultAction(EventBase&) {}
 
     // ---- invalidation ----
-    void MarkDirtyRepaint() { ++repaintVersion_; }
+    void MarkDirtyRepaint() {
+        ++repaintVersion_;
+        if (panel_ && !repaintQueued_) QueueRepaint();
+    }
     std::uint64_t RepaintVersion() const { return repaintVersion_; }
     void MarkStyleDirty(bool subtree);
     void MarkLayoutDirty();
@@ -241,6 +245,7 @@ private:
     friend class StyleEngine;
     friend class InlineStyle;
     friend class ScrollView;
+    friend class DrawListBuilder;
 
     struct Callback {
         EventType type;
@@ -257,6 +262,7 @@ private:
     void SetPanelRecursive(Panel* panel, std::vector<Element*>* attached);
     void AfterInsert(Element& child);
     void NoteEnabledChanged();
+    void QueueRepaint();
 
     std::string name_;
     std::vector<std::string> classes_;
@@ -277,6 +283,9 @@ private:
     std::shared_ptr<std::vector<Callback>> callbacks_;
     std::shared_ptr<const void> life_ = std::make_shared<char>(0);
     std::uint64_t repaintVersion_ = 0;
+    bool repaintQueued_ = false;
+    // What this element draws, kept between frames (DrawList.cpp).
+    std::unique_ptr<ElementGeometry> geometry_;
 
     // style invalidation
     bool styleDirty_ = true, styleSubtreeDirty_ = true, descendantStyleDirty_ = true;

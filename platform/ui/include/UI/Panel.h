@@ -11,6 +11,7 @@
 
 #include "UI/Controls.h"
 #include "UI/Element.h"
+#include "UI/RenderInterface.h"
 #include "UI/StyleSheet.h"
 
 namespace UI {
@@ -26,6 +27,8 @@ struct PanelSettings {
     // Panel scale for a screen of `screen` pixels with `pixelRatio` physical pixels per logical pixel.
     float ComputeScale(glm::vec2 screen, float pixelRatio) const;
 };
+
+struct DrawState;
 
 class Panel {
 public:
@@ -67,6 +70,18 @@ public:
     };
     const Stats& GetStats() const { return stats_; }
 
+    // ---- drawing ----
+    // The draw list of the laid-out tree. Elements keep their geometry between calls; only
+    // those that changed are rebuilt, and when nothing moved they are patched in place.
+    const DrawList& BuildDrawList(RenderInterface& backend);
+    void Render(RenderInterface& backend) { backend.RenderDrawList(BuildDrawList(backend)); }
+    struct DrawStats {
+        std::uint64_t fullBuilds = 0;     // the list walked from the root
+        std::uint64_t patches = 0;        // changed elements written into the list in place
+        std::uint64_t geometryBuilt = 0;  // element geometries made
+    };
+    const DrawStats& GetDrawStats() const { return drawStats_; }
+
     // ---- picking ----
     // The topmost element under a point (panel coordinates), honouring picking mode, display,
     // visibility and clipping by overflow: hidden.
@@ -102,12 +117,15 @@ public:
     void NoteStyleDirty() { styleDirty_ = true; }
     void NoteLayoutDirty() { layoutDirty_ = true; }
     void NoteWorldDirty() { worldDirty_ = true; }
+    void NoteRepaint(Element& e);
+    void NoteDrawStructureDirty() { drawStructureDirty_ = true; }
     void OnElementDetached(Element& e);
     void RegisterScrollView(ScrollView* view, bool add);
     const StyleSheet& DefaultStyleSheet() const { return *defaultSheet_; }
 
 private:
     friend class StyleEngine;
+    friend class DrawListBuilder;
     struct PointerState {
         glm::vec2 position{0.0f};
         int pressedButtons = 0;
@@ -144,6 +162,9 @@ private:
     std::vector<ScrollView*> scrollViews_;
     std::vector<std::pair<Element*, Rect>> geometryChanges_;
     Stats stats_;
+    std::unique_ptr<DrawState> draw_;
+    bool drawStructureDirty_ = true;
+    DrawStats drawStats_;
 };
 
 }  // namespace UI
