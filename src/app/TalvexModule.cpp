@@ -11,6 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
+#include "cameras/TalvexOrbitalCamera.h"
+#include "cameras/TalvexCameraManager.h"
+#include "Input/Input.h"
+#include "CamRig/VirtualCamera.h"
+#include "CamRig/Brain.h"
 #include "Engine/Resources.h"
 #include "Engine/Runtime.h"
 #include "Engine/Services.h"
@@ -340,6 +345,64 @@ std::string TalvexModule::AnimationStateJson() const {
                           {"animating", manager->IsAnimating(i)}});
     }
     s["layers"] = std::move(layers);
+    return s.dump();
+}
+
+namespace {
+Cameras::TalvexOrbitalCamera* LiveOrbitalCamera(std::string& why) {
+    Engine::GameObject* engineCamera = Cameras::TalvexCameraManager::ActiveCamera();
+    auto* brain = engineCamera ? engineCamera->GetComponent<CamRig::Brain>() : nullptr;
+    CamRig::VirtualCamera* live = brain ? brain->ActiveVirtualCamera() : nullptr;
+    auto* orbit = live ? live->GetGameObject()->GetComponent<Cameras::TalvexOrbitalCamera>() : nullptr;
+    if (!brain) why = "there is no camera rig";
+    else if (!orbit) why = "the live camera is not an orbital camera";
+    return orbit;
+}
+}  // namespace
+
+std::string TalvexModule::Orbit(float dx, float dy, int frames) {
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return "the drag is not a number";
+    if (frames < 1 || frames > 600) return "the drag takes 1 to 600 frames";
+    std::string why;
+    auto* orbit = LiveOrbitalCamera(why);
+    if (!orbit) return why;
+    const Engine::Handle<Cameras::TalvexOrbitalCamera> held(orbit);
+    const glm::vec2 start = Input::MousePresent() ? Input::MousePosition() : glm::vec2(400.0f, 300.0f);
+    Input::SetMousePosition(start);
+    Step(1.0f / 60);  // the pointer is over the car before it moves
+    if (held) held->SetIsLocked(false);
+    for (int i = 1; i <= frames && held; ++i) {
+        Input::SetMousePosition(start + glm::vec2(dx, dy) * (static_cast<float>(i) / static_cast<float>(frames)));
+        Step(1.0f / 60);
+    }
+    if (held) held->SetIsLocked(true);
+    return {};
+}
+
+std::string TalvexModule::Zoom(float notches) {
+    if (!std::isfinite(notches)) return "the zoom is not a number";
+    std::string why;
+    auto* orbit = LiveOrbitalCamera(why);
+    if (!orbit) return why;
+    Input::AddScroll(glm::vec2(0.0f, notches));
+    orbit->HandleZoom();  // as the cursor does in the frame the wheel turns
+    Step(1.0f / 60);
+    return {};
+}
+
+std::string TalvexModule::CameraStateJson() const {
+    nlohmann::json s = nlohmann::json::object();
+    Engine::GameObject* engineCamera = Cameras::TalvexCameraManager::ActiveCamera();
+    auto* brain = engineCamera ? engineCamera->GetComponent<CamRig::Brain>() : nullptr;
+    CamRig::VirtualCamera* live = brain ? brain->ActiveVirtualCamera() : nullptr;
+    s["live"] = live ? nlohmann::json(live->GetGameObject()->Name()) : nlohmann::json(nullptr);
+    s["blending"] = brain && brain->IsBlending();
+    if (engineCamera) {
+        const glm::vec3 p = engineCamera->GetTransform().Position();
+        const glm::vec3 f = engineCamera->GetTransform().Forward();
+        s["position"] = {p.x, p.y, p.z};
+        s["forward"] = {f.x, f.y, f.z};
+    }
     return s.dump();
 }
 

@@ -61,6 +61,13 @@ public:
     std::string Animate(const std::string& parameter, const std::string& mode);
     // The car's controller: its parameters, and each layer's state and progress, as one JSON object.
     std::string AnimationStateJson() const;
+    // Plays a grab on the live orbital camera as the rotate cursor does: the pointer moves by
+    // (dx, dy) pixels over `frames` frames with the camera unlocked. Empty when done, else why not.
+    std::string Orbit(float dx, float dy, int frames);
+    // Plays `notches` of the mouse wheel on the live orbital camera. Empty when done, else why not.
+    std::string Zoom(float notches);
+    // The live virtual camera and the engine camera's pose, as one JSON object.
+    std::string CameraStateJson() const;
 
     // Turns rendering on: every frame then draws the main camera at width x height (0 x 0 draws
     // only for snapshots). Until this is called nothing of the renderer exists. False, with one

@@ -1,6 +1,10 @@
 // Black-box tests of the Java host simulator: each runs the launcher in its own
 // JVM with a script and reads back the JSON lines it prints.
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <array>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -417,6 +421,40 @@ TEST_F(HostSimulatorTest, ListShowsFeatureSetsWithAvailabilityAndPricesAndLongLi
 
 // animate sets a parameter of the car's controller through the animation manager; state shows the
 // parameters and, per layer, the state it plays and how far (1 at the end of the clip).
+// A drag turns the live orbital camera around the car; the wheel brings it closer; bad
+// arguments are one error line each.
+TEST_F(HostSimulatorTest, OrbitAndZoomSteerTheLiveCameraAndStateShowsIt) {
+    const Session run = Simulate(
+        "state\n"
+        "orbit 300 0 20\n"
+        "state\n"
+        "zoom 3\n"
+        "seconds 1\n"
+        "state\n"
+        "orbit left 0\n"
+        "zoom\n");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<json> camera;
+    for (const auto& l : run.lines)
+        if (l.contains("camera")) camera.push_back(l["camera"]);
+    ASSERT_EQ(camera.size(), 3u) << run.stdoutText;
+    EXPECT_EQ(camera[0]["live"], "VCam Exterior");
+    const auto forward = [](const json& c) { return std::array<double, 3>{c["forward"][0], c["forward"][1], c["forward"][2]}; };
+    const auto distance = [](const json& c) {
+        const double x = c["position"][0], y = c["position"][1], z = c["position"][2];
+        return std::sqrt(x * x + y * y + z * z);
+    };
+    const auto f0 = forward(camera[0]), f1 = forward(camera[1]);
+    const double turned = std::acos(std::clamp(f0[0] * f1[0] + f0[1] * f1[1] + f0[2] * f1[2], -1.0, 1.0));
+    EXPECT_GT(turned, 0.1) << "the drag turned the camera";
+    EXPECT_NEAR(f0[1], f1[1], 1e-3) << "a horizontal drag keeps the height";
+    EXPECT_LT(distance(camera[2]), distance(camera[1]) - 0.1) << "the wheel brought it closer";
+    const auto errors = run.Errors();
+    ASSERT_EQ(errors.size(), 2u) << run.stdoutText;
+    EXPECT_NE(errors[0]["error"].get<std::string>().find("orbit needs numbers"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1]["error"].get<std::string>().find("zoom needs"), std::string::npos) << errors[1];
+}
+
 TEST_F(HostSimulatorTest, AnimateOpensAndTogglesTheDoorsAndStateShowsTheirProgress) {
     const Session run = Simulate(
         "animate DoorsOpen true\n"

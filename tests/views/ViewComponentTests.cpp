@@ -223,7 +223,9 @@ TEST(Variables, ADocumentInTheSceneIsAdoptedAndKeepsOnlyTheDevicesLayout) {
     ui->SetEnabled(false);
     ui->SetEnabled(true);
     Engine::Resources::Add("UI/Templates/UI", Engine::ReadObjectTree(R"({"$type": "GameObject", "name": "UI"})", "test"));
-    Views::VariableUIDocumentSO variable;
+    // Held by the runtime, as content assets are: the view manager resets it at its teardown.
+    auto& variable = *static_cast<Views::VariableUIDocumentSO*>(
+        Engine::Resources::Add("Variables/UI", std::make_unique<Views::VariableUIDocumentSO>()));
     variable.SetTemplate(Engine::Resources::Load<Engine::GameObject>("UI/Templates/UI"));
     Engine::GameObject* container = world.Manager().GetContainer("UI Documents");
     world.Manager().StartRoutine(variable.Init(container));

@@ -158,6 +158,22 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_animationState(JNIEnv
     return NewText(env, g_module ? g_module->AnimationStateJson() : std::string(R"({"controller":null})"));
 }
 
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_orbit(JNIEnv* env, jclass, jfloat dx, jfloat dy, jint frames) {
+    if (!g_module) return NewText(env, "the module is not running");
+    const std::string refusal = g_module->Orbit(dx, dy, frames);
+    return refusal.empty() ? nullptr : NewText(env, refusal);
+}
+
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_zoom(JNIEnv* env, jclass, jfloat notches) {
+    if (!g_module) return NewText(env, "the module is not running");
+    const std::string refusal = g_module->Zoom(notches);
+    return refusal.empty() ? nullptr : NewText(env, refusal);
+}
+
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_cameraState(JNIEnv* env, jclass) {
+    return NewText(env, g_module ? g_module->CameraStateJson() : std::string(R"({"live":null})"));
+}
+
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_destroy(JNIEnv*, jclass) { g_module.reset(); }
 
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_release(JNIEnv*, jclass) {

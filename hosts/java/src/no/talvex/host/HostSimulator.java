@@ -71,8 +71,11 @@ public final class HostSimulator {
             "  animate PARAMETER [true|false|toggle]  set a boolean parameter of the car's animation",
             "                       controller (DoorsOpen, TrunkOpen, ChargingFlapOpen, LightsOn), toggle by default",
             "  back                 go back one view, as a back button would",
+            "  orbit DX DY [FRAMES] drag the live orbital camera by DX, DY pixels over FRAMES frames (10)",
+            "  zoom D               turn the mouse wheel D notches over the live orbital camera",
             "  state                print the module's platform, bridge, view and screen state, and the car's",
-            "                       animation parameters with each layer's state and progress",
+            "                       animation parameters with each layer's state and progress, and the",
+            "                       live camera with the engine camera's pose",
             "  snapshot FILE.png [W H]  write what the main camera sees as a PNG file (with --render;",
             "                       W x H default to the screen's size)",
             "  help                 this text",
@@ -595,8 +598,56 @@ public final class HostSimulator {
                 drain();
                 break;
             }
+            case "orbit": {
+                String[] parts = rest.isEmpty() ? new String[0] : rest.split("\\s+");
+                if (parts.length < 2 || parts.length > 3) {
+                    error("orbit needs a drag in pixels: orbit DX DY [FRAMES]");
+                    break;
+                }
+                if (!ready) {
+                    error("orbit: the configurator is not ready yet (no onOrbixReady)");
+                    break;
+                }
+                try {
+                    float dx = Float.parseFloat(parts[0]);
+                    float dy = Float.parseFloat(parts[1]);
+                    int frames = parts.length > 2 ? Integer.parseInt(parts[2]) : 10;
+                    printHost("orbit", "entry", List.of(parts), null);
+                    String refused = TalvexModule.orbit(dx, dy, frames);
+                    if (refused != null) {
+                        error("orbit: " + refused);
+                    }
+                    drain();
+                } catch (NumberFormatException e) {
+                    error("orbit needs numbers: orbit DX DY [FRAMES]");
+                }
+                break;
+            }
+            case "zoom": {
+                if (rest.isEmpty() || rest.indexOf(' ') >= 0) {
+                    error("zoom needs wheel notches: zoom D");
+                    break;
+                }
+                if (!ready) {
+                    error("zoom: the configurator is not ready yet (no onOrbixReady)");
+                    break;
+                }
+                try {
+                    float notches = Float.parseFloat(rest);
+                    printHost("zoom", "entry", List.of(rest), null);
+                    String refused = TalvexModule.zoom(notches);
+                    if (refused != null) {
+                        error("zoom: " + refused);
+                    }
+                    drain();
+                } catch (NumberFormatException e) {
+                    error("zoom needs a number: zoom D");
+                }
+                break;
+            }
             case "state":
-                print("\"state\":" + TalvexModule.state() + ",\"animation\":" + TalvexModule.animationState());
+                print("\"state\":" + TalvexModule.state() + ",\"animation\":" + TalvexModule.animationState()
+                        + ",\"camera\":" + TalvexModule.cameraState());
                 break;
             case "snapshot":
                 snapshot(rest);

@@ -71,6 +71,15 @@ public final class TalvexModule {
     /** A JSON object with the car controller's parameters and each layer's state and progress. */
     public static native String animationState();
 
+    /** A grab on the live orbital camera: the pointer moved by (dx, dy) pixels over frames; null when done, else why not. */
+    public static native String orbit(float dx, float dy, int frames);
+
+    /** Notches of the mouse wheel on the live orbital camera; null when done, else why not. */
+    public static native String zoom(float notches);
+
+    /** A JSON object with the live virtual camera and the engine camera's pose. */
+    public static native String cameraState();
+
     public static native void destroy();
 
     /** Destroys the module and lets go of the VM; call it last, right before the process exits. */
