@@ -48,7 +48,7 @@ public:
     bool StepUntilReady(float delta, int maxFrames);
     void Step(float delta);
 
-    // Selects the next (step 1) or previous (step -1) selectable feature of a feature set ("color",
+    // Selects the next (a step of 1) or previous (a step of -1) selectable feature of a feature set ("color",
     // "wheels", "trim"); features the rules refuse are passed over. The feature picked, or empty.
     std::string Cycle(const std::string& featureSet, int step);
     // The selected feature of a feature set, or empty.
