@@ -2,6 +2,7 @@
 
 #include "Engine/Serialization.h"
 #include "cameras/ActivateCamRigCameraCommand.h"
+#include "cameras/RecenterPOVCameraCommand.h"
 #include "cameras/CameraSO.h"
 #include "cameras/CameraTransitionBlend.h"
 #include "cameras/HotspotsCamera.h"
@@ -29,6 +30,7 @@ void RegisterCameras() {
     Register<TalvexScaleRelativeToCamera, Engine::Component>();
     Register<CameraTransitionBlend, Engine::Component>();
     Register<ActivateCamRigCameraCommand, Commands::TalvexCommand>();
+    Register<RecenterPOVCameraCommand, Commands::TalvexCommand>();
 }
 
 }  // namespace Talvex::Cameras
