@@ -55,10 +55,10 @@ std::string GzipOfZeros(std::size_t size) {
 class TestServer {
 public:
     TestServer() {
-        png_ = NetTest::EncodePng(NetTest::Pattern(4, 3));
+        png_ = Render::EncodePng(NetTest::Pattern(4, 3));
         Render::Image solid{8, 8, {}};
         for (int i = 0; i < 64; ++i) solid.pixels.insert(solid.pixels.end(), {10, 120, 240, 255});
-        jpeg_ = NetTest::EncodeJpeg(solid);
+        jpeg_ = Render::EncodeJpeg(solid, 95);
 
         server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("Hei, verden", "text/plain; charset=utf-8");

@@ -14,7 +14,7 @@ using NetTest::Pattern;
 
 TEST(ImageDecode, PngKeepsEveryPixelAndAlpha) {
     const Render::Image source = Pattern(4, 3);
-    auto decoded = Render::DecodeImage(NetTest::EncodePng(source));
+    auto decoded = Render::DecodeImage(Render::EncodePng(source));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 4);
     EXPECT_EQ(decoded->height, 3);
@@ -36,7 +36,7 @@ TEST(ImageDecode, GreyPngExpandsToOpaqueRgba) {
 TEST(ImageDecode, JpegDecodesToOpaqueRgba) {
     Render::Image solid{16, 8, {}};
     for (int i = 0; i < 16 * 8; ++i) solid.pixels.insert(solid.pixels.end(), {200, 40, 90, 255});
-    auto decoded = Render::DecodeImage(NetTest::EncodeJpeg(solid));
+    auto decoded = Render::DecodeImage(Render::EncodeJpeg(solid, 95));
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->width, 16);
     ASSERT_EQ(decoded->height, 8);
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> bytes, std::size_t
 
 // A PNG signature and an IHDR chunk claiming `width` x `height`, with a valid CRC.
 std::vector<std::uint8_t> PngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
-    std::vector<std::uint8_t> bytes = NetTest::EncodePng(Pattern(1, 1));
+    std::vector<std::uint8_t> bytes = Render::EncodePng(Pattern(1, 1));
     auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
     };
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, ImageDecodeFailure,
     ::testing::Values(BadImage{"Empty", {}, "not a PNG or JPEG"},
                       BadImage{"Text", {'<', 'h', 't', 'm', 'l', '>'}, "not a PNG or JPEG"},
-                      BadImage{"TruncatedPng", Truncated(NetTest::EncodePng(Pattern(4, 3)), 40), "PNG"},
-                      BadImage{"TruncatedJpeg", Truncated(NetTest::EncodeJpeg(Pattern(4, 3)), 12), "JPEG"},
+                      BadImage{"TruncatedPng", Truncated(Render::EncodePng(Pattern(4, 3)), 40), "PNG"},
+                      BadImage{"TruncatedJpeg", Truncated(Render::EncodeJpeg(Pattern(4, 3), 95), 12), "JPEG"},
                       BadImage{"HugePng", PngHeaderClaiming(100000, 100000), "too large"}),
     [](const auto& info) { return std::string(info.param.name); });
 
