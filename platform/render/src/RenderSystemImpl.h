@@ -235,6 +235,23 @@ struct RenderSystem::Impl {
     void Rebind(RendererState& s, MeshRenderer& r);
     void SyncRenderers();
     void ReleaseUnused();
+    // Takes out of the scene, and destroys, the entity of every entry the last sync did not see;
+    // `release` destroys what else the entry owns.
+    template <class Map, class Release>
+    void DropUnseen(Map& entries, Release release) {
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->second.seen == syncs) {
+                ++it;
+                continue;
+            }
+            auto& s = it->second;
+            scene->remove(s.entity);
+            engine->destroy(s.entity);
+            utils::EntityManager::get().destroy(s.entity);
+            release(s);
+            it = entries.erase(it);
+        }
+    }
     void SyncLights();
     void SyncLines();
     CameraState& CameraFor(Camera& c);

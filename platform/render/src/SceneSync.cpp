@@ -248,18 +248,9 @@ void RenderSystem::Impl::SyncRenderers() {
         }
         if (visible) ApplyProperties(s, *r);
     }
-    for (auto it = renderers.begin(); it != renderers.end();) {
-        if (it->second.seen == syncs) {
-            ++it;
-            continue;
-        }
-        auto& s = it->second;
-        scene->remove(s.entity);
-        engine->destroy(s.entity);
-        utils::EntityManager::get().destroy(s.entity);
+    DropUnseen(renderers, [this](auto& s) {
         for (auto& [name, inst] : s.instances) engine->destroy(inst.instance);
-        it = renderers.erase(it);
-    }
+    });
     ReleaseUnused();
 }
 
@@ -318,16 +309,7 @@ void RenderSystem::Impl::SyncLights() {
             s.inScene = visible;
         }
     }
-    for (auto it = lights.begin(); it != lights.end();) {
-        if (it->second.seen == syncs) {
-            ++it;
-            continue;
-        }
-        scene->remove(it->second.entity);
-        engine->destroy(it->second.entity);
-        utils::EntityManager::get().destroy(it->second.entity);
-        it = lights.erase(it);
-    }
+    DropUnseen(lights, [](auto&) {});
 }
 
 void RenderSystem::Impl::SyncLines() {
@@ -410,20 +392,11 @@ void RenderSystem::Impl::SyncLines() {
             s.inScene = visible;
         }
     }
-    for (auto it = lines.begin(); it != lines.end();) {
-        if (it->second.seen == syncs) {
-            ++it;
-            continue;
-        }
-        auto& s = it->second;
-        scene->remove(s.entity);
-        engine->destroy(s.entity);
-        utils::EntityManager::get().destroy(s.entity);
+    DropUnseen(lines, [this](auto& s) {
         if (s.vb) engine->destroy(s.vb);
         if (s.ib) engine->destroy(s.ib);
         engine->destroy(s.instance);
-        it = lines.erase(it);
-    }
+    });
 }
 
 }  // namespace Render
