@@ -6,6 +6,7 @@
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Statics.h"
+#include "Render/Camera.h"
 
 namespace Talvex::Cameras {
 
@@ -37,6 +38,20 @@ Engine::GameObject* TalvexCameraManager::FindMainCamera() {
 CamRig::LensSettings TalvexCameraManager::LensOf(const Engine::GameObject& camera) {
     if (auto* brain = camera.GetComponent<CamRig::Brain>()) return brain->Lens();
     return {};
+}
+
+void TalvexCameraManager::ApplyLens(Engine::GameObject& camera) {
+    auto* brain = camera.GetComponent<CamRig::Brain>();
+    auto* engineCamera = camera.GetComponent<Render::Camera>();
+    if (!brain || !engineCamera || !brain->ActiveVirtualCamera()) return;
+    const CamRig::LensSettings& lens = brain->Lens();
+    engineCamera->FieldOfView = lens.FieldOfView;
+    engineCamera->NearClipPlane = lens.NearClipPlane;
+    engineCamera->FarClipPlane = lens.FarClipPlane;
+}
+
+void TalvexCameraManager::LateUpdate() {
+    if (auto* camera = ActiveCamera()) ApplyLens(*camera);
 }
 
 Engine::Routine TalvexCameraManager::Init() {

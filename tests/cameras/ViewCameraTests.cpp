@@ -12,6 +12,7 @@
 #include "Engine/Resources.h"
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
+#include "Render/Camera.h"
 #include "cameras/CameraTransitionBlend.h"
 #include "cameras/TalvexCamera.h"
 #include "cameras/TalvexCameraManager.h"
@@ -140,6 +141,12 @@ TEST(ViewCamerasOnTheRealScene, MainToCabinBlendsToThePivotCameraAndBackBlendsBa
     EXPECT_EQ(w.brain->ActiveVirtualCamera(), cabin);
     ASSERT_NE(Views::ViewCamera::Current(), nullptr);
     EXPECT_EQ(Views::ViewCamera::Current()->Camera(), cabin->GetGameObject()->Parent());
+    // The engine camera draws through the seat's wide lens, not the orbit's.
+    auto* lens = TalvexCameraManager::ActiveCamera()->GetComponent<Render::Camera>();
+    ASSERT_NE(lens, nullptr);
+    EXPECT_NE(cabin->Lens.FieldOfView, exterior->Lens.FieldOfView);
+    EXPECT_FLOAT_EQ(lens->FieldOfView, cabin->Lens.FieldOfView);
+    EXPECT_FLOAT_EQ(lens->NearClipPlane, cabin->Lens.NearClipPlane);
 
     // The cabin is listed among the cameras whose outgoing blends keep the rig's time.
     const Change out = w.Run([&] { w.views->ChangeToPreviousView(); });
@@ -149,6 +156,7 @@ TEST(ViewCamerasOnTheRealScene, MainToCabinBlendsToThePivotCameraAndBackBlendsBa
     EXPECT_FLOAT_EQ(out.blendTime, props->DefaultBlendDuration);
     EXPECT_EQ(w.CurrentView(), "view-main");
     EXPECT_EQ(w.brain->ActiveVirtualCamera(), exterior);
+    EXPECT_FLOAT_EQ(lens->FieldOfView, exterior->Lens.FieldOfView);
 }
 
 // Views that share a camera change without any blend, and the change still ends.
