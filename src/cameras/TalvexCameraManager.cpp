@@ -2,6 +2,9 @@
 
 #include "cameras/TalvexCamera.h"
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "CamRig/Brain.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
@@ -65,9 +68,19 @@ Engine::Routine TalvexCameraManager::Init() {
 // ---- the views' camera side ----
 
 namespace {
+// Camera objects already reported: every setup that names one, and every switch to or from it,
+// asks again, and bad content is one line.
+std::unordered_set<std::uint64_t>& Reported() {
+    static std::unordered_set<std::uint64_t> reported;
+    static bool registered = (Engine::Statics::Register([] { reported.clear(); }), true);
+    (void)registered;
+    return reported;
+}
+
 TalvexCamera* CameraOn(Engine::GameObject& camera) {
     auto* found = camera.GetComponent<TalvexCamera>();
-    if (!found) Engine::Log::Error("TalvexCameraManager: '" + camera.Name() + "' carries no TalvexCamera");
+    if (!found && Reported().insert(camera.Id()).second)
+        Engine::Log::Error("TalvexCameraManager: '" + camera.Name() + "' carries no TalvexCamera; its views keep the camera that is live");
     return found;
 }
 }  // namespace

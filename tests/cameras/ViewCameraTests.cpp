@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -196,20 +197,29 @@ TEST(ViewCamerasOnTheRealScene, DetailViewsShowTheirCameras) {
     }
 }
 
-// A copy of content/ without the wheel camera's object: one line names it, and the wheels step
-// still opens, on the camera that was live.
-TEST(ViewCamerasOnTheRealScene, AViewWhoseCameraIsMissingStillChanges) {
-    const fs::path root = fs::temp_directory_path() / ("talvex-viewcams-" + std::to_string(::getpid()));
+// A copy of content/ whose wheel camera is broken: one line names it, the wheels step still
+// opens on the camera that was live, and the next view's camera still goes live.
+struct BrokenCameraCase {
+    const char* name;
+    const char* replacement;  // the new text of the wheel camera's template; null removes it
+    const char* line;         // what the one error line names
+};
+
+class BrokenCamera : public ::testing::TestWithParam<BrokenCameraCase> {};
+
+TEST_P(BrokenCamera, TheViewStillChangesWithOneLine) {
+    const BrokenCameraCase& k = GetParam();
+    const fs::path root = fs::temp_directory_path() / ("talvex-viewcams-" + std::to_string(::getpid()) + "-" + k.name);
     std::error_code ec;
     fs::remove_all(root, ec);
     fs::copy(TALVEX_CONTENT_DIR, root, fs::copy_options::recursive);
-    ASSERT_TRUE(fs::remove(root / "Cameras" / "Objects" / "camera-wheel.json"));
+    const fs::path wheel = root / "Cameras" / "Objects" / "camera-wheel.json";
+    if (k.replacement) std::ofstream(wheel, std::ios::trunc) << k.replacement;
+    else ASSERT_TRUE(fs::remove(wheel));
     {
         Engine::LogCapture log;
         ViewCameraWorld w(root);
         ASSERT_TRUE(w.Start());
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
-        EXPECT_EQ(log.Count("Cameras/Objects/camera-wheel"), 1u);
         CamRig::VirtualCamera* live = w.brain->ActiveVirtualCamera();
         const Change c = w.Run([&] { w.views->ChangeView(ViewAsset("view-config-wheels")); });
         EXPECT_EQ(c.ended, 1);
@@ -217,14 +227,22 @@ TEST(ViewCamerasOnTheRealScene, AViewWhoseCameraIsMissingStillChanges) {
         EXPECT_EQ(w.CurrentView(), "view-config-wheels");
         EXPECT_FALSE(w.views->IsChangingView());
         EXPECT_EQ(w.brain->ActiveVirtualCamera(), live);
-        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u) << "the change itself adds no line";
 
-        const Change back = w.Run([&] { w.views->ChangeView(ViewAsset("view-config-interior")); });
-        EXPECT_EQ(back.to, VirtualCameraOf("camera-cabin")) << "the next view's camera still goes live";
-        ExpectBlendThenEnd(back);
+        const Change next = w.Run([&] { w.views->ChangeView(ViewAsset("view-config-interior")); });
+        EXPECT_EQ(next.to, VirtualCameraOf("camera-cabin"));
+        ExpectBlendThenEnd(next);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+        EXPECT_EQ(log.Count(k.line), 1u);
     }
     fs::remove_all(root, ec);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, BrokenCamera,
+    ::testing::Values(BrokenCameraCase{"Missing", nullptr, "missing asset 'Cameras/Objects/camera-wheel'"},
+                      BrokenCameraCase{"WithoutItsCamera", R"({"$type": "GameObject", "name": "Camera Wheel"})",
+                                       "'Camera Wheel' carries no TalvexCamera"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Talvex::Cameras
