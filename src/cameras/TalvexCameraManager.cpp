@@ -2,10 +2,14 @@
 
 #include "cameras/TalvexCamera.h"
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "CamRig/Brain.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Statics.h"
+#include "Render/Camera.h"
 
 namespace Talvex::Cameras {
 
@@ -39,6 +43,20 @@ CamRig::LensSettings TalvexCameraManager::LensOf(const Engine::GameObject& camer
     return {};
 }
 
+void TalvexCameraManager::ApplyLens(Engine::GameObject& camera) {
+    auto* brain = camera.GetComponent<CamRig::Brain>();
+    auto* engineCamera = camera.GetComponent<Render::Camera>();
+    if (!brain || !engineCamera || !brain->ActiveVirtualCamera()) return;
+    const CamRig::LensSettings& lens = brain->Lens();
+    engineCamera->FieldOfView = lens.FieldOfView;
+    engineCamera->NearClipPlane = lens.NearClipPlane;
+    engineCamera->FarClipPlane = lens.FarClipPlane;
+}
+
+void TalvexCameraManager::LateUpdate() {
+    if (auto* camera = ActiveCamera()) ApplyLens(*camera);
+}
+
 Engine::Routine TalvexCameraManager::Init() {
     SetActiveCamera(FindMainCamera());
     if (!ActiveCamera())
@@ -50,9 +68,19 @@ Engine::Routine TalvexCameraManager::Init() {
 // ---- the views' camera side ----
 
 namespace {
+// Camera objects already reported: every setup that names one, and every switch to or from it,
+// asks again, and bad content is one line.
+std::unordered_set<std::uint64_t>& Reported() {
+    static std::unordered_set<std::uint64_t> reported;
+    static bool registered = (Engine::Statics::Register([] { reported.clear(); }), true);
+    (void)registered;
+    return reported;
+}
+
 TalvexCamera* CameraOn(Engine::GameObject& camera) {
     auto* found = camera.GetComponent<TalvexCamera>();
-    if (!found) Engine::Log::Error("TalvexCameraManager: '" + camera.Name() + "' carries no TalvexCamera");
+    if (!found && Reported().insert(camera.Id()).second)
+        Engine::Log::Error("TalvexCameraManager: '" + camera.Name() + "' carries no TalvexCamera; its views keep the camera that is live");
     return found;
 }
 }  // namespace

@@ -30,11 +30,18 @@ public:
     static Engine::GameObject* FindMainCamera();
     // The lens the rig gives a camera object (its brain's), the default lens without a brain.
     static CamRig::LensSettings LensOf(const Engine::GameObject& camera);
+    // Gives the engine camera the lens of the live virtual camera (field of view and clip
+    // planes), so that what is drawn and what pointer rays and billboards assume agree. Nothing
+    // while no virtual camera is live.
+    static void ApplyLens(Engine::GameObject& camera);
 
     template <class V>
     void Visit(V& v) {
         TalvexManager::Visit(v);
     }
+
+    // After the brain's own late update (the rig template lists the main camera first).
+    void LateUpdate() override;
 
 protected:
     void SpawnInit() override { Engine::Services::Provide<Views::IViewCameraActivator>(*this, *this); }

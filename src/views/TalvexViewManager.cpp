@@ -138,12 +138,15 @@ void TalvexViewManager::ApplyPriceLayout() {
 }
 
 Engine::Routine TalvexViewManager::ShowFirstView() {
+    const Engine::Handle<TalvexViewManager> self(this);
+    const auto* state = TalvexStateManager::Instance();
+    if (state && state->IsMobileWebgl) co_await Engine::WaitForSecondsRealtime(MobileWebglFirstViewWait);
+    // The default view may still be waiting for its camera to go live; a request made meanwhile
+    // would be dropped and the start-up would end on the wrong view.
+    co_await Engine::WaitWhile([self] { return self && self->_isChangingView; });
     const auto* c = TalvexConstants::Constants();
     const auto* data = Data::TalvexDataManager::Instance();
-    const auto* state = TalvexStateManager::Instance();
-    if (!c || !data) co_return;
-    const bool mobileWebgl = state && state->IsMobileWebgl;
-    if (mobileWebgl) co_await Engine::WaitForSecondsRealtime(MobileWebglFirstViewWait);
+    if (!self || !c || !data) co_return;
     if (data->DoShowTutorial()) {
         const auto& steps = IsMobile() ? c->Views.TutorialStepsTouch : c->Views.TutorialStepsDesktop;
         if (steps.empty() || !steps.front()) {

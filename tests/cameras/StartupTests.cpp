@@ -1,5 +1,6 @@
-// The real start-up on content/ with the camera template: a live orbital camera, the blend
-// rule installed from the settings, and a switch to a fixed camera through its own list.
+// The real start-up on content/: the camera rig's template, the cameras the views created, a live
+// orbital camera, the blend rule installed from the settings, and a switch to a fixed camera
+// through its own list.
 #include <gtest/gtest.h>
 
 #include "CamRig/Brain.h"
@@ -26,10 +27,7 @@ TEST(CamerasOnTheRealScene, TheStartUpHasALiveOrbitalCameraAndTheBlendRule) {
     Engine::LogCapture log(true);
     Testing::ModuleWorld world;
     ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
-    // The view manager is not part of this world; nothing else may complain.
-    for (const auto& entry : log.Entries())
-        if (entry.message.find("IFirstViewProvider") == std::string::npos)
-            EXPECT_LT(entry.level, Engine::LogLevel::Warning) << entry.message;
+    for (const auto& entry : log.Entries()) EXPECT_LT(entry.level, Engine::LogLevel::Warning) << entry.message;
 
     auto* main = TalvexCameraManager::ActiveCamera();
     ASSERT_NE(main, nullptr);
@@ -43,12 +41,15 @@ TEST(CamerasOnTheRealScene, TheStartUpHasALiveOrbitalCameraAndTheBlendRule) {
     ASSERT_NE(props, nullptr);
     EXPECT_FLOAT_EQ(brain->DefaultBlend.Time, props->DefaultBlendDuration);
 
-    // Every authored camera has its identity, a list that activates it and a virtual camera.
-    for (const char* name : {"camera-exterior", "camera-cabin", "camera-front", "camera-side", "camera-rear",
-                             "camera-wheel", "camera-interior-details"}) {
+    // Every camera a view shows was created under the views' "Cameras" container, with its
+    // identity, a list that activates it and a virtual camera.
+    for (const char* name : {"camera-exterior", "camera-cabin", "camera-rear", "camera-wheel",
+                             "camera-interior-details", "camera-battery", "camera-charging"}) {
         SCOPED_TRACE(name);
         auto* camera = CameraNamed(name);
         ASSERT_NE(camera, nullptr);
+        ASSERT_NE(camera->GetGameObject()->Parent(), nullptr);
+        EXPECT_EQ(camera->GetGameObject()->Parent()->Name(), "Cameras");
         EXPECT_EQ(camera->ActivationCommands.size(), 1u);
         camera->StartRoutine(camera->Init());
         EXPECT_TRUE(camera->CamRigVirtualCamera);
@@ -65,10 +66,10 @@ TEST(CamerasOnTheRealScene, TheStartUpHasALiveOrbitalCameraAndTheBlendRule) {
     EXPECT_GT(glm::distance(main->GetTransform().Position(), before), 0.5f);
     orbit->SetIsLocked(true);
 
-    // To the front camera: its list completes once the blend the rule timed has ended.
-    auto* front = CameraNamed("camera-front");
+    // To the rear camera: its list completes once the blend the rule timed has ended.
+    auto* rear = CameraNamed("camera-rear");
     bool done = false;
-    front->Activate([&] { done = true; });
+    rear->Activate([&] { done = true; });
     world.rt.Step(1.0f / 60);
     ASSERT_TRUE(brain->IsBlending());
     const float seconds = brain->ActiveBlend().Time;
@@ -76,7 +77,7 @@ TEST(CamerasOnTheRealScene, TheStartUpHasALiveOrbitalCameraAndTheBlendRule) {
     EXPECT_LE(seconds, props->maxDuration + 1.0f);
     world.rt.StepSeconds(seconds + 0.1);
     EXPECT_TRUE(done);
-    EXPECT_EQ(brain->ActiveVirtualCamera(), front->CamRigVirtualCamera.Get());
+    EXPECT_EQ(brain->ActiveVirtualCamera(), rear->CamRigVirtualCamera.Get());
 }
 
 }  // namespace

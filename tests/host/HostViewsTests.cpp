@@ -104,11 +104,14 @@ TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
         "back\n"
         "seconds 1\n"
         "view view-does-not-exist\n"
+        "state\n"
+        "view view-config-interior\n"
+        "seconds 3\n"
         "state\n",
         {"--data", Sample("en-US"), "--width", "800", "--height", "1200", "--touch"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto states = run.States();
-    ASSERT_EQ(states.size(), 3u) << run.stdoutText;
+    ASSERT_EQ(states.size(), 4u) << run.stdoutText;
     EXPECT_EQ(states[0]["view"], "view-main");
     EXPECT_EQ(states[0]["history"], json::array({"view-main"}));
     EXPECT_EQ(states[0]["changingView"], false);
@@ -122,6 +125,15 @@ TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
     EXPECT_EQ(states[1]["history"], json::array({"view-main", "view-config-trim", "view-summary"}));
     EXPECT_EQ(states[2]["view"], "view-config-trim") << "back closed it; the unknown view changed nothing";
     EXPECT_EQ(states[2]["history"], json::array({"view-main", "view-config-trim"}));
+    // The steps show the orbit; the interior step's camera is live once its blend is over.
+    std::vector<json> cameras;
+    for (const auto& l : run.lines)
+        if (l.contains("camera")) cameras.push_back(l["camera"]);
+    ASSERT_EQ(cameras.size(), 4u);
+    EXPECT_EQ(cameras[2]["live"], "VCam Exterior");
+    EXPECT_EQ(states[3]["view"], "view-config-interior");
+    EXPECT_EQ(states[3]["changingView"], false);
+    EXPECT_EQ(cameras[3]["live"], "VCam Cabin");
     EXPECT_EQ(run.ModuleErrors(), 1u) << "one line for the view that does not exist: " << run.stderrText;
 }
 

@@ -129,8 +129,9 @@ TEST(RealScene, EachChangeReappliesTheThemeTheInteriorIsAlwaysDark) {
     const auto toldBefore = hostThemes().size();
 
     auto* views = TalvexViewManager::Instance();
+    // Each change here ends with a camera blend, into the cabin and back out to the orbit.
     views->ChangeView(Asset("view-config-interior"));
-    world.rt.StepSeconds(0.5);
+    world.rt.StepSeconds(3.0);
     EXPECT_EQ(themes->currentThemeId, "dark-theme");
     EXPECT_EQ(themes->previousThemeId, "light-theme");
     EXPECT_EQ(panel.ThemeStyleSheet(), UI::UIResources::LoadStyleSheet("UI/Themes/dark-theme").get());
@@ -140,7 +141,7 @@ TEST(RealScene, EachChangeReappliesTheThemeTheInteriorIsAlwaysDark) {
     EXPECT_EQ(body->ResolvedStyle().color, UI::Color::Rgba(1, 1, 1, 1)) << "the dark sheet's text colour";
 
     views->ChangeView(Asset("view-config-color"));
-    world.rt.StepSeconds(0.5);
+    world.rt.StepSeconds(3.0);
     EXPECT_EQ(themes->currentThemeId, "light-theme") << "back to the document's theme without an environment manager";
     const auto told = hostThemes();
     ASSERT_EQ(told.size(), toldBefore + 2);
