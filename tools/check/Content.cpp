@@ -10,6 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Resources.h"
+#include "configuration/ConfigurationRegistration.h"
+#include "configuration/TalvexFeature.h"
+
 namespace Talvex::Check {
 
 namespace fs = std::filesystem;
@@ -65,6 +69,9 @@ public:
         LoadRules();
         CheckProducts(_files, _content);
     }
+
+    const std::string& SetsFolder() const { return _setsFolder; }
+    const std::vector<std::string>& FeatureFolders() const { return _featureFolders; }
 
 private:
     void ReadSettings() {
@@ -357,6 +364,65 @@ private:
     std::unordered_map<std::string, std::string> _featureOfPath;  // feature file -> loaded id
 };
 
+// The configuration manager's catalogue of the folders the walk read, through the engine's own
+// asset reading, as the model: the walk's findings say where a fault is, the catalogue says what
+// the module keeps. Feature and set files come from the engine's record of where it loaded each
+// asset, so a finding about a catalogue feature still names the file that won.
+void TakeCatalogue(const fs::path& root, const std::string& setsFolder, const std::vector<std::string>& featureFolders,
+                   Content& content) {
+    using Configuration::FeatureCatalogue;
+    using Configuration::TalvexFeature;
+    using Configuration::TalvexFeatureSet;
+    Configuration::RegisterConfiguration();
+    content.loaded.reset();  // its runtime goes before the next one starts
+    auto loaded = std::make_shared<LoadedCatalogue>();
+    loaded->runtime = std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{root});
+    FeatureCatalogue& catalogue = loaded->catalogue;
+    catalogue.LoadFeatureSets(Engine::Resources::LoadAll<TalvexFeatureSet>(setsFolder), nullptr);
+    std::vector<TalvexFeature*> assets;
+    for (const std::string& folder : featureFolders)
+        for (TalvexFeature* feature : Engine::Resources::LoadAll<TalvexFeature>(folder)) assets.push_back(feature);
+    catalogue.LoadFeatures(assets, nullptr, {});
+    catalogue.LoadDependencies();
+
+    auto uidOf = [&](FeatureCatalogue::Index n) { return catalogue[n].asset->UID; };
+    content.sets.clear();
+    content.setIndex.clear();
+    for (const FeatureCatalogue::Set& set : catalogue.Sets()) {
+        FeatureSetNode node;
+        node.id = set.asset->FeatureSetID;
+        node.file = Engine::Resources::PathOf(set.asset);
+        node.exclusive = set.asset->IsExclusive;
+        for (FeatureCatalogue::Index n : set.features) node.features.push_back(uidOf(n));
+        for (const auto& handle : set.asset->DefaultSelectedFeatures)
+            if (FeatureCatalogue::Index n = catalogue.FeatureOf(handle.Get()); n != FeatureCatalogue::kNone)
+                node.defaults.push_back(uidOf(n));
+        content.setIndex.emplace(node.id, static_cast<int>(content.sets.size()));
+        content.sets.push_back(std::move(node));
+    }
+    content.features.clear();
+    content.featureIndex.clear();
+    for (FeatureCatalogue::Index n = 0; n < catalogue.Features().size(); ++n) {
+        const TalvexFeature& asset = *catalogue[n].asset;
+        FeatureNode node;
+        node.uid = asset.UID;
+        node.file = Engine::Resources::PathOf(&asset);
+        // The configuration keeps a feature's selection under its set's id.
+        if (const TalvexFeatureSet* set = asset.FeatureSet.Get())
+            if (auto it = content.setIndex.find(set->FeatureSetID); it != content.setIndex.end()) node.set = it->second;
+        node.displayPriority = asset.DisplayPriority;
+        node.exclusive = asset.IsExclusive;
+        node.nullValue = asset.IsNullValue;
+        for (const auto& handle : asset.Bundle)
+            if (FeatureCatalogue::Index m = catalogue.FeatureOf(handle.Get()); m != FeatureCatalogue::kNone)
+                node.bundle.push_back(uidOf(m));
+        for (FeatureCatalogue::Index d : catalogue[n].dependencies) node.dependencies.push_back(uidOf(d));
+        content.featureIndex.emplace(node.uid, static_cast<int>(content.features.size()));
+        content.features.push_back(std::move(node));
+    }
+    content.loaded = std::move(loaded);
+}
+
 }  // namespace
 
 bool LoadContent(const fs::path& root, Report& report, Content& content) {
@@ -364,7 +430,20 @@ bool LoadContent(const fs::path& root, Report& report, Content& content) {
     if (!fs::is_directory(root, ec)) return false;
     content = Content{};
     content.root = root;
-    Loader(root, report, content).Run();
+    Loader loader(root, report, content);
+    loader.Run();
+    TakeCatalogue(root, loader.SetsFolder(), loader.FeatureFolders(), content);
+    // Rules name features by id; one the catalogue does not hold is never in a configuration.
+    for (RuleNode& rule : content.rules) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < rule.impacted.size(); ++i) {
+            if (!content.featureIndex.contains(rule.impacted[i])) continue;
+            rule.impacted[kept] = rule.impacted[i];
+            rule.impactedIndex[kept++] = rule.impactedIndex[i];
+        }
+        rule.impacted.resize(kept);
+        rule.impactedIndex.resize(kept);
+    }
     return true;
 }
 
