@@ -13,6 +13,9 @@
 #include "Engine/Resources.h"
 #include "configuration/ConfigurationRegistration.h"
 #include "configuration/TalvexFeature.h"
+#include "rules/RuleReading.h"
+#include "rules/RulesRegistration.h"
+#include "rules/TalvexRule.h"
 
 namespace Talvex::Check {
 
@@ -71,6 +74,7 @@ public:
     }
 
     const std::string& SetsFolder() const { return _setsFolder; }
+    const std::string& RulesFolder() const { return _rulesFolder; }
     const std::vector<std::string>& FeatureFolders() const { return _featureFolders; }
 
 private:
@@ -374,6 +378,7 @@ void TakeCatalogue(const fs::path& root, const std::string& setsFolder, const st
     using Configuration::TalvexFeature;
     using Configuration::TalvexFeatureSet;
     Configuration::RegisterConfiguration();
+    Rules::RegisterRules();
     content.loaded.reset();  // its runtime goes before the next one starts
     auto loaded = std::make_shared<LoadedCatalogue>();
     loaded->runtime = std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{root});
@@ -423,6 +428,34 @@ void TakeCatalogue(const fs::path& root, const std::string& setsFolder, const st
     content.loaded = std::move(loaded);
 }
 
+// The rules as the rules manager takes them, through the catalogue's runtime: which rules count,
+// their conditions and impacted features by id, and their result. The walk's record of each
+// rule keeps its file and the JSON positions of its impacted features.
+void TakeModuleRules(const std::string& rulesFolder, Content& content) {
+    const std::vector<Rules::TakenRule> taken = Rules::TakeRules(rulesFolder);
+    std::unordered_map<std::string, const Rules::TakenRule*> byFile;
+    for (const Rules::TakenRule& rule : taken) byFile.emplace(Engine::Resources::PathOf(rule.asset), &rule);
+    for (RuleNode& rule : content.rules) {
+        auto it = byFile.find(rule.file);
+        if (it == byFile.end()) {
+            rule.dropped = true;
+            continue;
+        }
+        const Rules::TakenRule& module = *it->second;
+        rule.dropped = false;
+        rule.conditions = module.conditions;
+        rule.impacted.clear();
+        rule.impactedIndex.clear();
+        // Features the catalogue does not hold are never impacted: the rules manager drops them.
+        for (std::size_t i = 0; i < module.impacted.size(); ++i) {
+            if (!content.featureIndex.contains(module.impacted[i])) continue;
+            rule.impacted.push_back(module.impacted[i]);
+            rule.impactedIndex.push_back(static_cast<int>(module.impactedAt[i]));
+        }
+        rule.result = module.result;
+    }
+}
+
 }  // namespace
 
 bool LoadContent(const fs::path& root, Report& report, Content& content) {
@@ -433,17 +466,7 @@ bool LoadContent(const fs::path& root, Report& report, Content& content) {
     Loader loader(root, report, content);
     loader.Run();
     TakeCatalogue(root, loader.SetsFolder(), loader.FeatureFolders(), content);
-    // Rules name features by id; one the catalogue does not hold is never in a configuration.
-    for (RuleNode& rule : content.rules) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < rule.impacted.size(); ++i) {
-            if (!content.featureIndex.contains(rule.impacted[i])) continue;
-            rule.impacted[kept] = rule.impacted[i];
-            rule.impactedIndex[kept++] = rule.impactedIndex[i];
-        }
-        rule.impacted.resize(kept);
-        rule.impactedIndex.resize(kept);
-    }
+    TakeModuleRules(loader.RulesFolder(), content);
     return true;
 }
 

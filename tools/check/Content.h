@@ -4,7 +4,8 @@
 // checker walks the JSON files itself so that every fault names its file and JSON path; the
 // feature sets and features it reasons about are the configuration manager's own catalogue,
 // loaded through the engine, so the model keeps exactly what the module keeps (first of two
-// assets with one id wins, bundles, dependencies, set membership).
+// assets with one id wins, bundles, dependencies, set membership), and the rules are the ones
+// the rules manager takes, read the same way.
 #include <filesystem>
 #include <map>
 #include <memory>
