@@ -133,7 +133,7 @@ public:
     Save::TalvexSaveManager* save = nullptr;
 
     // Loads the scene, takes the document and initialises the managers; false when the
-    // document was rejected.
+    // document was rejected or the start-up scene lacks one of the managers.
     bool Start(const std::string& document) {
         host = std::make_unique<Bridges::TalvexRecordingTransport>();
         TalvexConstants::Constants();
