@@ -23,30 +23,30 @@ std::string Name(Status s) { return std::string(Rules::ToString(s)); }
 // the rules manager does.
 class SpaceAvailability final : public Configuration::IFeatureAvailabilitySource {
 public:
-    explicit SpaceAvailability(const Space& space) : space_(space) {}
+    explicit SpaceAvailability(const Space& space) : _space(space) {}
 
     Status GetFeatureAvailabilityStatus(const std::string& featureId) const override {
-        auto it = availabilities_.find(featureId);
-        return it == availabilities_.end() ? Status::AVAILABLE : it->second.status;
+        auto it = _availabilities.find(featureId);
+        return it == _availabilities.end() ? Status::AVAILABLE : it->second.status;
     }
     void Follow(const Configuration::CurrentSelection& selection) {
         std::unordered_set<std::string> configuration;
         for (const Configuration::FeatureInfos& feature : selection.All()) configuration.insert(feature.uid);
-        availabilities_.clear();
-        for (int f = 0; f < space_.n; ++f) availabilities_.emplace(space_.Id(f), Rules::FeatureAvailability{});
-        space_.Table().Apply(configuration, availabilities_);
+        _availabilities.clear();
+        for (int f = 0; f < _space.n; ++f) _availabilities.emplace(_space.Id(f), Rules::FeatureAvailability{});
+        _space.Table().Apply(configuration, _availabilities);
     }
 
 private:
-    const Space& space_;
-    std::unordered_map<std::string, Rules::FeatureAvailability> availabilities_;
+    const Space& _space;
+    std::unordered_map<std::string, Rules::FeatureAvailability> _availabilities;
 };
 
 // The market's locked and preselected flags on the catalogue's assets for one replay, set as the
 // rules manager sets them from the document's records, and cleared afterwards.
 class MarketFlags {
 public:
-    MarketFlags(const Configuration::FeatureCatalogue& catalogue, const Market* market) : catalogue_(catalogue) {
+    MarketFlags(const Configuration::FeatureCatalogue& catalogue, const Market* market) : _catalogue(catalogue) {
         if (!market) return;
         for (const auto& feature : catalogue.Features()) {
             Configuration::TalvexFeature& asset = *feature.asset;
@@ -56,7 +56,7 @@ public:
         }
     }
     ~MarketFlags() {
-        for (const auto& feature : catalogue_.Features()) {
+        for (const auto& feature : _catalogue.Features()) {
             feature.asset->isLockedFeature = false;
             feature.asset->IsPreselected = false;
         }
@@ -65,7 +65,7 @@ public:
     MarketFlags& operator=(const MarketFlags&) = delete;
 
 private:
-    const Configuration::FeatureCatalogue& catalogue_;
+    const Configuration::FeatureCatalogue& _catalogue;
 };
 
 }  // namespace
