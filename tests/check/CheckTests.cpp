@@ -259,8 +259,9 @@ TEST(CheckWhy, ListsEachEntryInOrderAndTheWinner) {
 
 // Picks are replayed by the configurator's own selection on its own catalogue. These cars are
 // where a simpler model goes wrong: two authored defaults of one exclusive set (the change
-// considers the later one first, so it wins), and a preselected feature of an exclusive set
-// (it decides the set, so the set's own default is never selected beside it).
+// considers the later one first, so it wins), a preselected feature of an exclusive set (it
+// decides the set, so the set's own default is never selected beside it), and a preselected
+// feature no set lists (never forced in).
 TEST(CheckWhy, ReplaysPicksAsTheConfiguratorSelects) {
     using Json = nlohmann::json;
     Scratch dir;
@@ -283,15 +284,20 @@ TEST(CheckWhy, ReplaysPicksAsTheConfiguratorSelects) {
     set("trim", true, {"trim-a", "trim-b"}, {"trim-a", "trim-b"});
     set("color", true, {"color-red", "color-blue"}, {"color-red"});
     set("extras", false, {"extra-mats", "extra-rack"}, {});
+    // Preselected by the document, but its set does not list it: nothing forces it in.
+    dir.Write("Configuration/Features/All/extra-hook.json",
+              Json{{"$type", "TalvexFeature"}, {"UID", "extra-hook"},
+                   {"FeatureSet", {{"$ref", "Configuration/FeatureSets/extras"}}}}
+                  .dump());
     dir.Write("Data/Constants.json", Json{{"$type", "TalvexConstantsData"},
                                           {"Paths", {{"FeaturesResourcesPaths", {"Configuration/Features/All"}}}}}
                                          .dump());
     Json configuration = Json::array();
     for (const auto& [type, ids] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"trim", {"trim-a", "trim-b"}}, {"color", {"color-red", "color-blue"}}, {"extras", {"extra-mats", "extra-rack"}}}) {
+             {"trim", {"trim-a", "trim-b"}}, {"color", {"color-red", "color-blue"}}, {"extras", {"extra-mats", "extra-rack", "extra-hook"}}}) {
         Json features = Json::array();
         for (const auto& id : ids)
-            features.push_back({{"uid", id}, {"isPreselected", id == "color-blue"}, {"displayName", {{"id", id}, {"value", id}}}});
+            features.push_back({{"uid", id}, {"isPreselected", id == "color-blue" || id == "extra-hook"}, {"displayName", {{"id", id}, {"value", id}}}});
         configuration.push_back({{"type", type}, {"features", features}});
     }
     dir.Write("market.json", Json{{"session", {{"user", {{"locale", "en-US"}}}}},
