@@ -166,6 +166,31 @@ TEST(CheckBadInput, ContentAndDocumentsTheModuleRejectsAreReported) {
     }
 }
 
+// A feature whose set file lies outside the feature-set folder: the configuration files it under
+// the set's id, so it has a place exactly when a loaded set has that id.
+TEST(CheckBadInput, AFeatureSetOutsideTheFolderCountsByItsId) {
+    struct Case {
+        const char* setId;
+        bool placed;
+    };
+    for (const Case& c : {Case{"color", true}, Case{"roof", false}}) {
+        SCOPED_TRACE(c.setId);
+        Scratch dir;
+        fs::copy(kFixture / "content", dir.Root() / "content", fs::copy_options::recursive);
+        dir.Write("content/Extras/colors-elsewhere.json",
+                  std::string(R"({"$type":"TalvexFeatureSet","IsExclusive":true,"FeatureSetID":")") + c.setId + R"("})");
+        dir.Write("content/Configuration/Features/Colors/color-green.json",
+                  R"({"$type":"TalvexFeature","UID":"color-green","FeatureSet":{"$ref":"Extras/colors-elsewhere"}})");
+        Report report;
+        Talvex::Check::Content content;
+        ASSERT_TRUE(Talvex::Check::LoadContent(dir.Root() / "content", report, content));
+        const auto* green = content.Feature("color-green");
+        ASSERT_NE(green, nullptr);
+        EXPECT_EQ(content.SetOf(*green) != nullptr, c.placed);
+        EXPECT_EQ(Find(report, "set-unloaded", "color-green") == nullptr, c.placed);
+    }
+}
+
 TEST(CheckBadInput, NoContentFolderOrDocumentFileIsNoRun) {
     CheckOptions noContent;
     noContent.content = kFixture / "no-such-folder";

@@ -157,7 +157,11 @@ private:
                     const std::string setPath = _files.Ref(*set, path, "$.FeatureSet", "TalvexFeatureSet", f.uid);
                     if (!setPath.empty()) {
                         auto alias = _setAlias.find(setPath);
+                        // The configuration files a feature under its set's id, wherever that set's file is.
+                        const Json* setFile = alias == _setAlias.end() ? _files.File(setPath) : nullptr;
+                        auto byId = setFile ? _content.setIndex.find(Text(*setFile, "FeatureSetID")) : _content.setIndex.end();
                         if (alias != _setAlias.end()) f.set = alias->second;
+                        else if (byId != _content.setIndex.end()) f.set = byId->second;
                         else
                             _report.Add(Level::Error, "set-unloaded", f.uid, Display(path), "$.FeatureSet",
                                         "'" + setPath + "' is not in the feature-set folder '" + _setsFolder +
