@@ -1,9 +1,12 @@
-# talvex_test(NAME SOURCES... LIBS libs... [LABELS labels...]): a GoogleTest executable registered with CTest.
+# talvex_test(NAME SOURCES... LIBS libs... [MAIN source] [LABELS labels...]): a GoogleTest executable
+# registered with CTest. MAIN is the suite's own main (a platform suite registering its module's types).
 function(talvex_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  cmake_parse_arguments(T "" "MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_MAIN})
   # Tests of the module start from a main that registers every subsystem first.
-  if("talvex" IN_LIST T_LIBS)
+  if(T_MAIN)
+    set(_main "")
+  elseif("talvex" IN_LIST T_LIBS)
     set(_main talvex_test_main)
   else()
     set(_main GTest::gtest_main)

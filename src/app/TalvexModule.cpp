@@ -23,6 +23,7 @@
 #include "Render/RenderSystem.h"
 #include "Anim/Animator.h"
 #include "animations/AnimationsRegistration.h"
+#include "app/PlatformRegistration.h"
 #include "animations/TalvexAnimation.h"
 #include "animations/TalvexAnimationManager.h"
 #include "bridges/BridgeServices.h"
@@ -56,6 +57,7 @@ namespace Talvex::App {
 void RegisterModule() {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterPlatformTypes();
         RegisterCore();
         Data::RegisterData();
         Bridges::RegisterBridges();

@@ -9,6 +9,7 @@
 #include "core/TalvexConstants.h"
 #include "data/TalvexDataManager.h"
 #include "core/TalvexViewSO.h"
+#include "configuration/DefaultSelection.h"
 
 namespace Talvex::Configuration {
 
@@ -123,59 +124,10 @@ void TalvexConfigurationManager::LoadEmptyConfiguration() {
 
 void TalvexConfigurationManager::LoadDefaultConfiguration() {
     _selection.Reset(_catalogue);
-    SelectIndices(DefaultCandidates());
+    static const std::vector<std::string> none;
+    const auto* data = Data::TalvexDataManager::Instance();
+    SelectIndices(DefaultCandidates(_catalogue, data ? data->_DefualtfeatureDictionary : none));
     ResetModificationStates();
-}
-
-std::vector<Index> TalvexConfigurationManager::DefaultCandidates() const {
-    std::vector<Index> candidates;
-    std::vector<char> seen(_catalogue.Features().size(), 0);
-    auto add = [&](Index n) {
-        if (seen[n]) return;
-        seen[n] = 1;
-        candidates.push_back(n);
-    };
-    // The host's document is more specific than the authored defaults: an exclusive set whose
-    // feature the document fixes or names as a default keeps that one, not the set's own default.
-    std::vector<Index> documentDefaults;
-    std::vector<char> decided(_catalogue.SetSlotCount(), 0);
-    auto decide = [&](Index n) {
-        const auto& feature = _catalogue[n];
-        if (feature.set && feature.set->IsExclusive && feature.setSlot != kNone) decided[feature.setSlot] = 1;
-    };
-    if (const auto* data = Data::TalvexDataManager::Instance()) {
-        for (const std::string& id : data->_DefualtfeatureDictionary) {
-            if (Index n = _catalogue.FeatureOf(id); n != kNone) {
-                documentDefaults.push_back(n);
-                decide(n);
-            } else {
-                Engine::Log::Warning(std::string(kLog) + "default '" + id + "' names no loaded feature; skipped");
-            }
-        }
-    }
-    for (const FeatureCatalogue::Set& set : _catalogue.Sets())
-        for (Index n : set.features)
-            if (_catalogue[n].asset->IsPreselected || _catalogue[n].asset->isLockedFeature) decide(n);
-
-    for (const FeatureCatalogue::Set& set : _catalogue.Sets()) {
-        for (Index n : set.features)
-            if (_catalogue[n].asset->IsPreselected || _catalogue[n].asset->isLockedFeature) add(n);
-        for (const auto& handle : set.asset->DefaultSelectedFeatures) {
-            const TalvexFeature* feature = handle.Get();
-            if (!feature) continue;
-            const Index n = _catalogue.FeatureOf(feature);
-            if (n == kNone) {
-                Engine::Log::Error(std::string(kLog) + "default '" + feature->UID + "' of " + set.key.uid +
-                                   " is not a loaded feature; skipped");
-                continue;
-            }
-            const auto& entry = _catalogue[n];
-            if (entry.set && entry.set->IsExclusive && entry.setSlot != kNone && decided[entry.setSlot]) continue;
-            add(n);
-        }
-    }
-    for (Index n : documentDefaults) add(n);
-    return candidates;
 }
 
 void TalvexConfigurationManager::LoadConfiguration(const std::vector<FeatureInfos>& features) {

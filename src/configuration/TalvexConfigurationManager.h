@@ -108,7 +108,6 @@ private:
     void SubscribeToChanges();
     void UnsubscribeFromChanges();
     // Preselected and locked features, each set's defaults, then the host's.
-    std::vector<Index> DefaultCandidates() const;
     void SelectIndices(const std::vector<Index>& features);
     // Applies the change to the current selection; the selected and deselected features' infos.
     std::pair<FeatureInfosSet, FeatureInfosSet> ApplyChange(const SelectionChange& change);

@@ -5,7 +5,7 @@
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
 #include "core/TalvexConstants.h"
-#include "rules/TalvexRule.h"
+#include "rules/RuleReading.h"
 
 namespace Talvex::Rules {
 
@@ -31,26 +31,8 @@ const FeatureAvailability& TalvexRulesManager::GetFeatureAvailability(const std:
 
 Engine::Routine TalvexRulesManager::Init() {
     _ruleCache.Clear();
-    for (TalvexRule* rule : Engine::Resources::LoadAll<TalvexRule>(RulesFolder())) {
-        if (rule->ConditionsVariants.empty()) continue;
-        std::vector<std::string> conditions;
-        bool complete = true;
-        for (const auto& condition : rule->ConditionsVariants) {
-            if (!condition) {
-                complete = false;
-                break;
-            }
-            conditions.push_back(condition->UID);
-        }
-        // A condition whose asset is missing would make the rule apply more widely than written.
-        if (!complete) {
-            Engine::Log::Error("Rule '" + Engine::Resources::PathOf(rule) + "' has a condition that names no feature; it is ignored");
-            continue;
-        }
-        for (const auto& impacted : rule->ImpactedVariants) {
-            if (impacted) _ruleCache.Add(impacted->UID, conditions, rule->Result);
-        }
-    }
+    for (const TakenRule& rule : TakeRules(RulesFolder()))
+        for (const std::string& impacted : rule.impacted) _ruleCache.Add(impacted, rule.conditions, rule.result);
 
     _availabilities.clear();
     _configuration.clear();

@@ -15,6 +15,7 @@
 #include "Space.h"
 #include "Why.h"
 #include "check/Scratch.h"
+#include "configuration/TalvexFeature.h"
 
 namespace {
 
@@ -165,6 +166,31 @@ TEST(CheckBadInput, ContentAndDocumentsTheModuleRejectsAreReported) {
     }
 }
 
+// A feature whose set file lies outside the feature-set folder: the configuration files it under
+// the set's id, so it has a place exactly when a loaded set has that id.
+TEST(CheckBadInput, AFeatureSetOutsideTheFolderCountsByItsId) {
+    struct Case {
+        const char* setId;
+        bool placed;
+    };
+    for (const Case& c : {Case{"color", true}, Case{"roof", false}}) {
+        SCOPED_TRACE(c.setId);
+        Scratch dir;
+        fs::copy(kFixture / "content", dir.Root() / "content", fs::copy_options::recursive);
+        dir.Write("content/Extras/colors-elsewhere.json",
+                  std::string(R"({"$type":"TalvexFeatureSet","IsExclusive":true,"FeatureSetID":")") + c.setId + R"("})");
+        dir.Write("content/Configuration/Features/Colors/color-green.json",
+                  R"({"$type":"TalvexFeature","UID":"color-green","FeatureSet":{"$ref":"Extras/colors-elsewhere"}})");
+        Report report;
+        Talvex::Check::Content content;
+        ASSERT_TRUE(Talvex::Check::LoadContent(dir.Root() / "content", report, content));
+        const auto* green = content.Feature("color-green");
+        ASSERT_NE(green, nullptr);
+        EXPECT_EQ(content.SetOf(*green) != nullptr, c.placed);
+        EXPECT_EQ(Find(report, "set-unloaded", "color-green") == nullptr, c.placed);
+    }
+}
+
 TEST(CheckBadInput, NoContentFolderOrDocumentFileIsNoRun) {
     CheckOptions noContent;
     noContent.content = kFixture / "no-such-folder";
@@ -253,6 +279,89 @@ TEST(CheckWhy, ListsEachEntryInOrderAndTheWinner) {
     }
     nlohmann::json none;
     EXPECT_FALSE(Talvex::Check::Explain(space, std::vector<char>(static_cast<std::size_t>(space.n), 0), "acc-ghost", none));
+}
+
+
+// Picks are replayed by the configurator's own selection on its own catalogue. These cars are
+// where a simpler model goes wrong: two authored defaults of one exclusive set (the change
+// considers the later one first, so it wins), a preselected feature of an exclusive set (it
+// decides the set, so the set's own default is never selected beside it), and a preselected
+// feature no set lists (never forced in).
+TEST(CheckWhy, ReplaysPicksAsTheConfiguratorSelects) {
+    using Json = nlohmann::json;
+    Scratch dir;
+    auto ref = [](const std::string& id) { return Json{{"$ref", "Configuration/Features/All/" + id}}; };
+    auto set = [&](const std::string& id, bool exclusive, std::vector<std::string> features,
+                   std::vector<std::string> defaults) {
+        Json listed = Json::array(), chosen = Json::array();
+        for (const auto& f : features) listed.push_back(ref(f));
+        for (const auto& f : defaults) chosen.push_back(ref(f));
+        dir.Write("Configuration/FeatureSets/" + id + ".json",
+                  Json{{"$type", "TalvexFeatureSet"}, {"FeatureSetID", id}, {"IsExclusive", exclusive},
+                       {"Features", listed}, {"DefaultSelectedFeatures", chosen}}
+                      .dump());
+        for (const auto& f : features)
+            dir.Write("Configuration/Features/All/" + f + ".json",
+                      Json{{"$type", "TalvexFeature"}, {"UID", f},
+                           {"FeatureSet", {{"$ref", "Configuration/FeatureSets/" + id}}}}
+                          .dump());
+    };
+    set("trim", true, {"trim-a", "trim-b"}, {"trim-a", "trim-b"});
+    set("color", true, {"color-red", "color-blue"}, {"color-red"});
+    set("extras", false, {"extra-mats", "extra-rack"}, {});
+    // Preselected by the document, but its set does not list it: nothing forces it in.
+    dir.Write("Configuration/Features/All/extra-hook.json",
+              Json{{"$type", "TalvexFeature"}, {"UID", "extra-hook"},
+                   {"FeatureSet", {{"$ref", "Configuration/FeatureSets/extras"}}}}
+                  .dump());
+    dir.Write("Data/Constants.json", Json{{"$type", "TalvexConstantsData"},
+                                          {"Paths", {{"FeaturesResourcesPaths", {"Configuration/Features/All"}}}}}
+                                         .dump());
+    Json configuration = Json::array();
+    for (const auto& [type, ids] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"trim", {"trim-a", "trim-b"}}, {"color", {"color-red", "color-blue"}}, {"extras", {"extra-mats", "extra-rack", "extra-hook"}}}) {
+        Json features = Json::array();
+        for (const auto& id : ids)
+            features.push_back({{"uid", id}, {"isPreselected", id == "color-blue" || id == "extra-hook"}, {"displayName", {{"id", id}, {"value", id}}}});
+        configuration.push_back({{"type", type}, {"features", features}});
+    }
+    dir.Write("market.json", Json{{"session", {{"user", {{"locale", "en-US"}}}}},
+                                  {"content", {{"configurator", {{"configuration", configuration}}}}}}
+                                 .dump());
+
+    Report report;
+    Talvex::Check::Content content;
+    ASSERT_TRUE(Talvex::Check::LoadContent(dir.Root(), report, content));
+    const Talvex::Check::Market market = Talvex::Check::CheckMarket(dir.Path("market.json"), content, report);
+    ASSERT_TRUE(market.loaded);
+    const Talvex::Check::Space space = Talvex::Check::BuildSpace(content, &market);
+    struct Case {
+        const char* name;
+        std::vector<std::string> picks;
+        std::set<std::string> held;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"defaults", {}, {"trim-b", "color-blue"}, {}},
+        {"an exclusive set's pick replaces", {"trim-a"}, {"trim-a", "color-blue"}, {}},
+        {"other picks add, and toggle off again", {"extra-mats", "extra-rack", "extra-mats"},
+         {"trim-b", "color-blue", "extra-rack"}, {}},
+        {"unknown ids are skipped", {"extra-ghost", "extra-mats"}, {"trim-b", "color-blue", "extra-mats"},
+         {"'extra-ghost' names no loaded feature; skipped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> notes;
+        const std::vector<char> held = Talvex::Check::Configure(space, c.picks, notes);
+        std::set<std::string> ids;
+        for (int f = 0; f < space.n; ++f)
+            if (held[static_cast<std::size_t>(f)]) ids.insert(space.Id(f));
+        EXPECT_EQ(ids, c.held);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_TRUE(space.Valid(held));
+    }
+    // The replay leaves the catalogue's assets as it found them: no market's flags stay behind.
+    for (const auto& feature : content.loaded->catalogue.Features()) EXPECT_FALSE(feature.asset->IsPreselected);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
 // The configurator's managers in a scene of their own, started the way the start-up does (data
-// document first, then the managers in descending init priority), with the host's messages
-// recorded. Shared by the rules, pricing and save suites.
+// document first, then the managers in descending init priority, the priorities being the ones
+// the module's start-up scene gives them), with the host's messages recorded. Shared by the
+// rules, pricing and save suites.
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,6 +38,28 @@ inline std::string ReadText(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The init priority of the start-up scene's component of `type` (the manager's registered type
+// name), or -1 when the scene has none. The scene is read once per process.
+inline int StartupInitPriority(const std::string& type) {
+    static const std::map<std::string, int> priorities = [] {
+        std::map<std::string, int> found;
+        const nlohmann::json scene = nlohmann::json::parse(
+            ReadText(std::filesystem::path(TALVEX_CONTENT_DIR) / "Scenes" / "Configurator.json"), nullptr, false);
+        auto visit = [&](auto& self, const nlohmann::json& object) -> void {
+            if (!object.is_object()) return;
+            for (const nlohmann::json& component : object.value("components", nlohmann::json::array()))
+                if (component.is_object() && component.value("InitPriority", nlohmann::json()).is_number_integer())
+                    found.try_emplace(component.value("$type", ""), component["InitPriority"].get<int>());
+            for (const nlohmann::json& child : object.value("children", nlohmann::json::array())) self(self, child);
+        };
+        if (scene.is_object())
+            for (const nlohmann::json& object : scene.value("objects", nlohmann::json::array())) visit(visit, object);
+        return found;
+    }();
+    auto it = priorities.find(type);
+    return it == priorities.end() ? -1 : it->second;
 }
 
 // A data document for the fixture car: every feature of the fixture content, with prices.
@@ -108,17 +133,17 @@ public:
     Save::TalvexSaveManager* save = nullptr;
 
     // Loads the scene, takes the document and initialises the managers; false when the
-    // document was rejected.
+    // document was rejected or the start-up scene lacks one of the managers.
     bool Start(const std::string& document) {
         host = std::make_unique<Bridges::TalvexRecordingTransport>();
         TalvexConstants::Constants();
         Engine::SceneManager::RegisterScene("PricingWorld", [](Engine::Scene& scene) {
             auto* managers = scene.CreateObject("Managers");
-            managers->AddComponent<Data::TalvexDataManager>()->SetInitPriority(100);
-            managers->AddComponent<Configuration::TalvexConfigurationManager>()->SetInitPriority(80);
-            managers->AddComponent<Rules::TalvexRulesManager>()->SetInitPriority(70);
-            managers->AddComponent<Pricing::TalvexPricingManager>()->SetInitPriority(60);
-            managers->AddComponent<Save::TalvexSaveManager>()->SetInitPriority(50);
+            managers->AddComponent<Data::TalvexDataManager>();
+            managers->AddComponent<Configuration::TalvexConfigurationManager>();
+            managers->AddComponent<Rules::TalvexRulesManager>();
+            managers->AddComponent<Pricing::TalvexPricingManager>();
+            managers->AddComponent<Save::TalvexSaveManager>();
         });
         if (Engine::SceneManager::LoadScene("PricingWorld") == nullptr) return false;
         data = Data::TalvexDataManager::Instance();
@@ -127,12 +152,29 @@ public:
         pricing = Pricing::TalvexPricingManager::Instance();
         save = Save::TalvexSaveManager::Instance();
         if (!data || !configuration || !rules || !pricing || !save) return false;
+        // Each manager's priority as the start-up scene gives it, by the manager's type name.
+        bool complete = true;
+        auto take = [&](auto* manager) {
+            const std::string type = manager->GetType() ? manager->GetType()->name : std::string();
+            const int priority = StartupInitPriority(type);
+            if (priority < 0) {
+                Engine::Log::Error("ConfiguratorWorld: the start-up scene has no " + type);
+                complete = false;
+            }
+            manager->SetInitPriority(priority);
+            return std::pair<ITalvexManager*, Engine::Component*>{manager, manager};
+        };
+        std::vector<std::pair<ITalvexManager*, Engine::Component*>> managers{take(data), take(configuration), take(rules),
+                                                                           take(pricing), take(save)};
+        if (!complete) return false;
+        // The start-up's order: the data manager takes the document first, then the managers
+        // initialise by descending priority. Nothing in their start-up waits, so each runs to its
+        // end inside the call.
+        std::stable_sort(managers.begin(), managers.end(), [](const auto& a, const auto& b) {
+            return a.first->InitPriority() > b.first->InitPriority();
+        });
         if (!data->InitData(document)) return false;
-        // Nothing in these managers' start-up waits, so each runs to its end inside the call.
-        for (ITalvexManager* manager : std::vector<ITalvexManager*>{data, configuration, rules, pricing, save}) {
-            auto* component = dynamic_cast<Engine::Component*>(manager);
-            component->StartRoutine(manager->InitManager());
-        }
+        for (const auto& [manager, component] : managers) component->StartRoutine(manager->InitManager());
         return true;
     }
 

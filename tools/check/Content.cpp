@@ -10,6 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Resources.h"
+#include "configuration/ConfigurationRegistration.h"
+#include "configuration/TalvexFeature.h"
+#include "rules/RuleReading.h"
+#include "rules/RulesRegistration.h"
+#include "rules/TalvexRule.h"
+
 namespace Talvex::Check {
 
 namespace fs = std::filesystem;
@@ -65,6 +72,10 @@ public:
         LoadRules();
         CheckProducts(_files, _content);
     }
+
+    const std::string& SetsFolder() const { return _setsFolder; }
+    const std::string& RulesFolder() const { return _rulesFolder; }
+    const std::vector<std::string>& FeatureFolders() const { return _featureFolders; }
 
 private:
     void ReadSettings() {
@@ -146,7 +157,11 @@ private:
                     const std::string setPath = _files.Ref(*set, path, "$.FeatureSet", "TalvexFeatureSet", f.uid);
                     if (!setPath.empty()) {
                         auto alias = _setAlias.find(setPath);
+                        // The configuration files a feature under its set's id, wherever that set's file is.
+                        const Json* setFile = alias == _setAlias.end() ? _files.File(setPath) : nullptr;
+                        auto byId = setFile ? _content.setIndex.find(Text(*setFile, "FeatureSetID")) : _content.setIndex.end();
                         if (alias != _setAlias.end()) f.set = alias->second;
+                        else if (byId != _content.setIndex.end()) f.set = byId->second;
                         else
                             _report.Add(Level::Error, "set-unloaded", f.uid, Display(path), "$.FeatureSet",
                                         "'" + setPath + "' is not in the feature-set folder '" + _setsFolder +
@@ -357,6 +372,94 @@ private:
     std::unordered_map<std::string, std::string> _featureOfPath;  // feature file -> loaded id
 };
 
+// The configuration manager's catalogue of the folders the walk read, through the engine's own
+// asset reading, as the model: the walk's findings say where a fault is, the catalogue says what
+// the module keeps. Feature and set files come from the engine's record of where it loaded each
+// asset, so a finding about a catalogue feature still names the file that won.
+void TakeCatalogue(const fs::path& root, const std::string& setsFolder, const std::vector<std::string>& featureFolders,
+                   Content& content) {
+    using Configuration::FeatureCatalogue;
+    using Configuration::TalvexFeature;
+    using Configuration::TalvexFeatureSet;
+    Configuration::RegisterConfiguration();
+    Rules::RegisterRules();
+    content.loaded.reset();  // its runtime goes before the next one starts
+    auto loaded = std::make_shared<LoadedCatalogue>();
+    loaded->runtime = std::make_unique<Engine::Runtime>(Engine::RuntimeOptions{root});
+    FeatureCatalogue& catalogue = loaded->catalogue;
+    catalogue.LoadFeatureSets(Engine::Resources::LoadAll<TalvexFeatureSet>(setsFolder), nullptr);
+    std::vector<TalvexFeature*> assets;
+    for (const std::string& folder : featureFolders)
+        for (TalvexFeature* feature : Engine::Resources::LoadAll<TalvexFeature>(folder)) assets.push_back(feature);
+    catalogue.LoadFeatures(assets, nullptr, {});
+    catalogue.LoadDependencies();
+
+    auto uidOf = [&](FeatureCatalogue::Index n) { return catalogue[n].asset->UID; };
+    content.sets.clear();
+    content.setIndex.clear();
+    for (const FeatureCatalogue::Set& set : catalogue.Sets()) {
+        FeatureSetNode node;
+        node.id = set.asset->FeatureSetID;
+        node.file = Engine::Resources::PathOf(set.asset);
+        node.exclusive = set.asset->IsExclusive;
+        for (FeatureCatalogue::Index n : set.features) node.features.push_back(uidOf(n));
+        for (const auto& handle : set.asset->DefaultSelectedFeatures)
+            if (FeatureCatalogue::Index n = catalogue.FeatureOf(handle.Get()); n != FeatureCatalogue::kNone)
+                node.defaults.push_back(uidOf(n));
+        content.setIndex.emplace(node.id, static_cast<int>(content.sets.size()));
+        content.sets.push_back(std::move(node));
+    }
+    content.features.clear();
+    content.featureIndex.clear();
+    for (FeatureCatalogue::Index n = 0; n < catalogue.Features().size(); ++n) {
+        const TalvexFeature& asset = *catalogue[n].asset;
+        FeatureNode node;
+        node.uid = asset.UID;
+        node.file = Engine::Resources::PathOf(&asset);
+        // The configuration keeps a feature's selection under its set's id.
+        if (const TalvexFeatureSet* set = asset.FeatureSet.Get())
+            if (auto it = content.setIndex.find(set->FeatureSetID); it != content.setIndex.end()) node.set = it->second;
+        node.displayPriority = asset.DisplayPriority;
+        node.exclusive = asset.IsExclusive;
+        node.nullValue = asset.IsNullValue;
+        for (const auto& handle : asset.Bundle)
+            if (FeatureCatalogue::Index m = catalogue.FeatureOf(handle.Get()); m != FeatureCatalogue::kNone)
+                node.bundle.push_back(uidOf(m));
+        for (FeatureCatalogue::Index d : catalogue[n].dependencies) node.dependencies.push_back(uidOf(d));
+        content.featureIndex.emplace(node.uid, static_cast<int>(content.features.size()));
+        content.features.push_back(std::move(node));
+    }
+    content.loaded = std::move(loaded);
+}
+
+// The rules as the rules manager takes them, through the catalogue's runtime: which rules count,
+// their conditions and impacted features by id, and their result. The walk's record of each
+// rule keeps its file and the JSON positions of its impacted features.
+void TakeModuleRules(const std::string& rulesFolder, Content& content) {
+    const std::vector<Rules::TakenRule> taken = Rules::TakeRules(rulesFolder);
+    std::unordered_map<std::string, const Rules::TakenRule*> byFile;
+    for (const Rules::TakenRule& rule : taken) byFile.emplace(Engine::Resources::PathOf(rule.asset), &rule);
+    for (RuleNode& rule : content.rules) {
+        auto it = byFile.find(rule.file);
+        if (it == byFile.end()) {
+            rule.dropped = true;
+            continue;
+        }
+        const Rules::TakenRule& module = *it->second;
+        rule.dropped = false;
+        rule.conditions = module.conditions;
+        rule.impacted.clear();
+        rule.impactedIndex.clear();
+        // Features the catalogue does not hold are never impacted: the rules manager drops them.
+        for (std::size_t i = 0; i < module.impacted.size(); ++i) {
+            if (!content.featureIndex.contains(module.impacted[i])) continue;
+            rule.impacted.push_back(module.impacted[i]);
+            rule.impactedIndex.push_back(static_cast<int>(module.impactedAt[i]));
+        }
+        rule.result = module.result;
+    }
+}
+
 }  // namespace
 
 bool LoadContent(const fs::path& root, Report& report, Content& content) {
@@ -364,7 +467,10 @@ bool LoadContent(const fs::path& root, Report& report, Content& content) {
     if (!fs::is_directory(root, ec)) return false;
     content = Content{};
     content.root = root;
-    Loader(root, report, content).Run();
+    Loader loader(root, report, content);
+    loader.Run();
+    TakeCatalogue(root, loader.SetsFolder(), loader.FeatureFolders(), content);
+    TakeModuleRules(loader.RulesFolder(), content);
     return true;
 }
 

@@ -1,18 +1,23 @@
 #pragma once
 // The authored content as the configurator loads it: feature sets, features and rules from the
-// folders the settings asset names (each folder in file-path order, the first of two assets
-// with one id wins), and the product's variant table with its car model. Read straight from the
-// JSON files, so every fault can name its file and JSON path; faults go to the report and the
-// model keeps what the module would keep.
+// folders the settings asset names, and the product's variant table with its car model. The
+// checker walks the JSON files itself so that every fault names its file and JSON path; the
+// feature sets and features it reasons about are the configuration manager's own catalogue,
+// loaded through the engine, so the model keeps exactly what the module keeps (first of two
+// assets with one id wins, bundles, dependencies, set membership), and the rules are the ones
+// the rules manager takes, read the same way.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Findings.h"
+#include "Engine/Runtime.h"
 #include "configuration/FeatureAvailability.h"
+#include "configuration/FeatureCatalogue.h"
 
 namespace Talvex::Check {
 
@@ -46,15 +51,24 @@ struct RuleNode {
     bool dropped = false;  // the module ignores it (no conditions, or a condition names nothing)
 };
 
+// The configuration manager's catalogue of the content, with the runtime whose assets it holds.
+// Only one is alive at a time: its runtime is the current one.
+struct LoadedCatalogue {
+    std::unique_ptr<Engine::Runtime> runtime;  // declared first: outlives the catalogue's handles
+    Configuration::FeatureCatalogue catalogue;
+};
+
 struct Content {
     std::filesystem::path root;
-    std::vector<FeatureSetNode> sets;
-    std::vector<FeatureNode> features;  // load order
+    std::vector<FeatureSetNode> sets;   // the catalogue's sets, in its order
+    std::vector<FeatureNode> features;  // the catalogue's features: index n is catalogue feature n
     std::vector<RuleNode> rules;        // load order
     std::unordered_map<std::string, int> featureIndex;
     std::unordered_map<std::string, int> setIndex;
     // Ids of the product's variant table, for the features the product cannot show.
     std::vector<std::string> variantCodes;
+    // What the model was taken from; shared so that spaces and copies see one catalogue.
+    std::shared_ptr<LoadedCatalogue> loaded;
 
     const FeatureNode* Feature(const std::string& uid) const;
     // The feature's set, or null.

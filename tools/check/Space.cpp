@@ -25,6 +25,9 @@ Space BuildSpace(const Content& content, const Market* market) {
     s.entries.assign(n, {});
     auto index = [&](const std::string& uid) { return content.featureIndex.at(uid); };
 
+    // The configuration forces a locked or preselected feature only where a loaded set lists it.
+    std::unordered_set<std::string> listed;
+    for (const FeatureSetNode& set : content.sets) listed.insert(set.features.begin(), set.features.end());
     std::vector<std::vector<int>> members(content.sets.size());
     for (std::size_t f = 0; f < n; ++f) {
         const FeatureNode& node = content.features[f];
@@ -39,7 +42,8 @@ Space BuildSpace(const Content& content, const Market* market) {
         if (market) {
             // Features without a record are hidden placeholders; null values take no flags.
             s.hidden[f] = !market->records.contains(node.uid) || market->hidden.contains(node.uid);
-            s.forced[f] = !node.nullValue && (market->locked.contains(node.uid) || market->preselected.contains(node.uid));
+            s.forced[f] = !node.nullValue && listed.contains(node.uid) &&
+                          (market->locked.contains(node.uid) || market->preselected.contains(node.uid));
         }
     }
     for (std::size_t set = 0; set < content.sets.size(); ++set) {

@@ -1,11 +1,17 @@
 #include "Why.h"
 
-#include <functional>
+#include <algorithm>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
+
+#include "configuration/ConfigurationServices.h"
+#include "configuration/CurrentSelection.h"
+#include "configuration/DefaultSelection.h"
+#include "configuration/SelectionAlgorithm.h"
+#include "configuration/TalvexFeature.h"
 
 namespace Talvex::Check {
 
@@ -13,75 +19,97 @@ namespace {
 
 std::string Name(Status s) { return std::string(Rules::ToString(s)); }
 
+// The rules' availabilities of the configuration as it stands, recomputed after every change as
+// the rules manager does.
+class SpaceAvailability final : public Configuration::IFeatureAvailabilitySource {
+public:
+    explicit SpaceAvailability(const Space& space) : _space(space) {}
+
+    Status GetFeatureAvailabilityStatus(const std::string& featureId) const override {
+        auto it = _availabilities.find(featureId);
+        return it == _availabilities.end() ? Status::AVAILABLE : it->second.status;
+    }
+    void Follow(const Configuration::CurrentSelection& selection) {
+        std::unordered_set<std::string> configuration;
+        for (const Configuration::FeatureInfos& feature : selection.All()) configuration.insert(feature.uid);
+        _availabilities.clear();
+        for (int f = 0; f < _space.n; ++f) _availabilities.emplace(_space.Id(f), Rules::FeatureAvailability{});
+        _space.Table().Apply(configuration, _availabilities);
+    }
+
+private:
+    const Space& _space;
+    std::unordered_map<std::string, Rules::FeatureAvailability> _availabilities;
+};
+
+// The market's locked and preselected flags on the catalogue's assets for one replay, set as the
+// rules manager sets them from the document's records, and cleared afterwards.
+class MarketFlags {
+public:
+    MarketFlags(const Configuration::FeatureCatalogue& catalogue, const Market* market) : _catalogue(catalogue) {
+        if (!market) return;
+        for (const auto& feature : catalogue.Features()) {
+            Configuration::TalvexFeature& asset = *feature.asset;
+            if (asset.IsNullValue || !market->records.contains(asset.UID)) continue;
+            asset.isLockedFeature = market->locked.contains(asset.UID);
+            asset.IsPreselected = market->preselected.contains(asset.UID);
+        }
+    }
+    ~MarketFlags() {
+        for (const auto& feature : _catalogue.Features()) {
+            feature.asset->isLockedFeature = false;
+            feature.asset->IsPreselected = false;
+        }
+    }
+    MarketFlags(const MarketFlags&) = delete;
+    MarketFlags& operator=(const MarketFlags&) = delete;
+
+private:
+    const Configuration::FeatureCatalogue& _catalogue;
+};
+
 }  // namespace
 
 std::vector<char> Configure(const Space& space, const std::vector<std::string>& picks, std::vector<std::string>& notes) {
+    using Configuration::FeatureCatalogue;
     const Content& content = *space.content;
-    const std::size_t n = static_cast<std::size_t>(space.n);
-    std::vector<char> held(n, 0);
-    auto setOf = [&](std::size_t f) { return content.features[f].set; };
-    auto exclusiveSet = [&](std::size_t f) {
-        const FeatureSetNode* s = content.SetOf(content.features[f]);
-        return s && s->exclusive;
-    };
-    std::function<void(std::size_t)> add = [&](std::size_t f) {
-        if (held[f] || space.nullValue[f] || !space.inSpace[f]) return;
-        held[f] = 1;
-        for (int b : space.bundle[f]) add(static_cast<std::size_t>(b));
-    };
-    std::function<void(std::size_t)> remove = [&](std::size_t f) {
-        if (!held[f] || space.forced[f]) return;
-        held[f] = 0;
-        for (int b : space.bundle[f]) remove(static_cast<std::size_t>(b));
-        for (std::size_t g = 0; g < n; ++g)
-            for (int d : space.dependencies[g])
-                if (static_cast<std::size_t>(d) == f) remove(g);
-    };
-    auto clearSet = [&](std::size_t f) {
-        for (std::size_t g = 0; g < n; ++g)
-            if (g != f && setOf(g) == setOf(f)) remove(g);
-    };
-    auto index = [&](const std::string& id) -> int {
-        auto it = content.featureIndex.find(id);
-        if (it == content.featureIndex.end()) notes.push_back("'" + id + "' names no loaded feature; skipped");
-        return it == content.featureIndex.end() ? -1 : it->second;
-    };
-
-    // Defaults: the host's first, then each set's authored defaults; the first of a set wins.
-    std::vector<std::string> defaults = space.market ? space.market->defaults : std::vector<std::string>{};
-    for (const FeatureSetNode& set : content.sets) defaults.insert(defaults.end(), set.defaults.begin(), set.defaults.end());
-    for (const std::string& id : defaults) {
-        if (id.empty()) continue;
-        const int f = index(id);
-        if (f < 0) continue;
-        const std::size_t i = static_cast<std::size_t>(f);
-        bool taken = false;
-        if (exclusiveSet(i))
-            for (std::size_t g = 0; g < n; ++g) taken = taken || (held[g] && setOf(g) == setOf(i));
-        if (!taken) add(i);
+    std::vector<char> held(static_cast<std::size_t>(space.n), 0);
+    if (!content.loaded) {
+        notes.push_back("the content has no catalogue; nothing is selected");
+        return held;
     }
-    for (std::size_t f = 0; f < n; ++f)
-        if (space.forced[f]) add(f);
+    const FeatureCatalogue& catalogue = content.loaded->catalogue;
+    const MarketFlags flags(catalogue, space.market);
+    Configuration::CurrentSelection selection;
+    selection.Reset(catalogue);
+    SpaceAvailability rules(space);
+    rules.Follow(selection);
+    Configuration::SelectionAlgorithm algorithm;
+    // As the configuration manager applies a change, and the rules manager follows it.
+    auto play = [&](const std::vector<FeatureCatalogue::Index>& requested) {
+        const Configuration::SelectionChange change = algorithm.Run(catalogue, selection, &rules, requested);
+        for (FeatureCatalogue::Index n : change.selected) selection.Add(catalogue, n);
+        for (FeatureCatalogue::Index n : change.deselected) selection.Remove(catalogue, n);
+        rules.Follow(selection);
+    };
+    auto skipped = [&](const std::string& id) { notes.push_back("'" + id + "' names no loaded feature; skipped"); };
+
+    // The host's defaults as the data manager collects them: no empty ids, each once.
+    std::vector<std::string> documentDefaults;
+    if (space.market)
+        for (const std::string& id : space.market->defaults)
+            if (!id.empty() && std::find(documentDefaults.begin(), documentDefaults.end(), id) == documentDefaults.end())
+                documentDefaults.push_back(id);
+    for (const std::string& id : documentDefaults)
+        if (catalogue.FeatureOf(id) == FeatureCatalogue::kNone) skipped(id);
+    play(Configuration::DefaultCandidates(catalogue, documentDefaults));
 
     for (const std::string& id : picks) {
-        const int f = index(id);
-        if (f < 0) continue;
-        const std::size_t i = static_cast<std::size_t>(f);
-        if (space.nullValue[i]) {
-            clearSet(i);
-            continue;
-        }
-        if (exclusiveSet(i) || content.features[i].exclusive) {
-            clearSet(i);
-            add(i);
-        } else if (held[i]) {
-            remove(i);
-        } else {
-            add(i);
-        }
+        const FeatureCatalogue::Index n = catalogue.FeatureOf(id);
+        if (n == FeatureCatalogue::kNone) skipped(id);
+        else play({n});
     }
-    for (std::size_t f = 0; f < n; ++f)
-        if (space.forced[f]) add(f);
+    for (std::size_t f = 0; f < held.size(); ++f) held[f] = selection.Contains(static_cast<FeatureCatalogue::Index>(f));
     return held;
 }
 

@@ -10,11 +10,10 @@
 
 namespace Talvex::Check {
 
-// The market's default configuration with the user's picks played on it in order. A stand-in
-// for the configuration manager's selection until that algorithm can run without the scene:
-// exclusive sets and exclusive features replace, other picks toggle, null values clear their
-// set, bundles follow their feature, dependents leave with what they depend on, and forced
-// features stay.
+// The market's default configuration with the user's picks played on it in order, by the
+// configuration manager's own selection algorithm on the content's catalogue: the default start,
+// then one change per pick, the rules' availabilities following the configuration after each.
+// Ids that name no loaded feature are skipped with a note. The result is by feature, as in Space.
 std::vector<char> Configure(const Space& space, const std::vector<std::string>& picks, std::vector<std::string>& notes);
 
 // Explains `featureId` in the configuration `held`; false when the feature is not loaded.

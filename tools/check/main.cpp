@@ -56,8 +56,8 @@ unchecked is reported. Exit status 2: the checker could not run (bad arguments, 
 folder, unreadable document file).
 
 why FEATURE: the feature's availability in the market's default configuration with the
---select picks played on it in order, each rule entry in order with its conditions and
-reason id, and the one that won.
+--select picks played on it in order by the configurator's own selection, each rule entry in
+order with its conditions and reason id, and the one that won.
 )";
 
 struct Args {

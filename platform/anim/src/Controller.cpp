@@ -31,9 +31,4 @@ void RegisterTypes() {
     (void)done;
 }
 
-namespace {
-// Content may name these types before any animator exists in code.
-const bool registered = (RegisterTypes(), true);
-}  // namespace
-
 }  // namespace Anim

@@ -11,8 +11,6 @@
 #include "Engine/Time.h"
 #include "Registry.h"
 
-ENGINE_TYPE(CamRig::Brain, Engine::Component);
-
 namespace CamRig {
 
 const std::vector<std::pair<std::string_view, BlendStyle>>& EnumEntries(BlendStyle) {

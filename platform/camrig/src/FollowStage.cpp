@@ -6,8 +6,6 @@
 #include "CamRig/CameraState.h"
 #include "Engine/Serialization.h"
 
-ENGINE_TYPE(CamRig::FollowStage, Engine::Component);
-
 namespace CamRig {
 
 float FollowStage::EffectiveDistance() const {

@@ -8,8 +8,6 @@
 #include "Engine/Serialization.h"
 #include "PoseMath.h"
 
-ENGINE_TYPE(CamRig::PanTiltStage, Engine::Component);
-
 namespace CamRig {
 
 namespace {

@@ -6,8 +6,6 @@
 #include "Engine/Serialization.h"
 #include "Engine/Time.h"
 
-ENGINE_TYPE(CamRig::PathFollower, Engine::Component);
-
 namespace CamRig {
 
 void PathFollower::SetPosition(float position) {

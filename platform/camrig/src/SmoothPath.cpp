@@ -11,8 +11,6 @@
 #include "Engine/Serialization.h"
 #include "PoseMath.h"
 
-ENGINE_TYPE(CamRig::SmoothPath, Engine::Component);
-
 namespace CamRig {
 
 const std::vector<std::pair<std::string_view, PositionUnits>>& EnumEntries(PositionUnits) {

@@ -11,8 +11,6 @@
 #include "PoseMath.h"
 #include "Registry.h"
 
-ENGINE_TYPE(CamRig::VirtualCamera, Engine::Component);
-
 namespace CamRig {
 
 const std::vector<VirtualCamera*>& LiveCameras() { return Detail::Rig().live; }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "Engine/Asset.h"
 #include "Engine/Component.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
@@ -19,8 +20,22 @@ struct Registry {
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
     std::map<std::type_index, TypeInfo*> byType;
 };
+TypeInfo& Insert(Registry& r, TypeInfo info) {
+    auto owned = std::make_unique<TypeInfo>(std::move(info));
+    TypeInfo* raw = owned.get();
+    r.byType[raw->type] = raw;
+    r.byName.emplace(raw->name, std::move(owned));
+    return *raw;
+}
 Registry& Reg() {
-    static Registry r;
+    // The engine's own serializable bases are there from the first use.
+    static Registry r = [] {
+        Registry bases;
+        Insert(bases, Types::Describe<Object, Serializable>("Object"));
+        Insert(bases, Types::Describe<Asset, Object>("Asset"));
+        Insert(bases, Types::Describe<Component, Object>("Component"));
+        return bases;
+    }();
     return r;
 }
 }  // namespace
@@ -54,11 +69,7 @@ TypeInfo& Add(TypeInfo info) {
         if (it->second->type != info.type) Log::Error("Type name '" + info.name + "' registered twice");
         return *it->second;
     }
-    auto owned = std::make_unique<TypeInfo>(std::move(info));
-    TypeInfo* raw = owned.get();
-    r.byType[raw->type] = raw;
-    r.byName.emplace(raw->name, std::move(owned));
-    return *raw;
+    return Insert(r, std::move(info));
 }
 std::string UnqualifiedName(std::string_view q) {
     auto pos = q.rfind("::");
@@ -66,10 +77,6 @@ std::string UnqualifiedName(std::string_view q) {
 }
 }  // namespace Types
 
-// The engine's own serializable bases.
-ENGINE_TYPE(Engine::Object, Engine::Serializable);
-ENGINE_TYPE(Engine::Asset, Engine::Object);
-ENGINE_TYPE(Engine::Component, Engine::Object);
 
 // ---- reading ----
 void ReadContext::Error(std::string_view path, std::string_view message) {

@@ -88,4 +88,3 @@ void Configurator::ChangeConfiguration(const std::vector<const Feature*>& select
 
 }  // namespace Kavra
 
-ENGINE_TYPE(Kavra::Configurator, Engine::Component);

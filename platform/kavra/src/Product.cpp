@@ -92,4 +92,3 @@ void Product::Run(const std::vector<std::unique_ptr<SceneAction>>& actions, cons
 
 }  // namespace Kavra
 
-ENGINE_TYPE(Kavra::ProductAsset, Engine::Asset);

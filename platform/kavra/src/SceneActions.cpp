@@ -53,10 +53,3 @@ void SetMaterialTexture::Set(MaterialSlot& slot) const { slot.SetTexture(Propert
 
 // Registered here, beside code every product reaches, so that a static link
 // never drops them; MaterialSlot comes along because material actions need it.
-ENGINE_TYPE(Kavra::MaterialSlot, Engine::Component);
-ENGINE_TYPE(Kavra::SceneAction, Engine::Serializable);
-ENGINE_TYPE(Kavra::SetObjectsActive, Kavra::SceneAction);
-ENGINE_TYPE(Kavra::MaterialAction, Kavra::SceneAction);
-ENGINE_TYPE(Kavra::SetMaterialFloat, Kavra::MaterialAction);
-ENGINE_TYPE(Kavra::SetMaterialColor, Kavra::MaterialAction);
-ENGINE_TYPE(Kavra::SetMaterialTexture, Kavra::MaterialAction);

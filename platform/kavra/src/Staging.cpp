@@ -164,7 +164,3 @@ Engine::Routine StagingManager::UnloadRoutine(Engine::AsyncOperationPtr done) {
 
 }  // namespace Kavra
 
-ENGINE_TYPE(Kavra::StagingCommand, Engine::Serializable);
-ENGINE_TYPE(Kavra::StagingItem, Engine::Asset);
-ENGINE_TYPE(Kavra::GlobalStagingSettings, Engine::Asset);
-ENGINE_TYPE(Kavra::StagingManager, Engine::Component);

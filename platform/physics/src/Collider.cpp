@@ -8,12 +8,6 @@
 #include "Physics/TriangleMesh.h"
 #include "World.h"
 
-ENGINE_TYPE(Physics::Collider, Engine::Component);
-ENGINE_TYPE(Physics::BoxCollider, Physics::Collider);
-ENGINE_TYPE(Physics::SphereCollider, Physics::Collider);
-ENGINE_TYPE(Physics::CapsuleCollider, Physics::Collider);
-ENGINE_TYPE(Physics::MeshCollider, Physics::Collider);
-
 namespace Physics {
 
 Collider::~Collider() {

@@ -8,8 +8,6 @@
 #include "Engine/Serialization.h"
 #include "Input/Input.h"
 
-ENGINE_TYPE(Physics::PointerRaycaster, Engine::Component);
-
 namespace Physics {
 namespace {
 

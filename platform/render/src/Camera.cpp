@@ -79,6 +79,4 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world, float aspect) con
     return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, -view.z};
 }
 
-ENGINE_TYPE(Render::Camera, Engine::Component);
-
 }  // namespace Render

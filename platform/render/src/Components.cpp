@@ -25,8 +25,5 @@ const char* ToString(Shader shader) {
 }
 
 // Scene content may carry renderers and lights.
-ENGINE_TYPE(Render::MeshRenderer, Engine::Component);
-ENGINE_TYPE(Render::Light, Engine::Component);
-ENGINE_TYPE(Render::LineRenderer, Engine::Component);
 
 }  // namespace Render

@@ -9,8 +9,6 @@
 #include "Engine/Serialization.h"
 #include "Engine/Statics.h"
 
-ENGINE_TYPE(UI::UIDocument, Engine::Component);
-
 namespace UI {
 namespace {
 std::map<std::string, std::shared_ptr<Panel>, std::less<>>& Panels() {

@@ -381,9 +381,9 @@ Json JsonWriter::Write(const T& v, WriteContext& ctx) {
 }
 
 namespace Types {
-// Registers T with base Base. Abstract types get no factory.
+// T's record with base Base, not yet registered. Abstract types get no factory.
 template <class T, class Base>
-const TypeInfo& Register(std::string name = {}) {
+TypeInfo Describe(std::string name = {}) {
     TypeInfo info;
     info.name = name.empty() ? TypeName<T>() : std::move(name);
     info.baseType = std::is_same_v<Base, Serializable> ? std::type_index(typeid(void)) : std::type_index(typeid(Base));
@@ -392,13 +392,21 @@ const TypeInfo& Register(std::string name = {}) {
         info.create = [] { return std::unique_ptr<Serializable>(std::make_unique<T>()); };
     info.read = [](Serializable& s, JsonReader& r) { dynamic_cast<T&>(s).Visit(r); };
     info.write = [](const Serializable& s, JsonWriter& w) { const_cast<T&>(dynamic_cast<const T&>(s)).Visit(w); };
-    return Add(std::move(info));
+    return info;
+}
+// Registers T with base Base. Each module registers its types from one registration function
+// (Anim::RegisterTypes, CamRig::RegisterTypes, ...) that the host's start-up calls.
+template <class T, class Base>
+const TypeInfo& Register(std::string name = {}) {
+    return Add(Describe<T, Base>(std::move(name)));
 }
 }  // namespace Types
 
 #define ENGINE_CONCAT_INNER(a, b) a##b
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
-// Registers a type from a source file: ENGINE_TYPE(Talvex::Configuration::TalvexFeature, Engine::Asset)
+// Registers a type from a source file when it is linked: ENGINE_TYPE(Fixture::Shape, Engine::Serializable).
+// For a test's own fixture types only; a library's unreferenced file may be dropped by the linker,
+// so modules register theirs explicitly.
 #define ENGINE_TYPE(T, Base)                                                      \
     static const ::Engine::TypeInfo& ENGINE_CONCAT(engine_type_registration_, __LINE__) = \
         ::Engine::Types::Register<T, Base>(::Engine::Types::UnqualifiedName(#T))

@@ -1,0 +1,8 @@
+#pragma once
+// The Kavra types content names by "$type". The host's start-up calls this once before any content
+// loads, as do the test and bench mains that read such content; calling it again does nothing.
+namespace Kavra {
+
+void RegisterTypes();
+
+}  // namespace Kavra

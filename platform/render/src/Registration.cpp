@@ -1,0 +1,23 @@
+#include "Render/Registration.h"
+
+#include "Render/Camera.h"
+#include "Render/Light.h"
+#include "Render/LineRenderer.h"
+#include "Render/MeshRenderer.h"
+#include "Engine/Serialization.h"
+
+namespace Render {
+
+void RegisterTypes() {
+    static const bool done = [] {
+        using Engine::Types::Register;
+        Register<Render::Camera, Engine::Component>();
+        Register<Render::MeshRenderer, Engine::Component>();
+        Register<Render::Light, Engine::Component>();
+        Register<Render::LineRenderer, Engine::Component>();
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace Render

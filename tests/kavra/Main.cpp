@@ -1,0 +1,11 @@
+// The suite's scenes and assets name the module's types by "$type": they are registered before
+// any test runs, as the host's start-up does.
+#include <gtest/gtest.h>
+
+#include "Kavra/Registration.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    Kavra::RegisterTypes();
+    return RUN_ALL_TESTS();
+}
