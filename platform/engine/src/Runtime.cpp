@@ -1,5 +1,7 @@
 #include "Engine/Runtime.h"
 
+#include "Engine/Layers.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -154,6 +156,14 @@ std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& 
         p.referenceWidth = (*it)[0].get<int>();
         p.referenceHeight = (*it)[1].get<int>();
     }
+    if (auto it = j.find("layers"); it != j.end()) {
+        if (!it->is_object()) Log::Error(path.string() + ": \"layers\" expected an object of layer name to index");
+        else
+            for (auto& [name, index] : it->items()) {
+                if (index.is_number_integer()) p.layers.emplace_back(name, index.get<int>());
+                else Log::Error(path.string() + ": layers." + name + " expected a layer index 0-31");
+            }
+    }
     return p;
 }
 
@@ -161,6 +171,7 @@ bool Runtime::StartApplication() {
     auto project = ReadProjectSettings(impl_->options.contentRoot);
     if (!project) return false;
     impl_->quality.targetFrameRate = project->targetFrameRate;
+    for (auto& [name, index] : project->layers) Layers::SetName(index, name);
     return StartApplication(project->firstScene);
 }
 
