@@ -37,6 +37,7 @@
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
 #include "core/TalvexStateManager.h"
+#include "cursors/CursorsRegistration.h"
 #include "data/DataRegistration.h"
 #include "data/TalvexDataManager.h"
 #include "events/EventsRegistration.h"
@@ -70,6 +71,7 @@ void RegisterModule() {
         Views::RegisterViews();
         Cameras::RegisterCameras();
         Animations::RegisterAnimations();
+        Cursors::RegisterCursors();
     });
 }
 

@@ -8,6 +8,8 @@
 #include "Physics/TriangleMesh.h"
 #include "World.h"
 
+#include "Physics/PointerRaycaster.h"
+
 ENGINE_TYPE(Physics::Collider, Engine::Component);
 ENGINE_TYPE(Physics::BoxCollider, Physics::Collider);
 ENGINE_TYPE(Physics::SphereCollider, Physics::Collider);
@@ -15,6 +17,16 @@ ENGINE_TYPE(Physics::CapsuleCollider, Physics::Collider);
 ENGINE_TYPE(Physics::MeshCollider, Physics::Collider);
 
 namespace Physics {
+
+void RegisterTypes() {
+    using Engine::Types::Register;
+    Register<Collider, Engine::Component>("Collider");
+    Register<BoxCollider, Collider>("BoxCollider");
+    Register<SphereCollider, Collider>("SphereCollider");
+    Register<CapsuleCollider, Collider>("CapsuleCollider");
+    Register<MeshCollider, Collider>("MeshCollider");
+    Register<PointerRaycaster, Engine::Component>("PointerRaycaster");
+}
 
 Collider::~Collider() {
     if (auto* w = Detail::WorldImpl::Find(world_)) w->Remove(*this);
@@ -30,7 +42,17 @@ void Collider::SetLayer(int layer) {
     layer_ = layer;
 }
 
-void Collider::OnEnable() { Detail::WorldImpl::Get().Add(*this); }
+void Collider::OnEnable() {
+    if (!layerNameResolved_ && !layerName_.empty()) {
+        layerNameResolved_ = true;
+        const int named = Layers::NameToLayer(layerName_);
+        if (named >= 0) layer_ = named;
+        else
+            Engine::Log::Error("Physics: no layer is named \"" + layerName_ + "\" for the collider on \"" +
+                               GetGameObject()->Name() + "\"; it stays on layer " + std::to_string(layer_));
+    }
+    Detail::WorldImpl::Get().Add(*this);
+}
 
 void Collider::OnDisable() {
     if (auto* w = Detail::WorldImpl::Find(world_)) w->Remove(*this);
