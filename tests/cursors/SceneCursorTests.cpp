@@ -12,6 +12,7 @@
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
 #include "Input/Input.h"
+#include "UI/UIDocument.h"
 #include "cameras/TalvexCameraManager.h"
 #include "cameras/TalvexOrbitalCamera.h"
 #include "cursors/TalvexCursorManager.h"
@@ -103,6 +104,43 @@ TEST(SceneCursors, PointerOverStateAcrossTheScreen) {
     for (const Case& c : cases)
         EXPECT_EQ(world.At(c.at), c.expected) << c.what << " at " << c.at.x << ", " << c.at.y << ": "
                                               << Cursors::TalvexExtensions::Stringify(world.Cursors().OverState);
+}
+
+// Panels over the scene: the UI's answer joins the ray's. The main view's own panels draw nothing
+// yet, so the case adds two to the main panel: one over the car, one in a corner, and a third made
+// fully transparent, which the pointer passes through.
+TEST(SceneCursors, PanelsGiveOverUIAloneOrOverTheCar) {
+    CursorWorld world;
+    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    ASSERT_TRUE(world.ToMainView());
+    const auto panels = UI::UIDocument::SharedPanels();
+    ASSERT_FALSE(panels.empty());
+    UI::Panel& panel = *panels.front();
+    const auto addBox = [&](glm::vec2 screen, glm::vec2 size, const char* colour) {
+        UI::Element& box = panel.Root().Add<UI::Element>();
+        const glm::vec2 at = panel.ScreenToPanel(screen), extent = panel.ScreenToPanel(size);
+        box.Style().Set("position", "absolute");
+        box.Style().Set("left", std::to_string(at.x) + "px");
+        box.Style().Set("top", std::to_string(at.y) + "px");
+        box.Style().Set("width", std::to_string(extent.x) + "px");
+        box.Style().Set("height", std::to_string(extent.y) + "px");
+        box.Style().Set("background-color", colour);
+    };
+    addBox(CarCentre - glm::vec2(50.0f), glm::vec2(100.0f), "rgba(0, 0, 0, 0.5)");
+    addBox({20.0f, 20.0f}, {200.0f, 120.0f}, "rgb(255, 255, 255)");
+    addBox({1600.0f, 20.0f}, {200.0f, 120.0f}, "rgba(0, 0, 0, 0)");
+    struct Case {
+        const char* what;
+        glm::vec2 at;
+        PointerOverState expected;
+    } cases[] = {
+        {"a panel over the car", CarCentre, PointerOverState::OverCarLayer | PointerOverState::OverUI},
+        {"the car beside that panel", CarCentre + glm::vec2(70.0f, 0.0f), PointerOverState::OverCarLayer},
+        {"a panel in the corner", {100.0f, 80.0f}, PointerOverState::OverUI},
+        {"a transparent panel", {1700.0f, 80.0f}, PointerOverState::OverEnvironment},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(world.At(c.at), c.expected) << c.what << ": " << Cursors::TalvexExtensions::Stringify(world.Cursors().OverState);
 }
 
 TEST(SceneCursors, OverStateChangesAreRaisedOnceWithTheOldAndNewState) {
