@@ -128,12 +128,25 @@ bool Runtime::IsIdle() const {
            d.routines.WaitingOnTime() == 0;
 }
 
-bool Runtime::StartApplication(const std::string& firstScene) {
+namespace {
+bool LoadFirstScene(const std::string& firstScene) {
     for (auto& h : Hooks().before) h();
     Scene* s = SceneManager::LoadScene(firstScene);
     if (!s) return false;
     for (auto& h : Hooks().after) h();
     return true;
+}
+void NameLayers(const ProjectSettings& project) {
+    for (auto& [name, index] : project.layers) Layers::SetName(index, name);
+}
+}  // namespace
+
+bool Runtime::StartApplication(const std::string& firstScene) {
+    // Layer names are the project's whichever scene comes first; a content root without a
+    // project file keeps the defaults.
+    if (std::filesystem::exists(impl_->options.contentRoot / "Project.json"))
+        if (auto project = ReadProjectSettings(impl_->options.contentRoot)) NameLayers(*project);
+    return LoadFirstScene(firstScene);
 }
 
 std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& contentRoot) {
@@ -171,8 +184,8 @@ bool Runtime::StartApplication() {
     auto project = ReadProjectSettings(impl_->options.contentRoot);
     if (!project) return false;
     impl_->quality.targetFrameRate = project->targetFrameRate;
-    for (auto& [name, index] : project->layers) Layers::SetName(index, name);
-    return StartApplication(project->firstScene);
+    NameLayers(*project);
+    return LoadFirstScene(project->firstScene);
 }
 
 std::uint64_t Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {
