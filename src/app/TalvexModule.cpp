@@ -38,6 +38,11 @@
 #include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
 #include "core/TalvexStateManager.h"
+#include "cursors/CursorsRegistration.h"
+#include "cursors/NativeCursorManager.h"
+#include "cursors/TalvexCursor.h"
+#include "cursors/TalvexCursorManager.h"
+#include "cursors/TalvexInputManager.h"
 #include "data/DataRegistration.h"
 #include "data/TalvexDataManager.h"
 #include "events/EventsRegistration.h"
@@ -72,6 +77,7 @@ void RegisterModule() {
         Views::RegisterViews();
         Cameras::RegisterCameras();
         Animations::RegisterAnimations();
+        Cursors::RegisterCursors();
     });
 }
 
@@ -390,6 +396,69 @@ std::string TalvexModule::Zoom(float notches) {
     orbit->HandleZoom();  // as the cursor does in the frame the wheel turns
     Step(1.0f / 60);
     return {};
+}
+
+std::string TalvexModule::PointerInput(const std::string& kind, float a, float b, float c) {
+    constexpr float FrameTime = 1.0f / 60;
+    if (kind == "pointer") {
+        Input::SetMousePosition({a, b});
+    } else if (kind == "press") {
+        Input::SetMouseButton(0, true);
+    } else if (kind == "release") {
+        Input::SetMouseButton(0, false);
+    } else if (kind == "wheel") {
+        if (!std::isfinite(a)) return "the wheel turn is not a number";
+        Input::AddScroll(glm::vec2(0.0f, a));
+    } else if (kind == "drag") {
+        if (!std::isfinite(a) || !std::isfinite(b)) return "the drag is not a number";
+        if (!(c >= 1.0f && c <= 600.0f)) return "the drag takes 1 to 600 frames";
+        const int frames = static_cast<int>(c);
+        const glm::vec2 start = Input::MousePresent() ? Input::MousePosition() : glm::vec2(0.0f);
+        Input::SetMousePosition(start);
+        Input::SetMouseButton(0, true);
+        Step(FrameTime);
+        for (int i = 1; i <= frames; ++i) {
+            Input::SetMousePosition(start + glm::vec2(a, b) * (static_cast<float>(i) / static_cast<float>(frames)));
+            Step(FrameTime);
+        }
+        Input::SetMouseButton(0, false);
+    } else if (kind.rfind("touch-", 0) == 0) {
+        if (!std::isfinite(a) || a != std::floor(a) || std::abs(a) > 1.0e6f) return "a finger id is a whole number";
+        const int id = static_cast<int>(a);
+        const std::string phase = kind.substr(6);
+        if (phase == "began") Input::BeginTouch(id, {b, c});
+        else if (phase == "moved") Input::MoveTouch(id, {b, c});
+        else if (phase == "ended") Input::EndTouch(id);
+        else if (phase == "canceled") Input::CancelTouch(id);
+        else return "a touch phase is began, moved, ended or canceled";
+    } else {
+        return "no pointer input named '" + kind + "'";
+    }
+    Step(FrameTime);
+    return {};
+}
+
+std::string TalvexModule::PointerStateJson() const {
+    nlohmann::json s = nlohmann::json::object();
+    const glm::vec2 p = Input::MousePosition();
+    s["position"] = {p.x, p.y};
+    s["touches"] = Input::TouchCount();
+    auto* cursors = Cursors::TalvexCursorManager::Instance();
+    s["over"] = cursors ? static_cast<int>(cursors->OverState) : 0;
+    s["overText"] = cursors ? Cursors::TalvexExtensions::Stringify(cursors->OverState) : std::string();
+    const Cursors::TalvexCursor* current = cursors ? cursors->currentCursor.Get() : nullptr;
+    s["cursor"] = current ? nlohmann::json(current->GetGameObject()->Name()) : nlohmann::json(nullptr);
+    auto* native = Cursors::NativeCursorManager::Instance();
+    static const char* const names[] = {"Hidden", "Arrow", "Pointer", "Grab", "Grabbing", "Default"};
+    const int state = native ? static_cast<int>(native->State()) : 0;
+    s["systemCursor"] = state >= 0 && state <= 5 ? names[state] : "Default";
+    s["systemCursorVisible"] = Input::CursorVisible();
+    auto* input = Cursors::TalvexInputManager::Instance();
+    s["userInputsActive"] = input && input->UserInputsActive;
+    std::string why;
+    auto* orbit = LiveOrbitalCamera(why);
+    s["cameraLocked"] = orbit ? nlohmann::json(orbit->IsLocked()) : nlohmann::json(nullptr);
+    return s.dump();
 }
 
 std::string TalvexModule::CameraStateJson() const {

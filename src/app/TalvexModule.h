@@ -66,6 +66,13 @@ public:
     std::string Orbit(float dx, float dy, int frames);
     // Plays `notches` of the mouse wheel on the live orbital camera. Empty when done, else why not.
     std::string Zoom(float notches);
+    // Pointer input as a user gives it, each followed by one frame (a drag by its frames): "pointer"
+    // moves the mouse to (a, b); "press" and "release" the primary button; "drag" presses, moves by
+    // (a, b) over c frames and releases; "wheel" turns it a notches; "touch-began", "touch-moved",
+    // "touch-ended", "touch-canceled" finger a at (b, c). Empty when played, else why not.
+    std::string PointerInput(const std::string& kind, float a, float b, float c);
+    // What the pointer is over, the current custom cursor and the system cursor, as one JSON object.
+    std::string PointerStateJson() const;
     // The live virtual camera and the engine camera's pose, as one JSON object.
     std::string CameraStateJson() const;
 

@@ -455,6 +455,51 @@ TEST_F(HostSimulatorTest, OrbitAndZoomSteerTheLiveCameraAndStateShowsIt) {
     EXPECT_NE(errors[1]["error"].get<std::string>().find("zoom needs"), std::string::npos) << errors[1];
 }
 
+// The user's pointer: over the car the state says so and a drag of the mouse turns the camera
+// through the rotate cursor, which locks it again on release; off the screen is its own state;
+// a finger ending that never began changes nothing; bad drags are one error line each.
+TEST_F(HostSimulatorTest, DragOverTheCarTurnsTheCameraAndStateShowsWhatThePointerIsOver) {
+    const Session run = Simulate(
+        "seconds 1\n"
+        "view view-main\n"
+        "seconds 1\n"
+        "pointer 960 560\n"
+        "state\n"
+        "drag 400 0 20\n"
+        "state\n"
+        "pointer -50 300\n"
+        "touch 3 ended 0 0\n"
+        "state\n"
+        "drag NaN 0\n"
+        "drag 10\n");
+    EXPECT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<json> camera, pointer;
+    for (const auto& l : run.lines)
+        if (l.contains("pointer") && l.contains("camera")) {
+            camera.push_back(l["camera"]);
+            pointer.push_back(l["pointer"]);
+        }
+    ASSERT_EQ(pointer.size(), 3u) << run.stdoutText;
+    EXPECT_EQ(pointer[0]["over"], 2) << pointer[0];
+    EXPECT_EQ(pointer[0]["overText"], "Over car");
+    EXPECT_EQ(pointer[0]["cameraLocked"], true);
+    const auto forward = [](const json& c) { return std::array<double, 3>{c["forward"][0], c["forward"][1], c["forward"][2]}; };
+    const auto azimuth = [](const std::array<double, 3>& f) { return std::atan2(f[2], f[0]) * 180.0 / 3.14159265358979; };
+    double turned = std::abs(azimuth(forward(camera[1])) - azimuth(forward(camera[0])));
+    if (turned > 180.0) turned = 360.0 - turned;
+    // 400 pixels at 0.1 axis units each, 75 degrees per second per unit, per 60 Hz frame: 50 degrees;
+    // the release frame adds the first frame of the coast: 2 units x 0.35 s x (1 - e^(-1/21)) x 75.
+    EXPECT_NEAR(turned, 50.0 + 2.0 * 0.35 * (1.0 - std::exp(-1.0 / 21.0)) * 75.0, 0.2)
+        << "the drag turned the camera by its sensitivity";
+    EXPECT_EQ(pointer[1]["cameraLocked"], true) << "released, the camera is locked again";
+    EXPECT_EQ(pointer[2]["over"], 1) << "outside the screen";
+    EXPECT_EQ(pointer[2]["touches"], 0);
+    const auto errors = run.Errors();
+    ASSERT_EQ(errors.size(), 2u) << run.stdoutText;
+    EXPECT_NE(errors[0]["error"].get<std::string>().find("not a number"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1]["error"].get<std::string>().find("drag needs"), std::string::npos) << errors[1];
+}
+
 TEST_F(HostSimulatorTest, AnimateOpensAndTogglesTheDoorsAndStateShowsTheirProgress) {
     const Session run = Simulate(
         "animate DoorsOpen true\n"

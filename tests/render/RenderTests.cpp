@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Layers.h"
 #include "Engine/Serialization.h"
 #include "Kavra/MaterialSlot.h"
 #include "Kavra/SceneActions.h"
@@ -390,6 +391,9 @@ TEST(RenderCamera, ViewportPointsWithoutRendering) {
     EXPECT_EQ(Render::Layers::Mask({"UI", "Hotspot", "UI"}), ui | hotspot);
     EXPECT_NE(ui, hotspot);
     EXPECT_EQ(Render::Layers::Bit("UI"), ui) << "a name keeps its bit";
+    // One table with physics: a render layer is the engine layer of that name.
+    EXPECT_EQ(ui, Engine::Layers::MaskOf(Engine::Layers::NameToLayer("UI")));
+    EXPECT_EQ(hotspot, Engine::Layers::MaskOf(Engine::Layers::NameToLayer("Hotspot")));
     for (const char* name : {"L4", "L5", "L6", "L7", "L8"}) Render::Layers::Bit(name);
     Engine::LogCapture log;
     EXPECT_EQ(Render::Layers::Bit("Ninth"), 1u) << "past eight layers a name draws as the default layer";

@@ -170,6 +170,17 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_zoom(JNIEnv* env, jcl
     return refusal.empty() ? nullptr : NewText(env, refusal);
 }
 
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_pointer(JNIEnv* env, jclass, jstring kind, jfloat a, jfloat b,
+                                                                   jfloat c) {
+    if (!g_module) return NewText(env, "the module is not running");
+    const std::string refusal = g_module->PointerInput(Text(env, kind), a, b, c);
+    return refusal.empty() ? nullptr : NewText(env, refusal);
+}
+
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_pointerState(JNIEnv* env, jclass) {
+    return NewText(env, g_module ? g_module->PointerStateJson() : std::string(R"({"over":0})"));
+}
+
 JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_cameraState(JNIEnv* env, jclass) {
     return NewText(env, g_module ? g_module->CameraStateJson() : std::string(R"({"live":null})"));
 }

@@ -1,5 +1,7 @@
 #include "Engine/Runtime.h"
 
+#include "Engine/Layers.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -126,12 +128,25 @@ bool Runtime::IsIdle() const {
            d.routines.WaitingOnTime() == 0;
 }
 
-bool Runtime::StartApplication(const std::string& firstScene) {
+namespace {
+bool LoadFirstScene(const std::string& firstScene) {
     for (auto& h : Hooks().before) h();
     Scene* s = SceneManager::LoadScene(firstScene);
     if (!s) return false;
     for (auto& h : Hooks().after) h();
     return true;
+}
+void NameLayers(const ProjectSettings& project) {
+    for (auto& [name, index] : project.layers) Layers::SetName(index, name);
+}
+}  // namespace
+
+bool Runtime::StartApplication(const std::string& firstScene) {
+    // Layer names are the project's whichever scene comes first; a content root without a
+    // project file keeps the defaults.
+    if (std::filesystem::exists(impl_->options.contentRoot / "Project.json"))
+        if (auto project = ReadProjectSettings(impl_->options.contentRoot)) NameLayers(*project);
+    return LoadFirstScene(firstScene);
 }
 
 std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& contentRoot) {
@@ -154,6 +169,14 @@ std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& 
         p.referenceWidth = (*it)[0].get<int>();
         p.referenceHeight = (*it)[1].get<int>();
     }
+    if (auto it = j.find("layers"); it != j.end()) {
+        if (!it->is_object()) Log::Error(path.string() + ": \"layers\" expected an object of layer name to index");
+        else
+            for (auto& [name, index] : it->items()) {
+                if (index.is_number_integer()) p.layers.emplace_back(name, index.get<int>());
+                else Log::Error(path.string() + ": layers." + name + " expected a layer index 0-31");
+            }
+    }
     return p;
 }
 
@@ -161,7 +184,8 @@ bool Runtime::StartApplication() {
     auto project = ReadProjectSettings(impl_->options.contentRoot);
     if (!project) return false;
     impl_->quality.targetFrameRate = project->targetFrameRate;
-    return StartApplication(project->firstScene);
+    NameLayers(*project);
+    return LoadFirstScene(project->firstScene);
 }
 
 std::uint64_t Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {

@@ -24,7 +24,17 @@ void Collider::SetLayer(int layer) {
     layer_ = layer;
 }
 
-void Collider::OnEnable() { Detail::WorldImpl::Get().Add(*this); }
+void Collider::OnEnable() {
+    if (!layerNameResolved_ && !layerName_.empty()) {
+        layerNameResolved_ = true;
+        const int named = Layers::NameToLayer(layerName_);
+        if (named >= 0) layer_ = named;
+        else
+            Engine::Log::Error("Physics: no layer is named \"" + layerName_ + "\" for the collider on \"" +
+                               GetGameObject()->Name() + "\"; it stays on layer " + std::to_string(layer_));
+    }
+    Detail::WorldImpl::Get().Add(*this);
+}
 
 void Collider::OnDisable() {
     if (auto* w = Detail::WorldImpl::Find(world_)) w->Remove(*this);

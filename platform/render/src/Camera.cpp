@@ -1,11 +1,14 @@
 #include "Render/Camera.h"
 
+#include "LayerBits.h"
+
 #include <algorithm>
 #include <array>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Engine/GameObject.h"
+#include "Engine/Layers.h"
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 #include "Engine/Serialization.h"
@@ -18,35 +21,63 @@ namespace {
 // both sides of a world matrix converts between them.
 const glm::mat4 FlipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1));
 
-struct LayerNames {
-    std::vector<std::string> names{"Default"};
-    LayerNames() {
-        Engine::Statics::Register([this] { names = {"Default"}; });
+// The engine layers given a visibility bit, by bit; "Default" always holds bit 0.
+constexpr std::size_t MaxLayers = 8;
+struct LayerSlots {
+    std::vector<int> layers{Engine::Layers::Default};
+    std::vector<int> refused;  // told once each
+    LayerSlots() {
+        Engine::Statics::Register([this] {
+            layers = {Engine::Layers::Default};
+            refused.clear();
+        });
     }
 };
-LayerNames& Names() {
-    static LayerNames n;
-    return n;
+LayerSlots& Slots() {
+    static LayerSlots s;
+    return s;
 }
-constexpr std::size_t MaxLayers = 8;
+int SlotOf(int layer) {
+    const auto& layers = Slots().layers;
+    auto it = std::find(layers.begin(), layers.end(), layer);
+    return it == layers.end() ? -1 : static_cast<int>(it - layers.begin());
+}
 }  // namespace
 
 std::uint32_t Layers::Bit(const std::string& name) {
-    auto& names = Names().names;
-    auto it = std::find(names.begin(), names.end(), name);
-    if (it != names.end()) return 1u << (it - names.begin());
-    if (names.size() == MaxLayers) {
+    const int layer = Engine::Layers::LayerOrNew(name);
+    if (layer < 0) return Engine::Layers::MaskOf(Engine::Layers::Default);
+    if (SlotOf(layer) >= 0) return Engine::Layers::MaskOf(layer);
+    auto& layers = Slots().layers;
+    if (layers.size() == MaxLayers) {
+        auto& refused = Slots().refused;
+        if (std::find(refused.begin(), refused.end(), layer) != refused.end())
+            return Engine::Layers::MaskOf(Engine::Layers::Default);
+        refused.push_back(layer);
         Engine::Log::Warning("Render layer '" + name + "' is one more than the renderer's eight; it draws as 'Default'");
-        return 1u;
+        return Engine::Layers::MaskOf(Engine::Layers::Default);
     }
-    names.push_back(name);
-    return 1u << (names.size() - 1);
+    layers.push_back(layer);
+    return Engine::Layers::MaskOf(layer);
 }
 
 std::uint32_t Layers::Mask(const std::vector<std::string>& names) {
     std::uint32_t mask = 0;
     for (const auto& n : names) mask |= Bit(n);
     return mask;
+}
+
+std::uint8_t Detail::VisibilityBits(std::uint32_t layerMask) {
+    std::uint8_t bits = 0;
+    const auto& layers = Slots().layers;
+    for (std::size_t slot = 0; slot < layers.size(); ++slot)
+        if (layerMask & Engine::Layers::MaskOf(layers[slot])) bits |= static_cast<std::uint8_t>(1u << slot);
+    return bits;
+}
+
+std::uint8_t Detail::VisibilityBit(const std::string& layerName) {
+    const std::uint32_t mask = Layers::Bit(layerName);
+    return VisibilityBits(mask);
 }
 
 std::vector<Camera*> Camera::BaseCamerasInOrder() {

@@ -1,4 +1,5 @@
 // The facade, start-up and teardown of Filament, and drawing the cameras.
+#include "LayerBits.h"
 #include "RenderSystemImpl.h"
 #include "UiOverlay.h"
 
@@ -261,7 +262,7 @@ void RenderSystem::Impl::ConfigureView(CameraState& s, Camera& c, int width, int
     const double aspect = c.Aspect > 0.0f ? double(c.Aspect) : double(w) / double(h);
     s.camera->setProjection(c.FieldOfView, aspect, c.NearClipPlane, c.FarClipPlane);
     s.camera->setModelMatrix(WorldToGl(c.GetTransform().LocalToWorld()));
-    s.view->setVisibleLayers(0xFF, static_cast<std::uint8_t>(c.CullingMask & 0xFFu));
+    s.view->setVisibleLayers(0xFF, Detail::VisibilityBits(c.CullingMask));
     s.view->setBlendMode(c.Type == Camera::RenderType::Overlay ? fl::View::BlendMode::TRANSLUCENT
                                                                : fl::View::BlendMode::OPAQUE);
     s.view->setPostProcessingEnabled(post.Enabled);

@@ -1,4 +1,5 @@
 // Scene objects to Filament each frame: renderers and their materials, lights, lines.
+#include "LayerBits.h"
 #include "RenderSystemImpl.h"
 
 namespace Render {
@@ -227,7 +228,7 @@ void RenderSystem::Impl::SyncRenderers() {
         RendererState& s = it->second;
         s.seen = syncs;
         const MeshData* mesh = r->Mesh ? r->Mesh.get() : &BuiltinShape(r->BuiltinShape);
-        const unsigned layer = Layers::Bit(r->Layer);
+        const unsigned layer = Detail::VisibilityBit(r->Layer);
         if (fresh) {
             s.component = r;
             s.entity = utils::EntityManager::get().create();
@@ -374,7 +375,7 @@ void RenderSystem::Impl::SyncLines() {
                     .geometry(0, fl::RenderableManager::PrimitiveType::LINES, s.vb, s.ib, 0, count)
                     .material(0, s.instance)
                     .boundingBox(fl::Box().set(float3{lo.x, lo.y, lo.z}, float3{hi.x, hi.y, hi.z}))
-                    .layerMask(0xFF, static_cast<std::uint8_t>(Layers::Bit(l->Layer)))
+                    .layerMask(0xFF, Detail::VisibilityBit(l->Layer))
                     .castShadows(false)
                     .receiveShadows(false)
                     .build(*engine, s.entity);

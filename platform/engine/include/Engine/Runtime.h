@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
@@ -40,6 +42,8 @@ struct ProjectSettings {
     std::string firstScene;
     int targetFrameRate = -1;
     int referenceWidth = 1920, referenceHeight = 1080;
+    // "layers": {"Car": 8, ...}: the project's layer names (Engine/Layers.h), named at start.
+    std::vector<std::pair<std::string, int>> layers;
 };
 // Reads the project file of a content root; nothing (and one log line) when it is
 // missing or names no first scene.

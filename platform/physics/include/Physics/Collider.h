@@ -36,6 +36,9 @@ public:
     int Layer() const { return layer_; }
     // An index outside 0-31 is refused with one log line.
     void SetLayer(int layer);
+    // Content names the layer ("layerName": "Car"); the name is looked up when the collider is
+    // first enabled, and an unknown name keeps the index, with one log line.
+    const std::string& LayerName() const { return layerName_; }
     // Triggers are hit unless a query ignores them.
     bool IsTrigger() const { return isTrigger_; }
     void SetTrigger(bool trigger) { isTrigger_ = trigger; }
@@ -44,6 +47,7 @@ public:
     void Visit(V& v) {
         Component::Visit(v);
         v("layer", layer_);
+        v("layerName", layerName_);
         v("isTrigger", isTrigger_);
     }
 
@@ -57,6 +61,8 @@ protected:
 private:
     friend class Detail::WorldImpl;
     int layer_ = DefaultLayer;
+    std::string layerName_;
+    bool layerNameResolved_ = false;
     bool isTrigger_ = false;
     std::uint64_t world_ = 0;  // the world holding this collider's entry; 0: none
     std::uint32_t slot_ = 0;

@@ -21,7 +21,7 @@ public:
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000.0f;
     float Aspect = 0.0f;  // width / height; 0: the viewport's
-    // Bits of the layers this camera draws (Layers::Mask({"Hotspot"})); all by default.
+    // The engine layers this camera draws (Layers::Mask({"Hotspot"})); all by default.
     std::uint32_t CullingMask = 0xFFFFFFFFu;
     // Base cameras clear and draw in Depth order; each then draws its Stack of overlay
     // cameras in order, on top and without clearing.
@@ -54,12 +54,14 @@ public:
     }
 };
 
-// Named layers for culling masks; a renderer draws at most eight of them.
+// The layers renderers draw on and cameras cull by are the engine's named layers (Engine/Layers.h);
+// a name not in the table names the first free layer. The renderer draws at most eight distinct
+// layers (its visibility bits), given out in order of first use, "Default" first.
 namespace Layers {
-// Bit of a layer name, assigned on first use; "Default" is bit 0. A ninth name is one log line
-// and shares the default layer.
+// The engine mask of a layer name. A ninth drawn layer is one log line and draws as "Default"
+// (its mask is then Default's).
 std::uint32_t Bit(const std::string& name);
-// The bits of the named layers together.
+// The masks of the named layers together.
 std::uint32_t Mask(const std::vector<std::string>& names);
 }  // namespace Layers
 

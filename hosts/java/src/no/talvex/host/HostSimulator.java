@@ -73,6 +73,11 @@ public final class HostSimulator {
             "  back                 go back one view, as a back button would",
             "  orbit DX DY [FRAMES] drag the live orbital camera by DX, DY pixels over FRAMES frames (10)",
             "  zoom D               turn the mouse wheel D notches over the live orbital camera",
+            "  pointer X Y          move the mouse to X, Y pixels (top-left origin), one frame",
+            "  press | release      the primary mouse button down or up, one frame",
+            "  drag DX DY [FRAMES]  press, move the mouse by DX, DY over FRAMES frames (10), release",
+            "  touch ID PHASE X Y   finger ID began|moved|ended|canceled at X, Y, one frame",
+            "  wheel D              turn the mouse wheel D notches, one frame",
             "  state                print the module's platform, bridge, view and screen state, and the car's",
             "                       animation parameters with each layer's state and progress, and the",
             "                       live camera with the engine camera's pose",
@@ -645,9 +650,17 @@ public final class HostSimulator {
                 }
                 break;
             }
+            case "pointer":
+            case "press":
+            case "release":
+            case "drag":
+            case "touch":
+            case "wheel":
+                pointerInput(name, rest);
+                break;
             case "state":
                 print("\"state\":" + TalvexModule.state() + ",\"animation\":" + TalvexModule.animationState()
-                        + ",\"camera\":" + TalvexModule.cameraState());
+                        + ",\"camera\":" + TalvexModule.cameraState() + ",\"pointer\":" + TalvexModule.pointerState());
                 break;
             case "snapshot":
                 snapshot(rest);
@@ -656,6 +669,50 @@ public final class HostSimulator {
                 error("unknown command '" + name + "' (see help)");
         }
         return true;
+    }
+
+    // The user's pointer: the words after the command are numbers, but a touch's phase.
+    private void pointerInput(String name, String rest) {
+        String[] parts = rest.isEmpty() ? new String[0] : rest.split("\\s+");
+        String usage;
+        int min;
+        int max;
+        switch (name) {
+            case "pointer": usage = "pointer X Y"; min = 2; max = 2; break;
+            case "drag": usage = "drag DX DY [FRAMES]"; min = 2; max = 3; break;
+            case "touch": usage = "touch ID PHASE X Y"; min = 4; max = 4; break;
+            case "wheel": usage = "wheel D"; min = 1; max = 1; break;
+            default: usage = name; min = 0; max = 0; break;
+        }
+        if (parts.length < min || parts.length > max) {
+            error(name + " needs: " + usage);
+            return;
+        }
+        if (!ready) {
+            error(name + ": the configurator is not ready yet (no onOrbixReady)");
+            return;
+        }
+        try {
+            String kind = name;
+            float[] v = new float[3];
+            if (name.equals("touch")) {
+                kind = "touch-" + parts[1].toLowerCase(java.util.Locale.ROOT);
+                v[0] = Float.parseFloat(parts[0]);
+                v[1] = Float.parseFloat(parts[2]);
+                v[2] = Float.parseFloat(parts[3]);
+            } else {
+                for (int i = 0; i < parts.length; ++i) v[i] = Float.parseFloat(parts[i]);
+                if (name.equals("drag") && parts.length == 2) v[2] = 10;
+            }
+            printHost(name, "entry", List.of(parts), null);
+            String refused = TalvexModule.pointer(kind, v[0], v[1], v[2]);
+            if (refused != null) {
+                error(name + ": " + refused);
+            }
+            drain();
+        } catch (NumberFormatException e) {
+            error(name + " needs numbers: " + usage);
+        }
     }
 
     private void snapshot(String rest) {

@@ -74,6 +74,15 @@ public final class TalvexModule {
     /** A grab on the live orbital camera: the pointer moved by (dx, dy) pixels over frames; null when done, else why not. */
     public static native String orbit(float dx, float dy, int frames);
 
+    /**
+     * Pointer input, then one frame: "pointer" X Y, "press", "release", "drag" DX DY FRAMES, "wheel" D,
+     * "touch-began|moved|ended|canceled" ID X Y. Null when played, else why not.
+     */
+    public static native String pointer(String kind, float a, float b, float c);
+
+    /** What the pointer is over and the current cursors, as one JSON object. */
+    public static native String pointerState();
+
     /** Notches of the mouse wheel on the live orbital camera; null when done, else why not. */
     public static native String zoom(float notches);
 
