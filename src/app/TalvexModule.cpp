@@ -374,6 +374,10 @@ std::string TalvexModule::Orbit(float dx, float dy, int frames) {
     std::string why;
     auto* orbit = LiveOrbitalCamera(why);
     if (!orbit) return why;
+    // A view change switches the user's input off and restores the camera locks after it: a drag
+    // now would be undone, so say so rather than report a turn that did not happen.
+    if (auto* input = Cursors::TalvexInputManager::Instance(); input && !input->UserInputsActive)
+        return "input is off while the view changes";
     const Engine::Handle<Cameras::TalvexOrbitalCamera> held(orbit);
     const glm::vec2 start = Input::MousePresent() ? Input::MousePosition() : glm::vec2(400.0f, 300.0f);
     Input::SetMousePosition(start);

@@ -425,6 +425,7 @@ TEST_F(HostSimulatorTest, ListShowsFeatureSetsWithAvailabilityAndPricesAndLongLi
 // arguments are one error line each.
 TEST_F(HostSimulatorTest, OrbitAndZoomSteerTheLiveCameraAndStateShowsIt) {
     const Session run = Simulate(
+        "seconds 1\n"
         "state\n"
         "orbit 300 0 20\n"
         "state\n"
