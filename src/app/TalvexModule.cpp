@@ -47,6 +47,7 @@
 #include "save/SaveRegistration.h"
 #include "screen/ScreenRegistration.h"
 #include "theme/ThemeRegistration.h"
+#include "ui/UIRegistration.h"
 #include "screen/TalvexScreenManager.h"
 #include "views/TalvexViewManager.h"
 #include "views/ViewsRegistration.h"
@@ -70,6 +71,7 @@ void RegisterModule() {
         Views::RegisterViews();
         Cameras::RegisterCameras();
         Animations::RegisterAnimations();
+        UIComponents::RegisterUI();
     });
 }
 
