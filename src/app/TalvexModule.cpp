@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
+#include "UI/Panel.h"
+#include "UI/UIDocument.h"
 #include "cameras/TalvexOrbitalCamera.h"
 #include "cameras/TalvexCameraManager.h"
 #include "Input/Input.h"
@@ -389,6 +391,35 @@ std::string TalvexModule::Zoom(float notches) {
     Input::AddScroll(glm::vec2(0.0f, notches));
     orbit->HandleZoom();  // as the cursor does in the frame the wheel turns
     Step(1.0f / 60);
+    return {};
+}
+
+std::string TalvexModule::Click(const std::string& element) {
+    if (element.empty()) return "no element named";
+    ::UI::Element* target = nullptr;
+    ::UI::Panel* panel = nullptr;
+    for (const auto& shared : ::UI::UIDocument::SharedPanels()) {
+        shared->ValidateLayout();
+        if ((target = shared->Root().Q(element))) {
+            panel = shared.get();
+            break;
+        }
+    }
+    if (!target) return "no element '" + element + "' in the UI";
+    const ::UI::Rect box = target->WorldBound();
+    if (box.width <= 0.0f || box.height <= 0.0f) return "'" + element + "' is not on screen";
+    const glm::vec2 centre = box.position() + box.size() * 0.5f;
+    ::UI::Element* hit = panel->Pick(centre);
+    if (!hit) return "'" + element + "' is not on screen";
+    if (hit != target && !target->IsAncestorOf(*hit))
+        return "'" + element + "' is covered by '" + (hit->GetName().empty() ? std::string(hit->TypeName()) : hit->GetName()) + "'";
+    constexpr float frame = 1.0f / 60;
+    Input::SetMousePosition(centre * panel->Scale());
+    Step(frame);
+    Input::SetMouseButton(0, true);
+    Step(frame);
+    Input::SetMouseButton(0, false);
+    Step(frame);
     return {};
 }
 

@@ -66,6 +66,10 @@ public:
     std::string Orbit(float dx, float dy, int frames);
     // Plays `notches` of the mouse wheel on the live orbital camera. Empty when done, else why not.
     std::string Zoom(float notches);
+    // Presses the UI element named `element` as a user would: the pointer moves to the centre of
+    // its laid-out box, goes down and comes up, a frame each, through the UI's pointer events.
+    // Empty when pressed, otherwise why not (no such element, not on screen, covered), as one line.
+    std::string Click(const std::string& element);
     // The live virtual camera and the engine camera's pose, as one JSON object.
     std::string CameraStateJson() const;
 

@@ -10,6 +10,8 @@ void UIComponent_Body::Setup(::UI::Element* mainRoot) {
     _body = Find(_bodyElementId);
     if (!mainRoot) return;
     for (::UI::ScrollView* view : mainRoot->Query<::UI::ScrollView>()) {
+        // The wheel is ours: the scroll view's own step would add to it.
+        view->mouseWheelScrollSize = 0.0f;
         std::weak_ptr<const void> life = view->Life();
         view->RegisterCallback<::UI::WheelEvent>([view, life](::UI::WheelEvent& e) {
             if (life.expired()) return;

@@ -19,6 +19,8 @@ void UIComponent_MobileTitle::Setup(::UI::Element*) {
     _animationTransition = std::make_unique<Animations::UI_AnimationTransitionObject>(
         main, presets.InstantiateGlobalInterfacePosition({0.0f, -1.0f, 0.0f}, 0.0f, _animationInDelay),
         presets.InstantiateGlobalInterfaceOpacity(0.0f, _animationInDelay));
+    // Transparent until the first view that lists it fades it in.
+    TalvexExtensions::SetOpacity(main, 0.0f);
     _helperText = Find(_helperElementId, main);
 }
 

@@ -73,6 +73,7 @@ public final class HostSimulator {
             "  back                 go back one view, as a back button would",
             "  orbit DX DY [FRAMES] drag the live orbital camera by DX, DY pixels over FRAMES frames (10)",
             "  zoom D               turn the mouse wheel D notches over the live orbital camera",
+            "  click ELEMENT        press the UI element of that name at its centre, as a user would",
             "  state                print the module's platform, bridge, view and screen state, and the car's",
             "                       animation parameters with each layer's state and progress, and the",
             "                       live camera with the engine camera's pose",
@@ -643,6 +644,19 @@ public final class HostSimulator {
                 } catch (NumberFormatException e) {
                     error("zoom needs a number: zoom D");
                 }
+                break;
+            }
+            case "click": {
+                if (rest.isEmpty() || rest.indexOf(' ') >= 0) {
+                    error("click needs one element name: click ELEMENT");
+                    break;
+                }
+                printHost("click", "entry", List.of(rest), null);
+                String refused = TalvexModule.click(rest);
+                if (refused != null) {
+                    error("click: " + refused);
+                }
+                drain();
                 break;
             }
             case "state":

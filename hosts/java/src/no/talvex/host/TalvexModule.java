@@ -77,6 +77,9 @@ public final class TalvexModule {
     /** Notches of the mouse wheel on the live orbital camera; null when done, else why not. */
     public static native String zoom(float notches);
 
+    /** Presses the named UI element as a user would (pointer down and up at its centre); null when pressed, else why not. */
+    public static native String click(String element);
+
     /** A JSON object with the live virtual camera and the engine camera's pose. */
     public static native String cameraState();
 
