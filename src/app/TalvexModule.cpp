@@ -22,6 +22,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Services.h"
 #include "Engine/Time.h"
+#include "Render/Image.h"
 #include "Render/RenderSystem.h"
 #include "Anim/Animator.h"
 #include "animations/AnimationsRegistration.h"
@@ -240,7 +241,10 @@ bool TalvexModule::RenderingEnabled() const { return Render::RenderSystem::Get()
 
 bool TalvexModule::Snapshot(const std::string& path, int width, int height) {
     auto* render = StartRenderer(*_runtime);
-    return render && render->RenderToPng(path, width, height);
+    if (!render) return false;
+    // What the screen shows: the cameras and the UI over them.
+    const auto image = render->CaptureScreen(width, height);
+    return image && Render::WriteImage(*image, path);
 }
 
 namespace {

@@ -78,7 +78,7 @@ public:
     // log line, when rendering cannot start (no display).
     bool EnableRendering(int width, int height);
     bool RenderingEnabled() const;
-    // What the main camera sees, as a PNG file of width x height; turns rendering on when it is
+    // What the screen shows (the cameras and the UI), as a PNG file of width x height; turns rendering on when it is
     // off. False, with one log line, when anything fails.
     bool Snapshot(const std::string& path, int width, int height);
 

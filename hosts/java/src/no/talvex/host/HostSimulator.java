@@ -77,7 +77,7 @@ public final class HostSimulator {
             "  state                print the module's platform, bridge, view and screen state, and the car's",
             "                       animation parameters with each layer's state and progress, and the",
             "                       live camera with the engine camera's pose",
-            "  snapshot FILE.png [W H]  write what the main camera sees as a PNG file (with --render;",
+            "  snapshot FILE.png [W H]  write what the screen shows (3D and UI) as a PNG (with --render;",
             "                       W x H default to the screen's size)",
             "  help                 this text",
             "  quit                 stop at once",

@@ -62,7 +62,7 @@ public final class TalvexModule {
      */
     public static native boolean enableRendering(int width, int height);
 
-    /** What the main camera sees, written as a PNG file of width x height; false when it fails (logged). */
+    /** What the screen shows (the cameras and the UI), written as a PNG file of width x height; false when it fails (logged). */
     public static native boolean snapshot(String path, int width, int height);
 
     /** Plays a car animation: the parameter set to "true" or "false", or "toggle"d; null when started, else why not. */
