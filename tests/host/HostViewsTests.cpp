@@ -110,18 +110,19 @@ TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
     const auto states = run.States();
     ASSERT_EQ(states.size(), 3u) << run.stdoutText;
     EXPECT_EQ(states[0]["view"], "view-main");
-    EXPECT_EQ(states[0]["history"], json::array({"view-main"}));
+    // The splash view is the first view the start-up shows; it was left for the main view.
+    EXPECT_EQ(states[0]["history"], json::array({"view-splash", "view-main"}));
     EXPECT_EQ(states[0]["changingView"], false);
     EXPECT_EQ(states[0]["screen"]["width"], 800);
     EXPECT_EQ(states[0]["screen"]["height"], 1200);
-    EXPECT_EQ(states[0]["screen"]["widthState"], "MEDIUM");
+    EXPECT_EQ(states[0]["screen"]["widthState"], "NARROW") << "a touch screen is the break points' mobile class";
     EXPECT_EQ(states[0]["screen"]["interactionMode"], "Touch");
     EXPECT_EQ(states[0]["screen"]["alternateMode"], "Default");
 
     EXPECT_EQ(states[1]["view"], "view-summary") << "the summary opens over the step";
-    EXPECT_EQ(states[1]["history"], json::array({"view-main", "view-config-trim", "view-summary"}));
+    EXPECT_EQ(states[1]["history"], json::array({"view-splash", "view-main", "view-config-trim", "view-summary"}));
     EXPECT_EQ(states[2]["view"], "view-config-trim") << "back closed it; the unknown view changed nothing";
-    EXPECT_EQ(states[2]["history"], json::array({"view-main", "view-config-trim"}));
+    EXPECT_EQ(states[2]["history"], json::array({"view-splash", "view-main", "view-config-trim"}));
     EXPECT_EQ(run.ModuleErrors(), 1u) << "one line for the view that does not exist: " << run.stderrText;
 }
 
@@ -153,7 +154,7 @@ TEST_F(HostViews, ALanguageChangeClosesTheSummaryReturnsToTheMainViewAndAsksForT
     EXPECT_EQ(states[1]["locale"], "sv-SE");
     EXPECT_EQ(states[1]["changingView"], false);
     // Closing the summary went back to the step, then the change returned to the main view.
-    EXPECT_EQ(states[1]["history"], json::array({"view-main", "view-config-color", "view-main"}));
+    EXPECT_EQ(states[1]["history"], json::array({"view-splash", "view-main", "view-config-color", "view-main"}));
 
     std::size_t localeCall = 0;
     for (std::size_t i = 0; i < run.lines.size(); ++i)
