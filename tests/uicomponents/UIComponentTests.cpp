@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Input/Input.h"
+#include "Tween/AnimationCurve.h"
 #include "UI/Controls.h"
 #include "UIWorld.h"
 #include "screen/TalvexScreenManager.h"
@@ -42,7 +43,25 @@ private:
     }
 };
 
-const bool registered = (Engine::Types::Register<RecordingComponent, UIComponent>(), true);
+// A panel of the kind later parts build: the standard slide transition on its main element,
+// kept on screen while the user moves between configurator steps.
+class SlidingPanel : public UIComponent {
+public:
+    void OnViewActivated(const Views::TalvexViewSO*, const Views::TalvexViewSO*) override { ShowStandardSlide(); }
+    void OnViewDeactivated(const Views::TalvexViewSO* o, const Views::TalvexViewSO* n) override {
+        if (!IsPersistentAcrossSteps(o, n)) HideStandardSlide();
+    }
+    template <class V>
+    void Visit(V& v) {
+        UIComponent::Visit(v);
+    }
+
+protected:
+    void Setup(::UI::Element*) override { BuildStandardSlideTransition(); }
+};
+
+const bool registered = (Engine::Types::Register<RecordingComponent, UIComponent>(),
+                         Engine::Types::Register<SlidingPanel, UIComponent>(), true);
 
 constexpr const char* Document = R"(<UXML>
     <VisualElement name="body">
@@ -211,6 +230,40 @@ TEST_F(UIComponentTest, TheWheelScrollsTheInnermostScrollViewVerticallyBySetting
     EXPECT_FLOAT_EQ(inner->ScrollOffset().y, 80.0f);
     EXPECT_FLOAT_EQ(inner->ScrollOffset().x, 0.0f);
     EXPECT_FLOAT_EQ(outer->ScrollOffset().y, 0.0f);
+}
+
+// Built transparent and 40 px off its rest place, it slides in on the first activation, stays
+// from one step to the next, and slides out and leaves the layout for a view that is no step.
+TEST_F(UIComponentTest, TheStandardSlideComesInStaysAcrossStepsAndGoesForOtherViews) {
+    UIWorld world;
+    auto& presets = world.constants->UI.AnimationTransitionProperties;
+    presets.globalInterfacePosition.distance = 40.0f;
+    presets.globalInterfacePosition.duration = 0.5f;
+    presets.globalInterfacePosition.easing = Tween::AnimationCurve::Linear(0, 0, 1, 1);
+    presets.globalInterfaceOpacity.duration = 0.4f;
+    presets.globalInterfaceOpacity.easing = Tween::AnimationCurve::Linear(0, 0, 1, 1);
+    auto& panel = world.Component<SlidingPanel>("sliding", "panel");
+    for (const char* view : {"view-config-trim", "view-config-color", "view-summary"}) world.List(view, panel);
+    world.Load(Document);
+    ::UI::Element& main = world.Element("panel");
+    auto translateY = [&] { return main.ResolvedStyle().translateY.value; };
+    EXPECT_FLOAT_EQ(main.ResolvedStyle().opacity, 0.0f);
+    EXPECT_FLOAT_EQ(translateY(), 40.0f) << "displaced by the preset's distance along up";
+
+    world.Go("view-config-trim");
+    world.Seconds(1.0);
+    EXPECT_EQ(main.ResolvedStyle().display, ::UI::Display::Flex);
+    EXPECT_FLOAT_EQ(main.ResolvedStyle().opacity, 1.0f);
+    EXPECT_FLOAT_EQ(translateY(), 0.0f);
+
+    world.Go("view-config-color");
+    world.Seconds(1.0);
+    EXPECT_FLOAT_EQ(main.ResolvedStyle().opacity, 1.0f) << "persistent across steps";
+
+    world.Manager().ChangeView(world.Asset("view-main"), 0.0f, false);
+    world.Seconds(1.0);
+    EXPECT_EQ(main.ResolvedStyle().display, ::UI::Display::None);
+    EXPECT_FLOAT_EQ(translateY(), 40.0f);
 }
 
 TEST_F(UIComponentTest, TheBodyCarriesTheClassOfTheCurrentViewOnly) {
