@@ -10,6 +10,7 @@
 #include "screen/TalvexScreenManager.h"
 #include "ui/components/UIComponent_Body.h"
 #include "ui/components/UIComponent_CloseButton.h"
+#include "ui/components/UIComponent_NativeAppPlaceholders.h"
 #include "ui/components/UIComponent_PointerUp.h"
 
 namespace Talvex::Testing {
@@ -68,6 +69,7 @@ constexpr const char* Document = R"(<UXML>
       <VisualElement name="panel"><Label name="panel-label" text="Panel"/></VisualElement>
       <Button name="button-close"/>
       <ScrollView name="outer"><ScrollView name="inner"><VisualElement name="tall"/></ScrollView></ScrollView>
+      <VisualElement name="native-app-header"/><VisualElement name="native-app-footer"/>
       <VisualElement name="cover" style="position: absolute; left: 0; top: 0; width: 100px; height: 100px;"/>
     </VisualElement></UXML>)";
 
@@ -297,6 +299,28 @@ TEST_F(UIComponentTest, TheCloseButtonIsPersistentAcrossStepsOnly) {
     world.Go("view-main");
     EXPECT_FALSE(world.Element("body").ClassListContains("close-button"));
     EXPECT_EQ(world.Element("button-close").ResolvedStyle().display, ::UI::Display::None);
+}
+
+// The native app's header and footer show on the views that list them; leaving for a view that
+// is not the main view hides them and marks the body "no-native".
+TEST_F(UIComponentTest, TheNativeAppPlaceholdersFollowTheViewsAndStayForTheMainView) {
+    UIWorld world;
+    auto& placeholders = world.Component<UIComponents::UIComponent_NativeAppPlaceholders>("placeholders");
+    for (const char* view : {"view-main", "view-config-trim"}) world.List(view, placeholders);
+    world.Load(Document);
+    auto shown = [&] {
+        const bool header = world.Element("native-app-header").ResolvedStyle().display != ::UI::Display::None;
+        const bool footer = world.Element("native-app-footer").ResolvedStyle().display != ::UI::Display::None;
+        EXPECT_EQ(header, footer);
+        EXPECT_EQ(world.Element("body").ClassListContains("no-native"), !header);
+        return header;
+    };
+    world.Go("view-config-trim");
+    EXPECT_TRUE(shown());
+    world.Go("view-config-color");
+    EXPECT_FALSE(shown());
+    world.Go("view-main");
+    EXPECT_TRUE(shown());
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ public:
                 Engine::Resources::Add("Views/Setups/ui-" + name, std::move(setup)));
         }
         constants->Views.ConfigSteps = {views["view-config-trim"], views["view-config-color"]};
+        constants->Views.Main = views["view-main"];
         constants->Views.ConfigTrim = views["view-config-trim"];
         constants->Views.ConfigColor = views["view-config-color"];
     }
