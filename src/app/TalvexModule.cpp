@@ -410,6 +410,10 @@ std::string TalvexModule::Click(const std::string& element) {
         }
     }
     if (!target) return "no element '" + element + "' in the UI";
+    // A hidden element keeps the box of its last layout: its own and its parents' display say.
+    for (const ::UI::Element* e = target; e; e = e->Parent())
+        if (e->ResolvedStyle().display == ::UI::Display::None || e->ResolvedStyle().visibility == ::UI::Visibility::Hidden)
+            return "'" + element + "' is not on screen";
     const ::UI::Rect box = target->WorldBound();
     if (box.width <= 0.0f || box.height <= 0.0f) return "'" + element + "' is not on screen";
     const glm::vec2 centre = box.position() + box.size() * 0.5f;

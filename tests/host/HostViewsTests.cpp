@@ -126,6 +126,35 @@ TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
     EXPECT_EQ(run.ModuleErrors(), 1u) << "one line for the view that does not exist: " << run.stderrText;
 }
 
+// `click` presses a UI element as a user would: the phone's close button of a step goes back;
+// an element under the fading splash screen, not on screen or not there is one error line and
+// changes nothing.
+TEST_F(HostViews, ClickPressesAUIElementAndSaysWhyWhenItCannot) {
+    const SimRun run = Simulate(
+        "click reserve-button\n"
+        "seconds 2\n"
+        "click touch-button-close\n"
+        "view view-config-trim\n"
+        "seconds 1\n"
+        "click touch-button-close\n"
+        "seconds 1\n"
+        "click no-such-element\n"
+        "state\n",
+        {"--data", Sample("en-US")});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<std::string> errors;
+    for (const auto& l : run.lines)
+        if (l.contains("error") && !l.contains("from")) errors.push_back(l["error"]);
+    ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
+    EXPECT_NE(errors[0].find("'reserve-button' is covered by 'splashscreen'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("'touch-button-close' is not on screen"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("no element 'no-such-element'"), std::string::npos) << errors[2];
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["view"], "view-main") << "the close button took the step back to the main view";
+    EXPECT_EQ(states[0]["history"], json::array({"view-splash", "view-main"}));
+}
+
 TEST_F(HostViews, TheTutorialsFirstStepWhenTheDocumentAsksForIt) {
     const SimRun run = Simulate("seconds 1\nstate\n", {"--data", Sample("nb-NO")});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
