@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
+#include "UI/Panel.h"
+#include "UI/UIDocument.h"
 #include "cameras/TalvexOrbitalCamera.h"
 #include "cameras/TalvexCameraManager.h"
 #include "Input/Input.h"
@@ -20,6 +22,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Services.h"
 #include "Engine/Time.h"
+#include "Render/Image.h"
 #include "Render/RenderSystem.h"
 #include "Anim/Animator.h"
 #include "animations/AnimationsRegistration.h"
@@ -53,6 +56,7 @@
 #include "save/SaveRegistration.h"
 #include "screen/ScreenRegistration.h"
 #include "theme/ThemeRegistration.h"
+#include "ui/UIRegistration.h"
 #include "screen/TalvexScreenManager.h"
 #include "views/TalvexViewManager.h"
 #include "views/ViewsRegistration.h"
@@ -78,6 +82,7 @@ void RegisterModule() {
         Cameras::RegisterCameras();
         Animations::RegisterAnimations();
         Cursors::RegisterCursors();
+        UIComponents::RegisterUI();
     });
 }
 
@@ -244,7 +249,10 @@ bool TalvexModule::RenderingEnabled() const { return Render::RenderSystem::Get()
 
 bool TalvexModule::Snapshot(const std::string& path, int width, int height) {
     auto* render = StartRenderer(*_runtime);
-    return render && render->RenderToPng(path, width, height);
+    if (!render) return false;
+    // What the screen shows: the cameras and the UI over them.
+    const auto image = render->CaptureScreen(width, height);
+    return image && Render::WriteImage(*image, path);
 }
 
 namespace {
@@ -463,6 +471,39 @@ std::string TalvexModule::PointerStateJson() const {
     auto* orbit = LiveOrbitalCamera(why);
     s["cameraLocked"] = orbit ? nlohmann::json(orbit->IsLocked()) : nlohmann::json(nullptr);
     return s.dump();
+}
+
+std::string TalvexModule::Click(const std::string& element) {
+    if (element.empty()) return "no element named";
+    ::UI::Element* target = nullptr;
+    ::UI::Panel* panel = nullptr;
+    for (const auto& shared : ::UI::UIDocument::SharedPanels()) {
+        shared->ValidateLayout();
+        if ((target = shared->Root().Q(element))) {
+            panel = shared.get();
+            break;
+        }
+    }
+    if (!target) return "no element '" + element + "' in the UI";
+    // A hidden element keeps the box of its last layout: its own and its parents' display say.
+    for (const ::UI::Element* e = target; e; e = e->Parent())
+        if (e->ResolvedStyle().display == ::UI::Display::None || e->ResolvedStyle().visibility == ::UI::Visibility::Hidden)
+            return "'" + element + "' is not on screen";
+    const ::UI::Rect box = target->WorldBound();
+    if (box.width <= 0.0f || box.height <= 0.0f) return "'" + element + "' is not on screen";
+    const glm::vec2 centre = box.position() + box.size() * 0.5f;
+    ::UI::Element* hit = panel->Pick(centre);
+    if (!hit) return "'" + element + "' is not on screen";
+    if (hit != target && !target->IsAncestorOf(*hit))
+        return "'" + element + "' is covered by '" + (hit->GetName().empty() ? std::string(hit->TypeName()) : hit->GetName()) + "'";
+    constexpr float frame = 1.0f / 60;
+    Input::SetMousePosition(centre * panel->Scale());
+    Step(frame);
+    Input::SetMouseButton(0, true);
+    Step(frame);
+    Input::SetMouseButton(0, false);
+    Step(frame);
+    return {};
 }
 
 std::string TalvexModule::CameraStateJson() const {

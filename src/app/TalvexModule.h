@@ -73,6 +73,10 @@ public:
     std::string PointerInput(const std::string& kind, float a, float b, float c);
     // What the pointer is over, the current custom cursor and the system cursor, as one JSON object.
     std::string PointerStateJson() const;
+    // Presses the UI element named `element` as a user would: the pointer moves to the centre of
+    // its laid-out box, goes down and comes up, a frame each, through the UI's pointer events.
+    // Empty when pressed, otherwise why not (no such element, not on screen, covered), as one line.
+    std::string Click(const std::string& element);
     // The live virtual camera and the engine camera's pose, as one JSON object.
     std::string CameraStateJson() const;
 
@@ -81,7 +85,7 @@ public:
     // log line, when rendering cannot start (no display).
     bool EnableRendering(int width, int height);
     bool RenderingEnabled() const;
-    // What the main camera sees, as a PNG file of width x height; turns rendering on when it is
+    // What the screen shows (the cameras and the UI), as a PNG file of width x height; turns rendering on when it is
     // off. False, with one log line, when anything fails.
     bool Snapshot(const std::string& path, int width, int height);
 

@@ -38,14 +38,6 @@ void TalvexScreenManager::SetWidthState(TalvexWidthState state) {
     if (auto* views = Engine::Services::Get<IViewRequests>()) views->RefreshCurrentView();
 }
 
-TalvexWidthState TalvexScreenManager::WidthStateForScreen() const {
-    const float width = ScreenWidthRatio();
-    TalvexWidthState state = TalvexWidthState::UNKNOWN;
-    for (const auto& point : _widthBreakPoints)
-        if (width >= point.MinWidth && point.State > state) state = point.State;
-    return state;
-}
-
 glm::ivec2 TalvexScreenManager::ScreenResolution() const {
     auto* rt = Engine::Runtime::Current();
     return rt ? glm::ivec2(rt->Platform().screenWidth, rt->Platform().screenHeight) : glm::ivec2(0);
@@ -129,7 +121,6 @@ void TalvexScreenManager::FollowScreenSize() {
     const UI::Rect newRect{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)};
     if (old == glm::ivec2(0)) OnGeometryChanged();
     else OnGeometryChanged(&oldRect, &newRect);
-    SetWidthState(WidthStateForScreen());
 }
 
 // ---- orientation ----------------------------------------------------------------------------

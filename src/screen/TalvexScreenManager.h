@@ -25,17 +25,6 @@ class Panel;
 
 namespace Talvex::Screen {
 
-// The smallest logical width (pixels over the pixel ratio) at which a width class begins.
-struct WidthBreakPoint {
-    TalvexWidthState State = TalvexWidthState::UNKNOWN;
-    float MinWidth = 0.0f;
-    template <class V>
-    void Visit(V& v) {
-        v("State", State);
-        v("MinWidth", MinWidth);
-    }
-};
-
 // What the device reports; we read it from the screen's aspect, as the platform has no sensor.
 enum class DeviceOrientation : int { Unknown = 0, Portrait = 1, LandscapeLeft = 3, FaceUp = 5 };
 
@@ -51,9 +40,8 @@ public:
     float CurrentScale = 0.0f;
 
     TalvexWidthState WidthState() const { return _widthState; }
+    // Written by the body's width break points as the UI lays out.
     void SetWidthState(TalvexWidthState state);
-    // The state the break points give for the current logical width.
-    TalvexWidthState WidthStateForScreen() const;
 
     glm::ivec2 ScreenResolution() const;
     float DevicePixelRatio() const;
@@ -78,6 +66,9 @@ public:
     void ToggleRadialBlur(bool active) { ToggleBlur(active, _blurFadeTween, _radialBlur.Get()); }
     void ToggleTransitionBlur(bool active) { ToggleBlur(active, _transitionBlurFadeTween, _transitionBlur.Get()); }
     void ToggleBlur(bool active, Tween::Handle& slot, TalvexOverlayLayer* layer);
+    // The layers' materials stand in their float properties; settings assets write them.
+    TalvexOverlayLayer* RadialBlurLayer() const { return _radialBlur.Get(); }
+    TalvexOverlayLayer* TransitionBlurLayer() const { return _transitionBlur.Get(); }
     void ShowBlur(Tween::Handle& slot, TalvexOverlayLayer* layer);
     void HideBlur(Tween::Handle& slot, TalvexOverlayLayer* layer);
 
@@ -93,7 +84,6 @@ public:
         v("_transitionBlur", _transitionBlur);
         v("_blurAnimDuration", _blurAnimDuration);
         v("_blurAnimEase", _blurAnimEase);
-        v("_widthBreakPoints", _widthBreakPoints);
         v("IsLandscape", IsLandscape);
     }
 
@@ -114,7 +104,7 @@ private:
     bool IsMobile() const;
     UI::Panel* Panel() const;
     DeviceOrientation ReadDeviceOrientation() const;
-    // Follows the screen the platform reports: panel size, scale and width class.
+    // Follows the screen the platform reports: panel size and scale.
     void FollowScreenSize();
 
     TalvexWidthState _widthState = TalvexWidthState::MEDIUM;
@@ -124,10 +114,6 @@ private:
     Engine::Handle<TalvexOverlayLayer> _fullScreenBlur, _radialBlur, _transitionBlur;
     float _blurAnimDuration = 0.4f;
     Tween::Ease _blurAnimEase = Tween::Ease::OutCirc;
-    std::vector<WidthBreakPoint> _widthBreakPoints = {
-        {TalvexWidthState::NARROW, 0},     {TalvexWidthState::MEDIUM, 600},  {TalvexWidthState::LARGE, 1024},
-        {TalvexWidthState::VERY_LARGE, 1440}, {TalvexWidthState::WIDE, 1920}, {TalvexWidthState::ULTRA_WIDE, 2560},
-    };
     float _devicePixelRatio = 0.0f;
     bool _isLoaded = false;
     bool _isARMode = false;

@@ -66,12 +66,13 @@ bool RedAt(const Render::Image& image, float fx, float fy) {
 TEST_F(PreviewWindowTest, FramesWithKeyPressesEndInASnapshotOfTheCar) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display: run through scripts/with-display";
-    // The sample starts in paint c04 (blue); P goes on to c05 (red).
-    ASSERT_EQ(RunPreview("--width 320 --height 180 --frames 6 --press p --snapshot " + Quote((dir / "p.png").string()),
+    // The sample starts in paint c04 (blue); P goes on to c05 (red). 120 frames: the splash
+    // screen fades within two seconds of the ready message.
+    ASSERT_EQ(RunPreview("--width 320 --height 180 --frames 120 --press p --snapshot " + Quote((dir / "p.png").string()),
                   dir / "p.txt"),
               0)
         << Text(dir / "p.txt");
-    ASSERT_EQ(RunPreview("--width 320 --height 180 --frames 3 --snapshot " + Quote((dir / "none.png").string()), dir / "n.txt"), 0)
+    ASSERT_EQ(RunPreview("--width 320 --height 180 --frames 120 --snapshot " + Quote((dir / "none.png").string()), dir / "n.txt"), 0)
         << Text(dir / "n.txt");
     const auto pressed = ReadPng(dir / "p.png");
     const auto unpressed = ReadPng(dir / "none.png");

@@ -76,7 +76,9 @@ constexpr float BodyX = 0.5f, BodyY = 0.56f;
 
 TEST_F(HostRenderTest, SnapshotsShowTheCarInTheSelectedPaint) {
     std::string out;
-    ASSERT_EQ(Simulate("snapshot default.png 320 180\n"
+    // Two seconds for the splash screen to fade after the ready message.
+    ASSERT_EQ(Simulate("seconds 2\n"
+                       "snapshot default.png 320 180\n"
                        "select color-c05\n"
                        "snapshot red.png 320 180\n"
                        "select color-c01\n"

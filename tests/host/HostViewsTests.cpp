@@ -113,18 +113,19 @@ TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
     const auto states = run.States();
     ASSERT_EQ(states.size(), 4u) << run.stdoutText;
     EXPECT_EQ(states[0]["view"], "view-main");
-    EXPECT_EQ(states[0]["history"], json::array({"view-main"}));
+    // The splash view is the first view the start-up shows; it was left for the main view.
+    EXPECT_EQ(states[0]["history"], json::array({"view-splash", "view-main"}));
     EXPECT_EQ(states[0]["changingView"], false);
     EXPECT_EQ(states[0]["screen"]["width"], 800);
     EXPECT_EQ(states[0]["screen"]["height"], 1200);
-    EXPECT_EQ(states[0]["screen"]["widthState"], "MEDIUM");
+    EXPECT_EQ(states[0]["screen"]["widthState"], "NARROW") << "a touch screen is the break points' mobile class";
     EXPECT_EQ(states[0]["screen"]["interactionMode"], "Touch");
     EXPECT_EQ(states[0]["screen"]["alternateMode"], "Default");
 
     EXPECT_EQ(states[1]["view"], "view-summary") << "the summary opens over the step";
-    EXPECT_EQ(states[1]["history"], json::array({"view-main", "view-config-trim", "view-summary"}));
+    EXPECT_EQ(states[1]["history"], json::array({"view-splash", "view-main", "view-config-trim", "view-summary"}));
     EXPECT_EQ(states[2]["view"], "view-config-trim") << "back closed it; the unknown view changed nothing";
-    EXPECT_EQ(states[2]["history"], json::array({"view-main", "view-config-trim"}));
+    EXPECT_EQ(states[2]["history"], json::array({"view-splash", "view-main", "view-config-trim"}));
     // The steps show the orbit; the interior step's camera is live once its blend is over.
     std::vector<json> cameras;
     for (const auto& l : run.lines)
@@ -135,6 +136,35 @@ TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
     EXPECT_EQ(states[3]["changingView"], false);
     EXPECT_EQ(cameras[3]["live"], "VCam Cabin");
     EXPECT_EQ(run.ModuleErrors(), 1u) << "one line for the view that does not exist: " << run.stderrText;
+}
+
+// `click` presses a UI element as a user would: the phone's close button of a step goes back;
+// an element under the fading splash screen, not on screen or not there is one error line and
+// changes nothing.
+TEST_F(HostViews, ClickPressesAUIElementAndSaysWhyWhenItCannot) {
+    const SimRun run = Simulate(
+        "click reserve-button\n"
+        "seconds 2\n"
+        "click touch-button-close\n"
+        "view view-config-trim\n"
+        "seconds 1\n"
+        "click touch-button-close\n"
+        "seconds 1\n"
+        "click no-such-element\n"
+        "state\n",
+        {"--data", Sample("en-US")});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<std::string> errors;
+    for (const auto& l : run.lines)
+        if (l.contains("error") && !l.contains("from")) errors.push_back(l["error"]);
+    ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
+    EXPECT_NE(errors[0].find("'reserve-button' is covered by 'splashscreen'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("'touch-button-close' is not on screen"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("no element 'no-such-element'"), std::string::npos) << errors[2];
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["view"], "view-main") << "the close button took the step back to the main view";
+    EXPECT_EQ(states[0]["history"], json::array({"view-splash", "view-main"}));
 }
 
 TEST_F(HostViews, TheTutorialsFirstStepWhenTheDocumentAsksForIt) {
@@ -165,7 +195,7 @@ TEST_F(HostViews, ALanguageChangeClosesTheSummaryReturnsToTheMainViewAndAsksForT
     EXPECT_EQ(states[1]["locale"], "sv-SE");
     EXPECT_EQ(states[1]["changingView"], false);
     // Closing the summary went back to the step, then the change returned to the main view.
-    EXPECT_EQ(states[1]["history"], json::array({"view-main", "view-config-color", "view-main"}));
+    EXPECT_EQ(states[1]["history"], json::array({"view-splash", "view-main", "view-config-color", "view-main"}));
 
     std::size_t localeCall = 0;
     for (std::size_t i = 0; i < run.lines.size(); ++i)

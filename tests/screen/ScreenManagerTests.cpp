@@ -67,35 +67,35 @@ struct ScreenWorld {
 
 using Change = std::pair<TalvexWidthState, TalvexWidthState>;
 
-TEST(ScreenWidth, OnMobileEachResizeThatChangesTheClassRaisesOnceAndRefreshesTheView) {
+// The body's width break points (a UI component) write the class as the UI lays out; the
+// manager raises a change once per new value, on mobile only, and has the view refreshed.
+TEST(ScreenWidth, OnMobileEachWriteThatChangesTheClassRaisesOnceAndRefreshesTheView) {
     ScreenWorld world(true, 1920, 1080);
-    EXPECT_EQ(world.screen->WidthState(), TalvexWidthState::WIDE) << "set from the screen at start-up";
-    world.widthChanges.clear();
-    world.views.refreshes = 0;
-
-    world.Resize(800, 1200);   // MEDIUM
-    world.Resize(820, 1200);   // still MEDIUM
-    world.Resize(820, 1200);   // no resize at all
-    world.Resize(500, 900);    // NARROW
-    world.Resize(1100, 900);   // LARGE
-    EXPECT_EQ(world.widthChanges, (std::vector<Change>{{TalvexWidthState::WIDE, TalvexWidthState::MEDIUM},
-                                                       {TalvexWidthState::MEDIUM, TalvexWidthState::NARROW},
+    EXPECT_EQ(world.screen->WidthState(), TalvexWidthState::MEDIUM) << "until the break points write one";
+    for (TalvexWidthState state : {TalvexWidthState::WIDE, TalvexWidthState::WIDE, TalvexWidthState::NARROW,
+                                   TalvexWidthState::LARGE, TalvexWidthState::LARGE})
+        world.screen->SetWidthState(state);
+    EXPECT_EQ(world.widthChanges, (std::vector<Change>{{TalvexWidthState::MEDIUM, TalvexWidthState::WIDE},
+                                                       {TalvexWidthState::WIDE, TalvexWidthState::NARROW},
                                                        {TalvexWidthState::NARROW, TalvexWidthState::LARGE}}));
     EXPECT_EQ(world.views.refreshes, 3);
-
-    // Logical pixels decide: at a ratio of 2, 1100 physical pixels are 550 wide.
-    world.screen->SetDevicePixelRatio(2.0f);
-    world.Resize(1100, 901);
-    EXPECT_EQ(world.screen->WidthState(), TalvexWidthState::NARROW);
 }
 
 TEST(ScreenWidth, OnDesktopTheClassIsStoredSilently) {
     ScreenWorld world(false, 1920, 1080);
-    world.widthChanges.clear();
-    world.Resize(800, 1000);
-    EXPECT_EQ(world.screen->WidthState(), TalvexWidthState::MEDIUM);
+    world.screen->SetWidthState(TalvexWidthState::WIDE);
+    world.screen->SetWidthState(TalvexWidthState::NARROW);
+    EXPECT_EQ(world.screen->WidthState(), TalvexWidthState::NARROW);
     EXPECT_TRUE(world.widthChanges.empty());
     EXPECT_EQ(world.views.refreshes, 0);
+}
+
+// Logical pixels are what the break points compare: at a ratio of 2, 1100 physical pixels are 550 wide.
+TEST(ScreenWidth, TheWidthRatioIsTheScreenWidthInLogicalPixels) {
+    ScreenWorld world(true, 1100, 900);
+    EXPECT_FLOAT_EQ(world.screen->ScreenWidthRatio(), 1100.0f);
+    world.screen->SetDevicePixelRatio(2.0f);
+    EXPECT_FLOAT_EQ(world.screen->ScreenWidthRatio(), 550.0f);
 }
 
 TEST(ScreenPixelRatio, ClampsBelowOneIgnoresWhatIsNotAPositiveNumberAndRaisesOnChange) {
@@ -140,7 +140,7 @@ TEST(ScreenModes, InteractionAndAlternateModesFollowPlatformLandscapeWidthAndAR)
         bool handheld;
         bool landscape;
         bool ar;
-        int width;  // logical pixels; MEDIUM below 1024, LARGE from it
+        int width;  // logical pixels; the class the break points give: MEDIUM below 1024, LARGE from it
         Views::AlternateMode expected;
     };
     using A = Views::AlternateMode;
@@ -152,6 +152,7 @@ TEST(ScreenModes, InteractionAndAlternateModesFollowPlatformLandscapeWidthAndAR)
                                            {true, true, true, 800, A::LandscapeAR},
                                            {true, true, true, 1100, A::AR}}) {
         ScreenWorld world(c.handheld, c.width, 700);
+        world.screen->SetWidthState(c.width < 1024 ? TalvexWidthState::MEDIUM : TalvexWidthState::LARGE);
         world.screen->IsLandscape = c.landscape;
         world.screen->SetIsARMode(c.ar);
         EXPECT_EQ(world.screen->AlternateMode(), c.expected) << c.handheld << c.landscape << c.ar << c.width;

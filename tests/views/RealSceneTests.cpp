@@ -154,13 +154,13 @@ TEST(RealScene, AnUnknownThemeFromTheDocumentIsOneLineAndTheHostStillHearsIt) {
     Testing::ModuleWorld world;
     ASSERT_TRUE(world.Start(Document("en-US", R"("themeId": "light-theme")", R"("themeId": "neon-theme")")));
     world.rt.StepSeconds(1.0);
-    EXPECT_EQ(log.Count("no theme 'neon-theme'"), 2u) << "once at start-up, once after the first view";
+    EXPECT_EQ(log.Count("no theme 'neon-theme'"), 3u) << "once at start-up, once after the splash view, once after the first view";
     EXPECT_EQ(CurrentName(), "view-main");
     EXPECT_EQ(UI::UIDocument::SharedPanel("")->ThemeStyleSheet(), nullptr) << "no sheet was ever applied";
     std::size_t told = 0;
     for (const auto& call : world.host->Calls())
         told += call.operation == Bridges::TalvexOutbound::ChangeHostTheme && std::get<std::string>(call.args.at(0)) == "neon-theme";
-    EXPECT_EQ(told, 2u);
+    EXPECT_EQ(told, 3u);
 }
 
 struct PriceLayoutCase {

@@ -181,6 +181,12 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_pointerState(JNIEnv* 
     return NewText(env, g_module ? g_module->PointerStateJson() : std::string(R"({"over":0})"));
 }
 
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_click(JNIEnv* env, jclass, jstring element) {
+    if (!g_module) return NewText(env, "the module is not running");
+    const std::string refusal = g_module->Click(Text(env, element));
+    return refusal.empty() ? nullptr : NewText(env, refusal);
+}
+
 JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_cameraState(JNIEnv* env, jclass) {
     return NewText(env, g_module ? g_module->CameraStateJson() : std::string(R"({"live":null})"));
 }

@@ -78,10 +78,11 @@ public final class HostSimulator {
             "  drag DX DY [FRAMES]  press, move the mouse by DX, DY over FRAMES frames (10), release",
             "  touch ID PHASE X Y   finger ID began|moved|ended|canceled at X, Y, one frame",
             "  wheel D              turn the mouse wheel D notches, one frame",
+            "  click ELEMENT        press the UI element of that name at its centre, as a user would",
             "  state                print the module's platform, bridge, view and screen state, and the car's",
             "                       animation parameters with each layer's state and progress, and the",
             "                       live camera with the engine camera's pose",
-            "  snapshot FILE.png [W H]  write what the main camera sees as a PNG file (with --render;",
+            "  snapshot FILE.png [W H]  write what the screen shows (3D and UI) as a PNG (with --render;",
             "                       W x H default to the screen's size)",
             "  help                 this text",
             "  quit                 stop at once",
@@ -658,6 +659,19 @@ public final class HostSimulator {
             case "wheel":
                 pointerInput(name, rest);
                 break;
+            case "click": {
+                if (rest.isEmpty() || rest.indexOf(' ') >= 0) {
+                    error("click needs one element name: click ELEMENT");
+                    break;
+                }
+                printHost("click", "entry", List.of(rest), null);
+                String refused = TalvexModule.click(rest);
+                if (refused != null) {
+                    error("click: " + refused);
+                }
+                drain();
+                break;
+            }
             case "state":
                 print("\"state\":" + TalvexModule.state() + ",\"animation\":" + TalvexModule.animationState()
                         + ",\"camera\":" + TalvexModule.cameraState() + ",\"pointer\":" + TalvexModule.pointerState());

@@ -62,7 +62,7 @@ public final class TalvexModule {
      */
     public static native boolean enableRendering(int width, int height);
 
-    /** What the main camera sees, written as a PNG file of width x height; false when it fails (logged). */
+    /** What the screen shows (the cameras and the UI), written as a PNG file of width x height; false when it fails (logged). */
     public static native boolean snapshot(String path, int width, int height);
 
     /** Plays a car animation: the parameter set to "true" or "false", or "toggle"d; null when started, else why not. */
@@ -85,6 +85,9 @@ public final class TalvexModule {
 
     /** Notches of the mouse wheel on the live orbital camera; null when done, else why not. */
     public static native String zoom(float notches);
+
+    /** Presses the named UI element as a user would (pointer down and up at its centre); null when pressed, else why not. */
+    public static native String click(String element);
 
     /** A JSON object with the live virtual camera and the engine camera's pose. */
     public static native String cameraState();
