@@ -36,6 +36,12 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) rt.Step(1.0f / 60);
     }
+    // The start-up, then the splash screen's fade: until it is gone it covers the scene as UI.
+    bool StartOnScreen(const std::string& document) {
+        if (!Start(document)) return false;
+        Frames(150);
+        return true;
+    }
     Cursors::TalvexCursorManager& Cursors() { return *Cursors::TalvexCursorManager::Instance(); }
     PointerOverState At(glm::vec2 p) {
         Input::SetMousePosition(p);
@@ -73,7 +79,7 @@ constexpr glm::vec2 CarCentre{960.0f, 560.0f};
 
 TEST(SceneCursors, PointerOverStateAcrossTheScreen) {
     CursorWorld world;
-    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    ASSERT_TRUE(world.StartOnScreen(Testing::SampleDocument("nb-NO")));
     ASSERT_NE(Cursors::TalvexCursorManager::Instance(), nullptr);
     struct Case {
         const char* what;
@@ -82,8 +88,10 @@ TEST(SceneCursors, PointerOverStateAcrossTheScreen) {
     } cases[] = {
         {"the car's body", CarCentre, PointerOverState::OverCarLayer},
         {"a front wheel", {0, 0}, PointerOverState::OverCarLayer},  // placed below
-        {"the ground before the car", {960.0f, 1060.0f}, PointerOverState::OverEnvironment},
-        {"the sky", {960.0f, 20.0f}, PointerOverState::OverEnvironment},
+        // Between the native app's header and footer, which are UI.
+        {"the ground before the car", {960.0f, 960.0f}, PointerOverState::OverEnvironment},
+        {"the sky", {960.0f, 120.0f}, PointerOverState::OverEnvironment},
+        {"the native app's header", {960.0f, 20.0f}, PointerOverState::OverUI},
         {"the right edge, inside", {1920.0f, 540.0f}, PointerOverState::OverEnvironment},
         {"the bottom edge, inside", {960.0f, 1080.0f}, PointerOverState::OverEnvironment},
         {"left of the screen", {-1.0f, 540.0f}, PointerOverState::OutsideScreen},
@@ -111,7 +119,7 @@ TEST(SceneCursors, PointerOverStateAcrossTheScreen) {
 // fully transparent, which the pointer passes through.
 TEST(SceneCursors, PanelsGiveOverUIAloneOrOverTheCar) {
     CursorWorld world;
-    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    ASSERT_TRUE(world.StartOnScreen(Testing::SampleDocument("nb-NO")));
     ASSERT_TRUE(world.ToMainView());
     const auto panels = UI::UIDocument::SharedPanels();
     ASSERT_FALSE(panels.empty());
@@ -145,10 +153,10 @@ TEST(SceneCursors, PanelsGiveOverUIAloneOrOverTheCar) {
 
 TEST(SceneCursors, OverStateChangesAreRaisedOnceWithTheOldAndNewState) {
     CursorWorld world;
-    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    ASSERT_TRUE(world.StartOnScreen(Testing::SampleDocument("nb-NO")));
     std::vector<std::pair<PointerOverState, PointerOverState>> changes;
     world.Cursors().OverStateChanged.Add(Engine::EventKey::Tag(&changes), [&](PointerOverState o, PointerOverState n) { changes.emplace_back(o, n); });
-    world.At({960.0f, 20.0f});
+    world.At({960.0f, 120.0f});
     changes.clear();
     world.At(CarCentre);
     world.At(CarCentre + glm::vec2(5.0f, 0.0f));
@@ -171,7 +179,7 @@ constexpr float DegreesPerPixel = 0.1f * 75.0f / 60.0f;
 // grabs the car on a press of the mouse button as on a finger.
 TEST(SceneCursors, GrabbingTheCarWithTheMouseTurnsTheOrbitalCameraByItsSensitivity) {
     CursorWorld world;
-    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    ASSERT_TRUE(world.StartOnScreen(Testing::SampleDocument("nb-NO")));
     ASSERT_TRUE(world.ToMainView());
     int started = 0, ended = 0;
     Cursors::TalvexCursorTouchRotateCar::GrabStarted.Add(Engine::EventKey::Tag(&started), [&] { ++started; });
@@ -198,7 +206,7 @@ TEST(SceneCursors, GrabbingTheCarWithTheMouseTurnsTheOrbitalCameraByItsSensitivi
 
 TEST(SceneCursors, GrabbingTheCarByTouchTurnsTheOrbitalCameraByItsSensitivity) {
     CursorWorld world(/*handheld=*/true);
-    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    ASSERT_TRUE(world.StartOnScreen(Testing::SampleDocument("nb-NO")));
     ASSERT_TRUE(world.ToMainView());
     const float before = world.Pan();
     Input::BeginTouch(7, CarCentre);
@@ -217,7 +225,7 @@ TEST(SceneCursors, GrabbingTheCarByTouchTurnsTheOrbitalCameraByItsSensitivity) {
 
 TEST(SceneCursors, InputIsOffWhileAViewChangesSoADragThenDoesNotTurnTheCamera) {
     CursorWorld world;
-    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    ASSERT_TRUE(world.StartOnScreen(Testing::SampleDocument("nb-NO")));
     auto* input = Cursors::TalvexInputManager::Instance();
     auto* views = Views::TalvexViewManager::Instance();
     ASSERT_TRUE(input && views);
@@ -243,7 +251,7 @@ TEST(SceneCursors, InputIsOffWhileAViewChangesSoADragThenDoesNotTurnTheCamera) {
 
 TEST(SceneCursors, BadPointerInputLeavesDefinedStatesAndAFiniteCamera) {
     CursorWorld world;
-    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    ASSERT_TRUE(world.StartOnScreen(Testing::SampleDocument("nb-NO")));
     ASSERT_TRUE(world.ToMainView());
     Engine::LogCapture log;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
