@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include <tsl/robin_map.h>
 
 #include "Engine/Event.h"
 #include "Engine/Routine.h"
@@ -106,12 +107,16 @@ private:
 
     // Keys and texts point into Data, which the caches never outlive: they are cleared before
     // the document they were built from is let go.
-    std::unordered_map<std::string_view, const Data_FeatureSet*> _featureSetDataDictionary;
-    std::unordered_map<std::string_view, const Data_Feature*> _featureDataDictionary;
-    std::unordered_map<std::string_view, FeaturePrice> _priceDictionary;
+    // Open addressing: a document of thousands of labels and prices costs no allocation per entry.
+    template <class T>
+    using ViewMap = tsl::robin_map<std::string_view, T, std::hash<std::string_view>, std::equal_to<std::string_view>,
+                                   std::allocator<std::pair<std::string_view, T>>, /*StoreHash=*/true>;
+    ViewMap<const Data_FeatureSet*> _featureSetDataDictionary;
+    ViewMap<const Data_Feature*> _featureDataDictionary;
+    ViewMap<FeaturePrice> _priceDictionary;
     std::vector<const Data_Content*> _contentOrder;
-    std::unordered_map<std::string_view, const Data_Content*> _contentDictionary;
-    std::unordered_map<std::string_view, std::string_view> _localization;
+    ViewMap<const Data_Content*> _contentDictionary;
+    ViewMap<std::string_view> _localization;
     bool _subscribed = false;
 };
 
