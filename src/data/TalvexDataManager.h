@@ -9,9 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
-
-#include <tsl/robin_map.h>
 
 #include "Engine/Event.h"
 #include "Engine/Routine.h"
@@ -107,16 +106,12 @@ private:
 
     // Keys and texts point into Data, which the caches never outlive: they are cleared before
     // the document they were built from is let go.
-    // Open addressing: a document of thousands of labels and prices costs no allocation per entry.
-    template <class T>
-    using ViewMap = tsl::robin_map<std::string_view, T, std::hash<std::string_view>, std::equal_to<std::string_view>,
-                                   std::allocator<std::pair<std::string_view, T>>, /*StoreHash=*/true>;
-    ViewMap<const Data_FeatureSet*> _featureSetDataDictionary;
-    ViewMap<const Data_Feature*> _featureDataDictionary;
-    ViewMap<FeaturePrice> _priceDictionary;
+    std::unordered_map<std::string_view, const Data_FeatureSet*> _featureSetDataDictionary;
+    std::unordered_map<std::string_view, const Data_Feature*> _featureDataDictionary;
+    std::unordered_map<std::string_view, FeaturePrice> _priceDictionary;
     std::vector<const Data_Content*> _contentOrder;
-    ViewMap<const Data_Content*> _contentDictionary;
-    ViewMap<std::string_view> _localization;
+    std::unordered_map<std::string_view, const Data_Content*> _contentDictionary;
+    std::unordered_map<std::string_view, std::string_view> _localization;
     bool _subscribed = false;
 };
 
