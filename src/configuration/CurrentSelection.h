@@ -36,6 +36,12 @@ public:
     const FeatureInfosSet* Find(const std::string& featureSetId) const;
     // Every selected feature, sets in configuration order.
     FeatureInfosSet All() const;
+    // The features of All(), in its order, without copying them.
+    template <class Each>
+    void ForEach(Each&& each) const {
+        for (const Entry& entry : entries_)
+            for (const FeatureInfos& infos : entry.selection) each(infos);
+    }
 
 private:
     struct Entry {

@@ -121,6 +121,7 @@ void FeatureCatalogue::AssignSetSlots() {
 
 void FeatureCatalogue::ListSetMembers() {
     members_.clear();
+    forcedStamp_ = kStale;
     for (Set& set : sets_) {
         set.features.clear();
         for (const auto& handle : set.asset->Features) {
@@ -130,6 +131,16 @@ void FeatureCatalogue::ListSetMembers() {
             }
         }
     }
+}
+
+const std::vector<Index>& FeatureCatalogue::ForcedMembers() const {
+    if (forcedStamp_ != ForcingFlag::Changes()) {
+        forced_.clear();
+        for (const Member& member : members_)
+            if (member.asset->IsPreselected || member.asset->isLockedFeature) forced_.push_back(member.feature);
+        forcedStamp_ = ForcingFlag::Changes();
+    }
+    return forced_;
 }
 
 void FeatureCatalogue::ResolveBundles() {

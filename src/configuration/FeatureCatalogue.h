@@ -1,8 +1,9 @@
 #pragma once
 // The loaded feature sets and features: indexed by id, joined with their document records,
 // each feature's bundle flattened into the walk a change takes and its dependencies resolved
-// to indices. Features are referred to by their index here. The assets' flags are read live,
-// never copied: the rules set IsPreselected and isLockedFeature after loading.
+// to indices. Features are referred to by their index here. The assets' flags are read live:
+// the rules set IsPreselected and isLockedFeature after loading; the list of the features they
+// force is made again whenever any of those flags changed.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -70,6 +71,8 @@ public:
     std::size_t SetSlotCount() const { return setSlots_.size(); }
     // Every loaded set's features, sets in load order.
     const std::vector<Member>& SetMembers() const { return members_; }
+    // The set members whose asset is preselected or locked, in SetMembers order.
+    const std::vector<Index>& ForcedMembers() const;
 
 private:
     void AssignSetSlots();
@@ -82,6 +85,11 @@ private:
     std::unordered_map<std::string, Index> featureIndex_;
     std::vector<const TalvexFeatureSet*> setSlots_;
     std::vector<Member> members_;
+    // ForcedMembers, as of forcedStamp_ (ForcingFlag::Changes() when listed; kStale after the
+    // members changed).
+    static constexpr std::uint64_t kStale = ~std::uint64_t{0};
+    mutable std::vector<Index> forced_;
+    mutable std::uint64_t forcedStamp_ = kStale;
 };
 
 }  // namespace Talvex::Configuration

@@ -102,8 +102,7 @@ void SelectionAlgorithm::DeselectWithBundlesAndDependents() {
 
 void SelectionAlgorithm::ForceLockedAndPreselected() {
     // They are part of every change, whatever the change deselected.
-    for (const FeatureCatalogue::Member& member : catalogue_->SetMembers())
-        if (member.asset->IsPreselected || member.asset->isLockedFeature) AddSelected(member.feature);
+    for (Index n : catalogue_->ForcedMembers()) AddSelected(n);
 }
 
 SelectionChange SelectionAlgorithm::SettleChange() {

@@ -61,6 +61,12 @@ public:
 
     // A new set with every selected feature, sets in configuration order.
     FeatureInfosSet CurrentConfiguration() const;
+    // The features of CurrentConfiguration(), in its order, without copying them; for the
+    // handlers that run on every change.
+    template <class Each>
+    void ForEachSelected(Each&& each) const {
+        _selection.ForEach(std::forward<Each>(each));
+    }
     // The live selection of the set; an empty set when the set is not loaded.
     const FeatureInfosSet& GetSelectedFeatures(const FeatureSetInfos& set) const;
     bool TryGetFeatureInfos(const std::string& featureID, FeatureInfos& infos) const;

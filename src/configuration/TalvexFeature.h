@@ -3,6 +3,7 @@
 // settings assets under "Configuration/FeatureSets" and "Configuration/Features/<Step>". Texts,
 // flags and prices come from the data document and are joined by id when the configuration
 // manager loads the assets.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,31 @@
 namespace Talvex::Configuration {
 
 class TalvexFeature;
+
+// A run-time flag that keeps a feature in every change. It reads and assigns like a bool; every
+// write that changes a value is counted, so that a list of the flagged features knows when to be
+// made again instead of reading every feature's flags on every change.
+class ForcingFlag {
+public:
+    ForcingFlag() = default;
+    ForcingFlag(const ForcingFlag& other) : value_(other.value_) { if (value_) ++changes_; }
+    ForcingFlag& operator=(const ForcingFlag& other) { return *this = other.value_; }
+    ForcingFlag& operator=(bool value) {
+        if (value_ != value) {
+            value_ = value;
+            ++changes_;
+        }
+        return *this;
+    }
+    operator bool() const { return value_; }
+
+    // How many times any flag changed since the process started.
+    static std::uint64_t Changes() { return changes_; }
+
+private:
+    bool value_ = false;
+    static inline std::uint64_t changes_ = 0;
+};
 
 class TalvexFeatureSet : public Engine::Asset {
 public:
@@ -55,8 +81,8 @@ public:
     bool IsNullValue = false;
 
     // Run time only, set by the rules manager from the document's flags.
-    bool IsPreselected = false;
-    bool isLockedFeature = false;
+    ForcingFlag IsPreselected;
+    ForcingFlag isLockedFeature;
     // Run time only: filled when the feature is loaded.
     Configuration::FeatureInfos FeatureInfos;
 

@@ -109,6 +109,15 @@ void TalvexDataManager::InitCaches() {
     const TalvexData& data = *Data;
     const Data_Configurator& configurator = data.content.configurator;
 
+    std::size_t features = 0;
+    for (const Data_FeatureSet& set : configurator.configuration) features += set.features.size();
+    _featureSetDataDictionary.reserve(configurator.configuration.size());
+    _featureDataDictionary.reserve(features);
+    _priceDictionary.reserve(data.session.prices.featurePrices.size());
+    _contentDictionary.reserve(configurator.contents.size());
+    _contentOrder.reserve(configurator.contents.size());
+    _localization.reserve(configurator.interactions.size() * 2 + features * 2 + configurator.configuration.size() + 256);
+
     for (const Data_FeatureSet& set : configurator.configuration) {
         _featureSetDataDictionary.try_emplace(set.type, &set);
         for (const Data_Feature& feature : set.features) _featureDataDictionary.try_emplace(feature.uid, &feature);
@@ -144,7 +153,7 @@ void TalvexDataManager::InitCaches() {
             if (ParsePrice(culture, rule.price, value)) price.rules.push_back({rule.uid, value});
             else LogBadPrice(entry.uid, rule.price, "its price with '" + rule.uid + "' is left out");
         }
-        _priceDictionary.emplace(entry.uid, std::move(price));
+        _priceDictionary.emplace(std::string_view(entry.uid), std::move(price));
     }
 
     for (const Data_Content& content : configurator.contents) {
@@ -224,8 +233,8 @@ bool TalvexDataManager::TryGetFeaturePrice(const std::string& featureID, Feature
 }
 
 bool TalvexDataManager::TryGetLocalizedString(const std::string& key, std::string& text) const {
-    if (const auto it = _localization.find(key); it != _localization.end()) {
-        text = it->second;
+    if (const auto it = _localization.find(std::string_view(key)); it != _localization.end()) {
+        text.assign(it->second);
         return true;
     }
     text = key;

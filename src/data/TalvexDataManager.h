@@ -104,12 +104,14 @@ private:
         return std::shared_ptr<const T>(Data, record);
     }
 
-    std::unordered_map<std::string, const Data_FeatureSet*> _featureSetDataDictionary;
-    std::unordered_map<std::string, const Data_Feature*> _featureDataDictionary;
-    std::unordered_map<std::string, FeaturePrice> _priceDictionary;
+    // Keys and texts point into Data, which the caches never outlive: they are cleared before
+    // the document they were built from is let go.
+    std::unordered_map<std::string_view, const Data_FeatureSet*> _featureSetDataDictionary;
+    std::unordered_map<std::string_view, const Data_Feature*> _featureDataDictionary;
+    std::unordered_map<std::string_view, FeaturePrice> _priceDictionary;
     std::vector<const Data_Content*> _contentOrder;
-    std::unordered_map<std::string, const Data_Content*> _contentDictionary;
-    std::unordered_map<std::string, std::string> _localization;
+    std::unordered_map<std::string_view, const Data_Content*> _contentDictionary;
+    std::unordered_map<std::string_view, std::string_view> _localization;
     bool _subscribed = false;
 };
 

@@ -85,10 +85,9 @@ double TalvexPricingManager::CurrentPriceValue(const std::string& featureID) con
 double TalvexPricingManager::GetCurrentConfigurationPrice() const {
     const auto* configuration = TalvexConfigurationManager::Instance();
     if (configuration == nullptr) return 0;
-    const auto current = configuration->CurrentConfiguration();
     std::vector<PricedFeature> priced;
-    priced.reserve(current.size());
-    for (const auto& feature : current) priced.push_back(PricedFeature{feature.uid, CurrentPriceValue(feature.uid)});
+    configuration->ForEachSelected(
+        [&](const auto& feature) { priced.push_back(PricedFeature{feature.uid, CurrentPriceValue(feature.uid)}); });
     return ConfigurationPrice(Locale(), priced);
 }
 

@@ -8,8 +8,24 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Printable ASCII without a quote or a backslash is written as it stands (feature ids, prices);
+// anything else goes through the JSON writer, which escapes it and replaces bad UTF-8.
+bool NeedsEscaping(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return true;
+    }
+    return false;
+}
+
 void AppendString(std::string& out, const std::string& text) {
-    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (NeedsEscaping(text)) {
+        out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 const char* Kind(const Json& j) { return j.type_name(); }
@@ -18,7 +34,12 @@ const char* Kind(const Json& j) { return j.type_name(); }
 
 std::string WriteConfigurationData(const ConfigurationData& data) {
     // Written by hand: the key order is part of the format, and this runs on every change.
-    std::string out = "{\"configuration\":";
+    std::string out;
+    std::size_t size = 64 + (data.plateName ? data.plateName->size() : 0) + data.totalPrice.size();
+    if (data.configuration)
+        for (const FeatureData& feature : *data.configuration) size += 10 + (feature.id ? feature.id->size() : 0);
+    out.reserve(size);
+    out += "{\"configuration\":";
     if (!data.configuration) {
         out += "null";
     } else {

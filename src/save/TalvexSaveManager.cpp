@@ -33,6 +33,10 @@ std::string TalvexSaveManager::SerializeConfiguration(const Configuration::Featu
     auto& elements = data.configuration.emplace();
     elements.reserve(features.size());
     for (const auto& feature : features) elements.push_back(FeatureData{feature.uid});
+    return Serialize(std::move(data));
+}
+
+std::string TalvexSaveManager::Serialize(ConfigurationData&& data) const {
     // No plate text is written as null.
     if (const auto* configuration = TalvexConfigurationManager::Instance(); configuration && !configuration->PlateName.empty()) {
         data.plateName = configuration->PlateName;
@@ -95,7 +99,11 @@ void TalvexSaveManager::OnConfigurationChanged(const Configuration::FeatureInfos
                                                const Configuration::FeatureInfosSet&) {
     const auto* configuration = TalvexConfigurationManager::Instance();
     if (configuration == nullptr) return;
-    Bridges::TalvexBridge::OnUpdateConfig(SerializeConfiguration(configuration->CurrentConfiguration()));
+    // The current configuration is read in place rather than copied into a set first.
+    ConfigurationData data;
+    auto& elements = data.configuration.emplace();
+    configuration->ForEachSelected([&elements](const auto& feature) { elements.push_back(FeatureData{feature.uid}); });
+    Bridges::TalvexBridge::OnUpdateConfig(Serialize(std::move(data)));
 }
 
 }  // namespace Talvex::Save

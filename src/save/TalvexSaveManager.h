@@ -9,6 +9,7 @@
 #include "Engine/Services.h"
 #include "bridges/BridgeServices.h"
 #include "core/TalvexManager.h"
+#include "save/ConfigurationData.h"
 
 namespace Talvex::Save {
 
@@ -34,6 +35,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // `data` with its configuration list filled; adds the plate text and the total price.
+    std::string Serialize(ConfigurationData&& data) const;
+
     bool _subscribed = false;
 };
 

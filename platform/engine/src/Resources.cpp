@@ -1,10 +1,13 @@
 #include "Engine/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
@@ -24,13 +27,38 @@ struct ResourcesAccess {
 
 namespace {
 
+// Content files are many and small: one open, one size query and one read straight into the
+// text, without the stream machinery.
 bool ReadFile(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } close{fd};
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    out.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        // A file that grew since fstat is read to its end.
+        if (filled == out.size()) out.resize(out.size() + 4096);
+        const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    out.resize(filled);
     return true;
+}
+
+// The last part of a content path ("Configuration/Features/Trims/trim-t1" -> "trim-t1").
+std::string LastPart(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Parses JSON; a syntax error is one log line naming the file and the position.
@@ -163,10 +191,10 @@ std::string Normalize(std::string_view path) {
 }
 
 Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
-    fs::path file = rt.options.contentRoot / (path + ".json");
+    const std::string fileName = path + ".json";  // as log lines name it
+    fs::path file = rt.options.contentRoot / fileName;
     std::string text;
     if (!ReadFile(file, text)) return nullptr;
-    const std::string fileName = file.lexically_relative(rt.options.contentRoot).generic_string();
     Json j;
     if (!ParseJson(text, fileName, j)) return nullptr;
     ReadContext ctx;
@@ -188,7 +216,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         auto tree = ReadTree(j, ctx, "$");
         if (!tree) return nullptr;
         ctx.ResolveFixups();
-        if (!j.contains("name")) tree->SetName(fs::path(path).filename().string());
+        if (!j.contains("name")) tree->SetName(LastPart(path));
         GameObject* raw = tree.get();
         cache[path] = std::move(tree);
         return raw;
@@ -203,7 +231,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     value.release();
     std::unique_ptr<Object> owned(asset);
     ResourcesAccess::SetPath(*asset, path);
-    asset->SetName(fs::path(path).filename().string());
+    asset->SetName(LastPart(path));
     // In the cache before its fields are read: assets that refer back to it (a feature and
     // its set) get this same object.
     cache[path] = std::move(owned);
@@ -242,15 +270,24 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     if (!rt) return out;
     std::string folder = Normalize(rawFolder);
     fs::path dir = rt->options.contentRoot / folder;
+    const std::string dirText = dir.native();
     std::vector<std::string> paths;
     std::error_code ec;
     if (fs::is_directory(dir, ec)) {
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-            auto rel = it->path().lexically_relative(rt->options.contentRoot);
-            rel.replace_extension();
-            paths.push_back(rel.generic_string());
+            if (!it->is_regular_file()) continue;
+            // Entries are dir/<relative>; the path is folder/<relative> without ".json".
+            const std::string& entry = it->path().native();
+            constexpr std::string_view kExtension = ".json";
+            if (entry.size() <= dirText.size() + kExtension.size() ||
+                entry.compare(entry.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
+                continue;
+            std::string_view rel(entry);
+            rel = rel.substr(dirText.size(), rel.size() - dirText.size() - kExtension.size());
+            if (!rel.empty() && rel.front() == '/') rel.remove_prefix(1);
+            if (rel.empty() || rel.back() == '/') continue;  // a file named ".json" alone
+            paths.push_back(folder.empty() ? std::string(rel) : folder + '/' + std::string(rel));
         }
     }
     // Objects registered in code under the folder count too.

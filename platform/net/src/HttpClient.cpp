@@ -1,7 +1,5 @@
 #include "Net/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <atomic>
@@ -15,15 +13,11 @@
 #include "Engine/MainThread.h"
 #include "Engine/Statics.h"
 #include "Render/Image.h"
+#include "CurlLibrary.h"
 
 namespace Net {
 
 namespace {
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -88,9 +82,12 @@ struct Transfer {
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
+    // Set with the first handle; a transfer that never reached libcurl has none to free.
+    const CurlLibrary* curl = nullptr;
+
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headerList) curl_slist_free_all(headerList);
+        if (easy) curl->easy_cleanup(easy);
+        if (headerList) curl->slist_free_all(headerList);
     }
 };
 
@@ -104,26 +101,33 @@ struct HttpClient::Impl {
     // Cleared by Shutdown; posted callbacks check it on the main thread.
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
 
+    // Null when libcurl cannot be loaded: every transfer then fails at once.
+    const CurlLibrary* curl = nullptr;
     CURLM* multi = nullptr;
     std::thread worker;
 
-    explicit Impl(HttpSettings s) : settings(std::move(s)) {
-        InitCurlOnce();
-        multi = curl_multi_init();
-        worker = std::thread([this] { Run(); });
+    explicit Impl(HttpSettings s) : settings(std::move(s)), curl(Curl()) {
+        if (curl) multi = curl->multi_init();
+        if (multi) worker = std::thread([this] { Run(); });
     }
 
     // `limit` picks the size limit of the transfer's kind from the settings in force now.
     void Enqueue(std::unique_ptr<Transfer> t, std::size_t HttpSettings::*limit) {
         // The wake-up stays under the lock: Shutdown sets `stopping` under it before the
         // multi handle goes, so a request that sees no stop still has a handle to wake.
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         if (stopping) return;
         t->settings = settings;
         t->maxBytes = settings.*limit;
-        queued.push_back(std::move(t));
         ++outstanding;
-        curl_multi_wakeup(multi);
+        if (multi == nullptr) {
+            lock.unlock();
+            t->response.error = "no HTTP library";
+            Complete(std::move(t));
+            return;
+        }
+        queued.push_back(std::move(t));
+        curl->multi_wakeup(multi);
     }
 
     // Queues `action` for the main thread unless the client has shut down by then.
@@ -203,32 +207,34 @@ struct HttpClient::Impl {
                 return "invalid request header";
             // "Name;" is libcurl's way to send a header with an empty value.
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            t.headerList = curl_slist_append(t.headerList, line.c_str());
+            t.curl = curl;
+            t.headerList = curl->slist_append(t.headerList, line.c_str());
         }
-        t.easy = curl_easy_init();
+        t.curl = curl;
+        t.easy = curl->easy_init();
         if (!t.easy) return "could not create a transfer";
         CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.settings.connectTimeout.count()));
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, t.settings.lowSpeedBytesPerSecond);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t.settings.lowSpeedTime.count()));
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl->easy_setopt(e, CURLOPT_URL, t.url.c_str());
+        curl->easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl->easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+        curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.settings.connectTimeout.count()));
+        curl->easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, t.settings.lowSpeedBytesPerSecond);
+        curl->easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t.settings.lowSpeedTime.count()));
+        curl->easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl->easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+        curl->easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+        curl->easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+        curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+        curl->easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl->easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+        curl->easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl->easy_setopt(e, CURLOPT_PRIVATE, &t);
         return {};
     }
 
@@ -257,39 +263,39 @@ struct HttpClient::Impl {
                     Complete(std::move(t));
                     continue;
                 }
-                curl_multi_add_handle(multi, t->easy);
+                curl->multi_add_handle(multi, t->easy);
                 running.insert(t.get());
                 owned.push_back(std::move(t));
             }
 
             int active = 0;
-            curl_multi_perform(multi, &active);
+            curl->multi_perform(multi, &active);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* raw = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
                 const CURLcode code = msg->data.result;
-                curl_multi_remove_handle(multi, msg->easy_handle);
+                curl->multi_remove_handle(multi, msg->easy_handle);
                 running.erase(raw);
                 auto it = std::find_if(owned.begin(), owned.end(), [raw](auto& p) { return p.get() == raw; });
                 std::unique_ptr<Transfer> t = std::move(*it);
                 owned.erase(it);
                 if (code == CURLE_OK) {
-                    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->response.status);
+                    curl->easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->response.status);
                 } else {
                     t->response.status = 0;
                     t->response.body.clear();
                     t->response.headers.clear();
                     t->response.error = !t->limitError.empty() ? t->limitError
-                                        : ScrubError(t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code), t->url);
+                                        : ScrubError(t->errorBuffer[0] ? t->errorBuffer : curl->easy_strerror(code), t->url);
                 }
                 Complete(std::move(t));
             }
             // Sleeps until a socket is ready, a timer is due, or Enqueue/Shutdown wakes us.
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
-        for (Transfer* t : running) curl_multi_remove_handle(multi, t->easy);
+        for (Transfer* t : running) curl->multi_remove_handle(multi, t->easy);
         owned.clear();
     }
 
@@ -301,10 +307,10 @@ struct HttpClient::Impl {
         }
         alive->store(false);
         if (worker.joinable()) {
-            curl_multi_wakeup(multi);
+            curl->multi_wakeup(multi);
             worker.join();
         }
-        curl_multi_cleanup(multi);
+        if (multi) curl->multi_cleanup(multi);
         multi = nullptr;
         std::lock_guard lock(mutex);
         queued.clear();
