@@ -53,12 +53,9 @@ TEST(ModelContent, EverySceneActionOfTheVariantTableFindsItsTargetAndMaterialInT
     EXPECT_TRUE(types.count("SetMaterialColor"));
 }
 
-// Paths of a scene object tree as the engine reads it (name, children). Objects tagged
-// "StandIn" carry the simple shapes that draw the car until the renderer draws this model; they
-// and what they hold are not the model's.
+// Paths of a scene object tree as the engine reads it (name, children).
 void ObjectPaths(const json& o, const std::string& prefix, std::vector<std::string>& out) {
     for (const auto& c : o.value("children", json::array())) {
-        if (c.value("tag", "") == "StandIn") continue;
         std::string p = prefix.empty() ? c["name"].get<std::string>() : prefix + "/" + c["name"].get<std::string>();
         out.push_back(p);
         ObjectPaths(c, p, out);

@@ -1,6 +1,7 @@
 #include "Render/Light.h"
 #include "Render/LineRenderer.h"
 #include "Render/MeshRenderer.h"
+#include "Render/Model.h"
 
 #include "Engine/Serialization.h"
 #include "MeshData.h"
@@ -28,5 +29,6 @@ const char* ToString(Shader shader) {
 ENGINE_TYPE(Render::MeshRenderer, Engine::Component);
 ENGINE_TYPE(Render::Light, Engine::Component);
 ENGINE_TYPE(Render::LineRenderer, Engine::Component);
+ENGINE_TYPE(Render::ModelFile, Engine::Component);
 
 }  // namespace Render
