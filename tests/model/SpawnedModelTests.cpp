@@ -172,7 +172,7 @@ TEST(ModelInto, ReusesAuthoredObjectsByNameAndMakesTheRest) {
     const fs::path file = fs::temp_directory_path() / ("talvex-into-" + std::to_string(::getpid()) + ".gltf");
     std::ofstream(file) << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
         "nodes": [{"name": "Car", "children": [1, 3]},
-                  {"name": "Body", "translation": [0, 1, 2], "children": [2]},
+                  {"name": "Body", "translation": [1, 1, 2], "children": [2]},
                   {"name": "Door", "translation": [1, 0, 0]},
                   {"name": "Extra"}]})";
     auto* car = Engine::CreateGameObject("Car");
@@ -189,7 +189,7 @@ TEST(ModelInto, ReusesAuthoredObjectsByNameAndMakesTheRest) {
     EXPECT_EQ(car->Find("Body/Door"), door);
     EXPECT_FALSE(door->ActiveSelf());
     EXPECT_NE(body->GetComponent<Kavra::MaterialSlot>(), nullptr);
-    EXPECT_EQ(body->GetTransform().localPosition, glm::vec3(0, 1, -2)) << "glTF's Z mirrored";
+    EXPECT_EQ(body->GetTransform().localPosition, glm::vec3(-1, 1, 2)) << "glTF's X mirrored: the front stays +Z";
     EXPECT_NE(car->Find("Extra"), nullptr);
     EXPECT_NE(car->GetComponent<Render::Model>(), nullptr);
 

@@ -2,6 +2,7 @@
 #include "Render/LineRenderer.h"
 #include "Render/MeshRenderer.h"
 #include "Render/Model.h"
+#include "Render/ReflectionProbe.h"
 
 #include "Engine/Serialization.h"
 #include "MeshData.h"
@@ -30,5 +31,6 @@ ENGINE_TYPE(Render::MeshRenderer, Engine::Component);
 ENGINE_TYPE(Render::Light, Engine::Component);
 ENGINE_TYPE(Render::LineRenderer, Engine::Component);
 ENGINE_TYPE(Render::ModelFile, Engine::Component);
+ENGINE_TYPE(Render::ReflectionProbe, Engine::Component);
 
 }  // namespace Render

@@ -206,9 +206,11 @@ struct Builder {
             std::vector<glm::vec3> normals(n, glm::vec3(0, 1, 0));
             for (std::size_t i = 0; i < n; ++i) {
                 Vertex v{};
-                v.position = {pos[3 * i], pos[3 * i + 1], pos[3 * i + 2]};
+                // Mesh data is in the renderer's right-handed space: our X mirror and the
+                // renderer's Z flip together turn the file's geometry half round about Y.
+                v.position = {-pos[3 * i], pos[3 * i + 1], -pos[3 * i + 2]};
                 if (uv.size() == 2 * n) v.uv = {uv[2 * i], uv[2 * i + 1]};
-                if (nor.size() == 3 * n) normals[i] = {nor[3 * i], nor[3 * i + 1], nor[3 * i + 2]};
+                if (nor.size() == 3 * n) normals[i] = {-nor[3 * i], nor[3 * i + 1], -nor[3 * i + 2]};
                 sm.vertices.push_back(v);
             }
             FinishSubMesh(sm, normals);
@@ -236,10 +238,11 @@ struct Builder {
                 r = glm::quat(float(node.rotation[3]), float(node.rotation[0]), float(node.rotation[1]), float(node.rotation[2]));
             if (node.scale.size() == 3) s = {node.scale[0], node.scale[1], node.scale[2]};
         }
-        // glTF is right-handed with -Z forward; our space mirrors Z.
+        // glTF is right-handed and its assets face +Z; our space is left-handed with +Z forward,
+        // so X is mirrored (the front stays in front, the left side on the left).
         auto& tr = go->GetTransform();
-        tr.localPosition = {t.x, t.y, -t.z};
-        tr.localRotation = glm::quat(r.w, -r.x, -r.y, r.z);
+        tr.localPosition = {-t.x, t.y, t.z};
+        tr.localRotation = glm::quat(r.w, r.x, -r.y, -r.z);
         tr.localScale = s;
         if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size())) AddRenderer(*go, node.mesh);
         for (int child : node.children) Node(child, *go);
