@@ -77,7 +77,7 @@ constexpr float BodyX = 0.5f, BodyY = 0.56f;
 TEST_F(HostRenderTest, SnapshotsShowTheCarInTheSelectedPaint) {
     std::string out;
     ASSERT_EQ(Simulate("snapshot default.png 320 180\n"
-                       "select color-c05\n"
+                       "select color-c06\n"
                        "snapshot red.png 320 180\n"
                        "select color-c01\n"
                        "snapshot white.png\n",
@@ -100,10 +100,10 @@ TEST_F(HostRenderTest, SnapshotsShowTheCarInTheSelectedPaint) {
         colours.insert(red->pixels[i] << 16 | red->pixels[i + 1] << 8 | red->pixels[i + 2]);
     EXPECT_GT(colours.size(), 50u);
 
-    // Red paint (#B0191E): red well above green and blue on the flank; white: all three high.
+    // Deep Red Metallic (#8E1520): red well above green and blue on the flank; white: all three high.
     const glm::ivec3 r = Probe(*red, BodyX, BodyY), w = Probe(*white, BodyX, BodyY), d = Probe(*initial, BodyX, BodyY);
-    EXPECT_GT(r.x, r.y + 40) << r.x << "," << r.y << "," << r.z;
-    EXPECT_GT(r.x, r.z + 40) << r.x << "," << r.y << "," << r.z;
+    EXPECT_GT(r.x, 2 * r.y + 10) << r.x << "," << r.y << "," << r.z;
+    EXPECT_GT(r.x, 2 * r.z + 10) << r.x << "," << r.y << "," << r.z;
     EXPECT_GT(w.y, r.y + 60) << w.x << "," << w.y << "," << w.z;
     EXPECT_NE(d, r) << "the paint selection changes the drawn colour";
 }
