@@ -38,6 +38,7 @@
 #include "core/TalvexConstants.h"
 #include "core/TalvexStateManager.h"
 #include "data/DataRegistration.h"
+#include "env/EnvRegistration.h"
 #include "data/TalvexDataManager.h"
 #include "events/EventsRegistration.h"
 #include "pricing/PricingRegistration.h"
@@ -67,6 +68,7 @@ void RegisterModule() {
         Events::RegisterEvents();
         Screen::RegisterScreen();
         Theme::RegisterTheme();
+        Env::RegisterEnv();
         Views::RegisterViews();
         Cameras::RegisterCameras();
         Animations::RegisterAnimations();
