@@ -1,5 +1,7 @@
 #include <sys/resource.h>
 
+#include <filesystem>
+
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
 
@@ -119,5 +121,47 @@ void GltfLoad(benchmark::State& state) {
     state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(GltfLoad)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+const std::filesystem::path SampleCar = std::filesystem::path(TALVEX_CONTENT_DIR) / "Models/TalvexE.glb";
+
+// The sample car's file to scene objects: parse, geometry, tangent frames, no GPU.
+void SampleCarLoad(benchmark::State& state) {
+    Engine::Runtime runtime;
+    Engine::SceneManager::CreateScene("Main");
+    std::size_t renderers = 0;
+    for (auto _ : state) {
+        auto* root = Render::LoadModel(SampleCar);
+        if (!root) {
+            state.SkipWithError("the sample car does not load");
+            return;
+        }
+        renderers = Engine::FindObjectsOfType<Render::MeshRenderer>(true).size();
+        Engine::DestroyImmediate(root);
+    }
+    state.counters["bytes"] = double(std::filesystem::file_size(SampleCar));
+    state.counters["renderers"] = double(renderers);
+}
+BENCHMARK(SampleCarLoad)->Unit(benchmark::kMillisecond);
+
+// From the file to the first frame that shows it at 1280 x 720: the load, the upload of
+// every mesh and material instance, and the draw.
+void SampleCarFirstFrame(benchmark::State& state) {
+    BenchScene scene;
+    if (!scene.system) {
+        state.SkipWithError("no display: run under scripts/with-display");
+        return;
+    }
+    scene.system->SetOutputSize(1280, 720);
+    scene.runtime.Step(1.0f / 60);
+    for (auto _ : state) {
+        auto* root = Render::LoadModel(SampleCar);
+        scene.runtime.Step(1.0f / 60);
+        state.PauseTiming();
+        Engine::DestroyImmediate(root);
+        scene.runtime.Step(1.0f / 60);  // drops the car's renderables before the next round
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SampleCarFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -3,19 +3,19 @@
 
 PAINTS = [  # feature, name, colour as the variant table sets it
     ("color-c01", "Polar White", "#F2F2F0"),
-    ("color-c02", "Graphite Grey Metallic", "#111214"),
-    ("color-c03", "Midnight Black Metallic", "#8C9196"),
+    ("color-c02", "Graphite Grey Metallic", "#4A4E54"),
+    ("color-c03", "Midnight Black Metallic", "#111214"),
     ("color-c04", "Fjord Blue Metallic", "#2B4C7E"),
-    ("color-c05", "Silver Mist Metallic", "#B0191E"),
-    ("color-c06", "Deep Red Metallic", "#3D4A3F"),
-    ("color-c07", "Forest Green Metallic", "#C9C3B6"),
-    ("color-c08", "Sand Beige", "#5A5F66"),
-    ("color-c09", "Stone Grey", "#7A1F2B"),
-    ("color-c10", "Aurora Violet", "#1F6F8B"),
-    ("color-c11", "Copper Metallic", "#D9A441"),
-    ("color-c12", "Ice Blue", "#4B2E5A"),
-    ("color-c13", "Matte Titanium", "#9FB8AD"),
-    ("color-c14", "Solar Yellow", "#E35D1F"),
+    ("color-c05", "Silver Mist Metallic", "#B4B9BE"),
+    ("color-c06", "Deep Red Metallic", "#8E1520"),
+    ("color-c07", "Forest Green Metallic", "#2E4A36"),
+    ("color-c08", "Sand Beige", "#C9B99A"),
+    ("color-c09", "Stone Grey", "#8A8D8F"),
+    ("color-c10", "Aurora Violet", "#5B3A7A"),
+    ("color-c11", "Copper Metallic", "#B0643A"),
+    ("color-c12", "Ice Blue", "#A8CDE3"),
+    ("color-c13", "Matte Titanium", "#6F7272"),
+    ("color-c14", "Solar Yellow", "#F2C12E"),
 ]
 DEFAULT_PAINT = "color-c04"
 

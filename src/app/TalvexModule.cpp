@@ -47,6 +47,7 @@
 #include "cursors/TalvexCursorManager.h"
 #include "cursors/TalvexInputManager.h"
 #include "data/DataRegistration.h"
+#include "env/EnvRegistration.h"
 #include "data/TalvexDataManager.h"
 #include "events/EventsRegistration.h"
 #include "pricing/PricingRegistration.h"
@@ -78,6 +79,7 @@ void RegisterModule() {
         Events::RegisterEvents();
         Screen::RegisterScreen();
         Theme::RegisterTheme();
+        Env::RegisterEnv();
         Views::RegisterViews();
         Cameras::RegisterCameras();
         Animations::RegisterAnimations();

@@ -29,12 +29,12 @@ glm::ivec3 BodyPaint() {
     return glm::ivec3(-1);
 }
 
-// The names of the active wheel options.
+// The names of the active wheel options (the brakes beside them are no option).
 std::vector<std::string> ActiveWheels() {
     std::vector<std::string> out;
     if (auto* wheels = Engine::FindGameObject("Wheels"))
         for (auto& child : wheels->Children())
-            if (child->ActiveSelf()) out.push_back(child->Name());
+            if (child->ActiveSelf() && child->Name().starts_with("wheels-")) out.push_back(child->Name());
     return out;
 }
 
@@ -69,10 +69,10 @@ TEST_F(PreviewSessionTest, TheBuiltInHostAnswersTheDataRequestAndPrintsEachCall)
 TEST_F(PreviewSessionTest, CyclingPaintAndWheelsChangesWhatTheRendererDraws) {
     EXPECT_EQ(BodyPaint(), glm::ivec3(0x2B, 0x4C, 0x7E));
     EXPECT_EQ(session->Cycle("color", 1), "color-c05");
-    EXPECT_EQ(BodyPaint(), glm::ivec3(0xB0, 0x19, 0x1E));
+    EXPECT_EQ(BodyPaint(), glm::ivec3(0xB4, 0xB9, 0xBE));  // Silver Mist
     EXPECT_EQ(session->Cycle("color", -1), "color-c04");
     EXPECT_EQ(session->Cycle("color", -1), "color-c03");
-    EXPECT_EQ(BodyPaint(), glm::ivec3(0x8C, 0x91, 0x96));
+    EXPECT_EQ(BodyPaint(), glm::ivec3(0x11, 0x12, 0x14));  // Midnight Black
 
     EXPECT_EQ(ActiveWheels(), std::vector<std::string>{"wheels-w3"});
     const std::string next = session->Cycle("wheels", 1);

@@ -1,6 +1,9 @@
 // The desktop preview binary in its test mode: a window under the test's X display, a few
 // frames with key presses, a snapshot, and its refusals of bad options.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,18 +59,24 @@ protected:
     }
 };
 
-// The red of the body's flank: red well above green and blue.
-bool RedAt(const Render::Image& image, float fx, float fy) {
+// The paint on the bonnet, as 0-255 RGB.
+std::array<int, 3> PaintAt(const Render::Image& image, float fx, float fy) {
     const int x = static_cast<int>(fx * (image.width - 1)), y = static_cast<int>(fy * (image.height - 1));
     const auto* p = &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
-    return p[0] > p[1] + 40 && p[0] > p[2] + 40;
+    return {p[0], p[1], p[2]};
 }
+// Silver: the three channels close together and well above black.
+bool Silver(const std::array<int, 3>& c) {
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) <= 25 && std::min({c[0], c[1], c[2]}) >= 45;
+}
+// Blue: blue well above red.
+bool Blue(const std::array<int, 3>& c) { return c[2] > c[0] + 10; }
 
 TEST_F(PreviewWindowTest, FramesWithKeyPressesEndInASnapshotOfTheCar) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display: run through scripts/with-display";
-    // The sample starts in paint c04 (blue); P goes on to c05 (red). 120 frames: the splash
-    // screen fades within two seconds of the ready message.
+    // The sample starts in paint c04 (Fjord Blue); P goes on to c05 (Silver Mist). 120 frames: the
+    // splash screen fades within two seconds of the ready message.
     ASSERT_EQ(RunPreview("--width 320 --height 180 --frames 120 --press p --snapshot " + Quote((dir / "p.png").string()),
                   dir / "p.txt"),
               0)
@@ -79,8 +88,10 @@ TEST_F(PreviewWindowTest, FramesWithKeyPressesEndInASnapshotOfTheCar) {
     ASSERT_TRUE(pressed && unpressed);
     EXPECT_EQ(pressed->width, 320);
     EXPECT_EQ(pressed->height, 180);
-    EXPECT_TRUE(RedAt(*pressed, 0.5f, 0.56f));
-    EXPECT_FALSE(RedAt(*unpressed, 0.5f, 0.56f));
+    const auto silver = PaintAt(*pressed, 0.5f, 0.56f), blue = PaintAt(*unpressed, 0.5f, 0.56f);
+    EXPECT_TRUE(Silver(silver)) << silver[0] << "," << silver[1] << "," << silver[2];
+    EXPECT_TRUE(Blue(blue)) << blue[0] << "," << blue[1] << "," << blue[2];
+    EXPECT_FALSE(Silver(blue));
     EXPECT_NE(Text(dir / "p.txt").find("color-c05"), std::string::npos) << "the host printed the new configuration";
 }
 

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Render/Image.h"
+#include "render/RenderFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +80,7 @@ TEST_F(HostRenderTest, SnapshotsShowTheCarInTheSelectedPaint) {
     // Two seconds for the splash screen to fade after the ready message.
     ASSERT_EQ(Simulate("seconds 2\n"
                        "snapshot default.png 320 180\n"
-                       "select color-c05\n"
+                       "select color-c06\n"
                        "snapshot red.png 320 180\n"
                        "select color-c01\n"
                        "snapshot white.png\n",
@@ -102,12 +103,46 @@ TEST_F(HostRenderTest, SnapshotsShowTheCarInTheSelectedPaint) {
         colours.insert(red->pixels[i] << 16 | red->pixels[i + 1] << 8 | red->pixels[i + 2]);
     EXPECT_GT(colours.size(), 50u);
 
-    // Red paint (#B0191E): red well above green and blue on the flank; white: all three high.
+    // Deep Red Metallic (#8E1520): red well above green and blue on the flank; white: all three high.
     const glm::ivec3 r = Probe(*red, BodyX, BodyY), w = Probe(*white, BodyX, BodyY), d = Probe(*initial, BodyX, BodyY);
-    EXPECT_GT(r.x, r.y + 40) << r.x << "," << r.y << "," << r.z;
-    EXPECT_GT(r.x, r.z + 40) << r.x << "," << r.y << "," << r.z;
+    EXPECT_GT(r.x, 2 * r.y + 10) << r.x << "," << r.y << "," << r.z;
+    EXPECT_GT(r.x, 2 * r.z + 10) << r.x << "," << r.y << "," << r.z;
     EXPECT_GT(w.y, r.y + 60) << w.x << "," << w.y << "," << w.z;
     EXPECT_NE(d, r) << "the paint selection changes the drawn colour";
+}
+
+// Pixels of a and b that differ by more than a few levels, in per cent.
+double ChangedPercent(const Render::Image& a, const Render::Image& b) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])));
+        changed += d > 24;
+    }
+    return 100.0 * double(changed) / double(a.pixels.size() / 4);
+}
+
+// The sample session of hosts/samples/render-changes.txt, its pictures written here instead:
+// each is its golden, and each shows its change against the one before.
+TEST_F(HostRenderTest, TheSampleSessionPicturesEachChange) {
+    std::ifstream in(std::string(TALVEX_SAMPLES_DIR) + "/render-changes.txt");
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    const std::string from = "/tmp/talvex-render-", to = (dir / "").string();
+    for (std::size_t at = script.find(from); at != std::string::npos; at = script.find(from, at + to.size()))
+        script.replace(at, from.size(), to);
+    std::string out;
+    ASSERT_EQ(Simulate("snapshot " + to + "before.png 480 270\n" + script, out), 0) << out;
+    std::vector<Render::Image> shots;
+    for (const char* name : {"before", "paint", "wheels", "roofbox"}) {
+        auto image = ReadPng(dir / (std::string(name) + ".png"));
+        ASSERT_TRUE(image) << name << "\n" << out;
+        if (std::string(name) != "before") EXPECT_TRUE(RenderTest::MatchesGolden(std::string("sample-") + name, *image));
+        shots.push_back(*image);
+    }
+    EXPECT_GT(ChangedPercent(shots[0], shots[1]), 3.0) << "the paint";
+    EXPECT_GT(ChangedPercent(shots[1], shots[2]), 0.5) << "the wheels";
+    EXPECT_GT(ChangedPercent(shots[2], shots[3]), 1.0) << "the roof box";
 }
 
 TEST_F(HostRenderTest, BadSnapshotArgumentsAreOneErrorLineEach) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <regex>
@@ -378,6 +379,10 @@ TEST_F(HostSimulatorTest, TheSampleScriptsRun) {
     std::size_t scripts = 0;
     for (const auto& entry : fs::directory_iterator(TALVEX_SAMPLES_DIR)) {
         if (entry.path().extension() != ".txt") continue;
+        // Scripts that take snapshots need --render and a display: the render tests play them.
+        std::ifstream text(entry.path());
+        const std::string body((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+        if (body.find("scripts/run --render") != std::string::npos) continue;
         ++scripts;
         SCOPED_TRACE(entry.path().filename().string());
         const Session run = Simulate("", {"--script", entry.path().string()});

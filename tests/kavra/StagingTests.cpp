@@ -193,3 +193,24 @@ TEST_F(StagingTest, AnInactiveManagerCompletesRequestsInsteadOfHanging) {
     EXPECT_FALSE(manager->LoadEnvironment(Env("env-river")));
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 2u);
 }
+
+// A manager given a start environment stages it when it starts; an id the list lacks is one
+// error line and nothing staged.
+TEST_F(StagingTest, AStartEnvironmentIsStagedWhenTheManagerStarts) {
+    struct Case {
+        const char* id;
+        const char* staged;
+        std::size_t errors;
+    };
+    for (const Case& c : {Case{"env-river", "env-river", 0}, Case{"env-moon", "", 1}}) {
+        SCOPED_TRACE(c.id);
+        Engine::LogCapture log;
+        auto* starter = Engine::CreateGameObject(std::string("Starter ") + c.id)->AddComponent<StagingManager>();
+        starter->StartEnvironment = c.id;
+        Frame();
+        for (int i = 0; i < 20 && starter->IsBusy(); ++i) Frame();
+        EXPECT_EQ(starter->CurrentElementId(), c.staged);
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), c.errors);
+        EXPECT_EQ(manager->CurrentEnvironment(), nullptr) << "the first manager was given none";
+    }
+}

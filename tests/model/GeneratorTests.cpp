@@ -53,4 +53,21 @@ TEST_F(Generator, WritesTheCommittedFilesByteForByteOnEveryRun) {
     }
 }
 
+// The skies behind the environments' lighting, likewise; the KTX files cmgen makes of them are
+// checked by the environment content test.
+TEST_F(Generator, WritesTheCommittedSkiesByteForByte) {
+    const fs::path out = dir / "skies";
+    const std::string cmd = std::string("'") + TALVEX_PYTHON3 + "' '" + TALVEX_SKIES + "' --cmgen '' --out '" +
+                            out.string() + "' > '" + (dir / "skies.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Bytes(dir / "skies.log");
+    int skies = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        EXPECT_TRUE(Bytes(entry.path()) == Bytes(ModelTest::ContentPath("Environments/Lighting/" +
+                                                                         entry.path().filename().string())));
+        ++skies;
+    }
+    EXPECT_EQ(skies, 6) << "three environments by day and by night";
+}
+
 }  // namespace

@@ -53,12 +53,9 @@ TEST(ModelContent, EverySceneActionOfTheVariantTableFindsItsTargetAndMaterialInT
     EXPECT_TRUE(types.count("SetMaterialColor"));
 }
 
-// Paths of a scene object tree as the engine reads it (name, children). Objects tagged
-// "StandIn" carry the simple shapes that draw the car until the renderer draws this model; they
-// and what they hold are not the model's.
+// Paths of a scene object tree as the engine reads it (name, children).
 void ObjectPaths(const json& o, const std::string& prefix, std::vector<std::string>& out) {
     for (const auto& c : o.value("children", json::array())) {
-        if (c.value("tag", "") == "StandIn") continue;
         std::string p = prefix.empty() ? c["name"].get<std::string>() : prefix + "/" + c["name"].get<std::string>();
         out.push_back(p);
         ObjectPaths(c, p, out);
@@ -109,6 +106,26 @@ TEST(ModelContent, EachStagedEnvironmentHasItsSceneObjectsInItsGltf) {
         }
     }
     EXPECT_EQ(environments, 3);
+}
+
+// Each environment lights the car from a day and a night probe whose KTX is committed.
+TEST(ModelContent, EachEnvironmentHasADayAndANightProbeWithItsLighting) {
+    for (const char* scene : {"Studio", "River", "Nature"}) {
+        SCOPED_TRACE(scene);
+        const auto root = ReadJson(std::string("Scenes/Environments/") + scene + ".json")["objects"][0];
+        std::vector<std::string> ibls;
+        for (const auto& c : root.value("components", json::array()))
+            if (c.value("$type", "") == "ReflectionProbe") ibls.push_back(c["ibl"].get<std::string>());
+        ASSERT_EQ(ibls.size(), 2u);
+        EXPECT_NE(ibls[0].find("-day_ibl.ktx"), std::string::npos) << ibls[0];
+        EXPECT_NE(ibls[1].find("-night_ibl.ktx"), std::string::npos) << ibls[1];
+        for (const auto& ibl : ibls) {
+            std::ifstream in(ModelTest::ContentPath(ibl), std::ios::binary);
+            char magic[12] = {};
+            in.read(magic, sizeof magic);
+            EXPECT_EQ(std::string(magic + 1, 6), "KTX 11") << ibl << ": cmgen's KTX 1 container";
+        }
+    }
 }
 
 }  // namespace

@@ -95,10 +95,10 @@ private:
         return doc;
     }
     int AddQuadBuffers() {
-        // glTF space: the quad faces +Z, which is toward -Z in ours.
+        // The quad faces -Z in glTF space and in ours (the loader keeps the front of an asset in front).
         const float pos[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
-        const float nor[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
-        const std::uint16_t idx[] = {0, 1, 2, 0, 2, 3};
+        const float nor[] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
+        const std::uint16_t idx[] = {0, 2, 1, 0, 3, 2};
         AddView(pos, sizeof pos, {{"componentType", 5126}, {"count", 4}, {"type", "VEC3"}, {"min", {-0.5, -0.5, 0}}, {"max", {0.5, 0.5, 0}}});
         AddView(nor, sizeof nor, {{"componentType", 5126}, {"count", 4}, {"type", "VEC3"}});
         AddView(idx, sizeof idx, {{"componentType", 5123}, {"count", 6}, {"type", "SCALAR"}});

@@ -55,6 +55,16 @@ void StagingManager::Awake() {
     if (!Settings) Settings = GlobalStagingSettings::Get();
 }
 
+void StagingManager::Start() {
+    if (StartEnvironment.empty() || current_ || busy_) return;
+    const StagingElement* element = FindByElementId(StartEnvironment);
+    if (!element) {
+        Engine::Log::Error("Kavra: no environment '" + StartEnvironment + "' to start in");
+        return;
+    }
+    EnterEnvironmentAsync(*element);
+}
+
 void StagingManager::OnDestroy() {
     if (InstanceHandle().Get() == this) InstanceHandle().Reset();
 }

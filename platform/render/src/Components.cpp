@@ -1,6 +1,8 @@
 #include "Render/Light.h"
 #include "Render/LineRenderer.h"
 #include "Render/MeshRenderer.h"
+#include "Render/Model.h"
+#include "Render/ReflectionProbe.h"
 
 #include "Engine/Serialization.h"
 #include "MeshData.h"
@@ -23,7 +25,5 @@ const char* ToString(Shader shader) {
     }
     return "?";
 }
-
-// Scene content may carry renderers and lights.
 
 }  // namespace Render

@@ -1,6 +1,11 @@
 // Image-based lighting and skybox: cmgen KTX files or a generated gradient.
 #include "RenderSystemImpl.h"
 
+#include <algorithm>
+
+#include "Engine/Scene.h"
+#include "Render/ReflectionProbe.h"
+
 namespace Render {
 
 // ---- environment ----
@@ -40,6 +45,39 @@ fl::Texture* RenderSystem::Impl::GradientCubemap(const glm::vec3& sky, const glm
 }
 
 void RenderSystem::Impl::SetEnvironment(const Environment& env) {
+    codeEnvironment = env;
+    // A probe in the scene goes on lighting it; the code's environment is for when none is.
+    if (probeId == 0) ApplyEnvironment(env);
+}
+
+void RenderSystem::Impl::SyncProbes() {
+    ReflectionProbe* best = nullptr;
+    for (ReflectionProbe* p : Engine::FindObjectsOfType<ReflectionProbe>(false))
+        if (p->IsActiveAndEnabled() && !p->Ibl.empty() && (!best || p->Intensity > best->Intensity)) best = p;
+    if (!best) {
+        if (probeId != 0) {
+            probeId = 0;
+            ApplyEnvironment(codeEnvironment);
+        }
+        return;
+    }
+    const float intensity = codeEnvironment.Intensity * std::max(best->Intensity, 0.0f);
+    if (best->Id() == probeId && best->Ibl == probeIbl && best->ShowSkybox == probeSkybox) {
+        if (ibl) ibl->setIntensity(intensity);  // a tween of the probe's intensity costs no reload
+        return;
+    }
+    probeId = best->Id();
+    probeIbl = best->Ibl;
+    probeSkybox = best->ShowSkybox;
+    Environment env = codeEnvironment;
+    env.IblKtx = runtime->ContentRoot() / best->Ibl;
+    env.SkyboxKtx.clear();
+    env.ShowSkybox = best->ShowSkybox;
+    env.Intensity = intensity;
+    ApplyEnvironment(env);
+}
+
+void RenderSystem::Impl::ApplyEnvironment(const Environment& env) {
     if (ibl) engine->destroy(ibl);
     if (skybox) engine->destroy(skybox);
     if (iblTexture) engine->destroy(iblTexture);

@@ -13,6 +13,7 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
+#include "Engine/Runtime.h"
 #include "Engine/Scene.h"
 #include "MeshData.h"
 #include "Render/Model.h"
@@ -178,6 +179,8 @@ struct Builder {
     ModelData& data;
     std::map<int, std::shared_ptr<const MeshData>> meshes;
     std::set<int> visiting;
+    bool merge = false;                       // reuse authored children of the same name
+    std::set<const Engine::GameObject*> claimed;  // authored children already matched to a node
 
     std::shared_ptr<const MeshData> Mesh(int index) {
         if (auto it = meshes.find(index); it != meshes.end()) return it->second;
@@ -203,9 +206,11 @@ struct Builder {
             std::vector<glm::vec3> normals(n, glm::vec3(0, 1, 0));
             for (std::size_t i = 0; i < n; ++i) {
                 Vertex v{};
-                v.position = {pos[3 * i], pos[3 * i + 1], pos[3 * i + 2]};
+                // Mesh data is in the renderer's right-handed space: our X mirror and the
+                // renderer's Z flip together turn the file's geometry half round about Y.
+                v.position = {-pos[3 * i], pos[3 * i + 1], -pos[3 * i + 2]};
                 if (uv.size() == 2 * n) v.uv = {uv[2 * i], uv[2 * i + 1]};
-                if (nor.size() == 3 * n) normals[i] = {nor[3 * i], nor[3 * i + 1], nor[3 * i + 2]};
+                if (nor.size() == 3 * n) normals[i] = {-nor[3 * i], nor[3 * i + 1], -nor[3 * i + 2]};
                 sm.vertices.push_back(v);
             }
             FinishSubMesh(sm, normals);
@@ -218,7 +223,7 @@ struct Builder {
     void Node(int index, Engine::GameObject& parent) {
         if (index < 0 || index >= int(gltf.nodes.size()) || !visiting.insert(index).second) return;
         const auto& node = gltf.nodes[index];
-        auto* go = parent.CreateChild(node.name.empty() ? "Node " + std::to_string(index) : node.name);
+        auto* go = ChildFor(parent, node.name.empty() ? "Node " + std::to_string(index) : node.name);
         glm::vec3 t(0.0f), s(1.0f);
         glm::quat r(1, 0, 0, 0);
         if (node.matrix.size() == 16) {
@@ -233,18 +238,27 @@ struct Builder {
                 r = glm::quat(float(node.rotation[3]), float(node.rotation[0]), float(node.rotation[1]), float(node.rotation[2]));
             if (node.scale.size() == 3) s = {node.scale[0], node.scale[1], node.scale[2]};
         }
-        // glTF is right-handed with -Z forward; our space mirrors Z.
+        // glTF is right-handed and its assets face +Z; our space is left-handed with +Z forward,
+        // so X is mirrored (the front stays in front, the left side on the left).
         auto& tr = go->GetTransform();
-        tr.localPosition = {t.x, t.y, -t.z};
-        tr.localRotation = glm::quat(r.w, -r.x, -r.y, r.z);
+        tr.localPosition = {-t.x, t.y, t.z};
+        tr.localRotation = glm::quat(r.w, r.x, -r.y, -r.z);
         tr.localScale = s;
         if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size())) AddRenderer(*go, node.mesh);
         for (int child : node.children) Node(child, *go);
         visiting.erase(index);
     }
 
+    Engine::GameObject* ChildFor(Engine::GameObject& parent, const std::string& name) {
+        if (merge)
+            for (const auto& child : parent.Children())
+                if (child->Name() == name && claimed.insert(child.get()).second) return child.get();
+        return parent.CreateChild(name);
+    }
+
     void AddRenderer(Engine::GameObject& go, int meshIndex) {
-        auto* r = go.AddComponent<MeshRenderer>();
+        auto* r = go.GetComponent<MeshRenderer>();
+        if (!r) r = go.AddComponent<MeshRenderer>();
         r->Mesh = Mesh(meshIndex);
         r->Materials.clear();
         const auto& prims = gltf.meshes[meshIndex].primitives;
@@ -279,10 +293,11 @@ struct Builder {
 
 }  // namespace
 
-Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
-                                        const std::filesystem::path& baseDir, Engine::GameObject* parent) {
+namespace {
+
+bool Parse(const std::vector<std::uint8_t>& bytes, const std::string& name, const std::filesystem::path& baseDir,
+           tinygltf::Model& gltf) {
     tinygltf::TinyGLTF loader;
-    tinygltf::Model gltf;
     std::string error, warning;
     loader.SetImageLoader(&LoadImage, const_cast<std::string*>(&name));
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
@@ -295,13 +310,19 @@ Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, 
         for (auto& c : error)
             if (c == '\n') c = ' ';
         Engine::Log::Error("Model '" + name + "' does not load: " + (error.empty() ? "not glTF 2.0" : error));
-        return nullptr;
+        return false;
     }
     if (!warning.empty()) {
         for (auto& c : warning)
             if (c == '\n') c = ' ';
         Engine::Log::Warning("Model '" + name + "': " + warning);
     }
+    return true;
+}
+
+// Builds the objects of the default scene under `root`; with `merge`, a single root node
+// stands for `root` and authored children are reused.
+void Spawn(const tinygltf::Model& gltf, const std::string& name, Engine::GameObject& root, bool merge) {
     auto data = std::make_shared<ModelData>();
     data->name = name;
     if (auto ext = gltf.extensions.find("KHR_materials_variants"); ext != gltf.extensions.end()) {
@@ -312,25 +333,70 @@ Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, 
     }
     for (std::size_t i = 0; i < gltf.materials.size(); ++i) data->materials.push_back(ToSetup(gltf, gltf.materials[i], i));
 
-    Engine::GameObject* root = parent ? parent->CreateChild(name) : Engine::CreateGameObject(name);
-    Builder builder{gltf, *data, {}, {}};
+    Builder builder{gltf, *data, {}, {}, merge, {}};
+    std::vector<int> roots;
     const int sceneIndex = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
-    if (sceneIndex < int(gltf.scenes.size())) {
-        for (int n : gltf.scenes[sceneIndex].nodes) builder.Node(n, *root);
-    } else {
-        for (std::size_t i = 0; i < gltf.nodes.size(); ++i) builder.Node(int(i), *root);
+    if (sceneIndex < int(gltf.scenes.size())) roots = gltf.scenes[sceneIndex].nodes;
+    else
+        for (std::size_t i = 0; i < gltf.nodes.size(); ++i) roots.push_back(int(i));
+    for (int n : roots) {
+        const bool isRoot = merge && roots.size() == 1 && n >= 0 && n < int(gltf.nodes.size());
+        if (!isRoot) {
+            builder.Node(n, root);
+            continue;
+        }
+        // The object keeps its own placement; the root node's mesh and children are its.
+        const auto& node = gltf.nodes[n];
+        if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size())) builder.AddRenderer(root, node.mesh);
+        for (int child : node.children) builder.Node(child, root);
     }
-    root->AddComponent<Model>()->Data = std::move(data);
-    return root;
+    Model* model = root.GetComponent<Model>();
+    if (!model) model = root.AddComponent<Model>();
+    model->Data = std::move(data);
 }
 
-Engine::GameObject* LoadModel(const std::filesystem::path& path, Engine::GameObject* parent) {
+bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Engine::Log::Error("Model '" + path.string() + "' not found");
-        return nullptr;
+        return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+}  // namespace
+
+Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
+                                        const std::filesystem::path& baseDir, Engine::GameObject* parent) {
+    tinygltf::Model gltf;
+    if (!Parse(bytes, name, baseDir, gltf)) return nullptr;
+    Engine::GameObject* root = parent ? parent->CreateChild(name) : Engine::CreateGameObject(name);
+    Spawn(gltf, name, *root, false);
+    return root;
+}
+
+bool LoadModelInto(const std::filesystem::path& path, Engine::GameObject& target) {
+    std::vector<std::uint8_t> bytes;
+    tinygltf::Model gltf;
+    if (!ReadFile(path, bytes) || !Parse(bytes, path.stem().string(), path.parent_path(), gltf)) return false;
+    Spawn(gltf, path.stem().string(), target, true);
+    return true;
+}
+
+void ModelFile::Awake() {
+    if (loaded_) return;
+    const Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (Path.empty() || !runtime) {
+        Engine::Log::Error("ModelFile on '" + GetGameObject()->Name() + "' names no model file");
+        return;
+    }
+    loaded_ = LoadModelInto(runtime->ContentRoot() / Path, *GetGameObject());
+}
+
+Engine::GameObject* LoadModel(const std::filesystem::path& path, Engine::GameObject* parent) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(path, bytes)) return nullptr;
     return LoadModelFromMemory(bytes, path.stem().string(), path.parent_path(), parent);
 }
 

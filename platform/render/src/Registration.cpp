@@ -4,6 +4,8 @@
 #include "Render/Light.h"
 #include "Render/LineRenderer.h"
 #include "Render/MeshRenderer.h"
+#include "Render/Model.h"
+#include "Render/ReflectionProbe.h"
 #include "Engine/Serialization.h"
 
 namespace Render {
@@ -15,6 +17,8 @@ void RegisterTypes() {
         Register<Render::MeshRenderer, Engine::Component>();
         Register<Render::Light, Engine::Component>();
         Register<Render::LineRenderer, Engine::Component>();
+        Register<Render::ModelFile, Engine::Component>();
+        Register<Render::ReflectionProbe, Engine::Component>();
         return true;
     }();
     (void)done;

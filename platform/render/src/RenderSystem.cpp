@@ -60,6 +60,7 @@ void RenderSystem::Sync() {
     impl_->SyncRenderers();
     impl_->SyncLights();
     impl_->SyncLines();
+    impl_->SyncProbes();
 }
 
 std::optional<Image> RenderSystem::Capture(Camera* camera, int width, int height) {

@@ -149,6 +149,11 @@ struct RenderSystem::Impl {
     fl::Skybox* skybox = nullptr;
     fl::Texture* iblTexture = nullptr;
     fl::Texture* skyTexture = nullptr;
+    // What SetEnvironment was last given, and which probe (if any) lights the scene now.
+    Environment codeEnvironment;
+    std::uint64_t probeId = 0;
+    std::string probeIbl;
+    bool probeSkybox = false;
 
     struct GpuPart {
         fl::VertexBuffer* vb = nullptr;
@@ -254,6 +259,8 @@ struct RenderSystem::Impl {
     }
     void SyncLights();
     void SyncLines();
+    void SyncProbes();
+    void ApplyEnvironment(const Environment& env);
     CameraState& CameraFor(Camera& c);
     void ConfigureView(CameraState& s, Camera& c, int width, int height);
     void UpdateColorGrading();

@@ -102,10 +102,14 @@ public:
 };
 
 // Loads, enters and unloads environments one at a time. Scene content:
-//   {"$type": "StagingManager"}  or  {"$type": "StagingManager", "settings": {"$ref": "..."}}
+//   {"$type": "StagingManager"}  or  {"$type": "StagingManager", "settings": {"$ref": "..."},
+//                                     "startEnvironment": "env-studio"}
 class StagingManager : public Engine::Component {
 public:
     Engine::Handle<GlobalStagingSettings> Settings;  // GlobalStagingSettings::Get() when not set
+    // Element id of the environment entered when the manager starts, so the product never
+    // stands in nothing; empty: none until asked.
+    std::string StartEnvironment;
 
     // The live staging manager (the first one awake), or null.
     static StagingManager* Instance();
@@ -137,11 +141,13 @@ public:
     Engine::Event<const StagingElement&> EnvironmentLoaded;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     template <class V>
     void Visit(V& v) {
         v("settings", Settings);
+        v("startEnvironment", StartEnvironment);
     }
 
 private:

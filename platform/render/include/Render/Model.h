@@ -42,4 +42,31 @@ Engine::GameObject* LoadModel(const std::filesystem::path& path, Engine::GameObj
 Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
                                         const std::filesystem::path& baseDir, Engine::GameObject* parent = nullptr);
 
+// Spawns a model's node tree into an object that content already authored: the file's single
+// root node is `target` itself (a file with several roots spawns them as children), and a node whose parent object already has a child of its
+// name reuses that child, so authored components (material slots, colliders) and active flags
+// stay while the node's transform and mesh come from the file. Nodes the content lacks are
+// created. The Model component goes on `target`. False, with one log line, when the file does
+// not load; `target` is then left as it was.
+bool LoadModelInto(const std::filesystem::path& path, Engine::GameObject& target);
+
+// Content: {"$type": "ModelFile", "path": "Models/TalvexE.glb"} on the object the model's root
+// node stands for. The file (under the content root) is spawned into the object when it wakes,
+// before the other components of the object's children wake.
+class ModelFile : public Engine::Component {
+public:
+    std::string Path;
+    bool Loaded() const { return loaded_; }
+
+    void Awake() override;
+
+    template <class V>
+    void Visit(V& v) {
+        v("path", Path);
+    }
+
+private:
+    bool loaded_ = false;
+};
+
 }  // namespace Render
