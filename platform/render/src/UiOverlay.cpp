@@ -82,12 +82,13 @@ std::vector<std::shared_ptr<UI::Panel>> UiOverlay::Panels() {
 bool UiOverlay::Prepare(int width, int height) {
     auto panels = Panels();
     seen_.clear();
-    std::vector<const UI::DrawList*> lists;
+    std::vector<std::pair<const UI::DrawList*, float>> lists;
     for (auto& p : panels) {
         p->ValidateLayout();
         const UI::DrawList& list = p->BuildDrawList(*this);
         seen_.emplace_back(p.get(), list.revision);
-        lists.push_back(&list);
+        const float screenWidth = p->ScreenPixels().x;
+        lists.emplace_back(&list, screenWidth > 0.0f ? float(width) / screenWidth : 1.0f);
     }
     view_->setViewport({0, 0, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
     if (seen_ != drawn_ || width != drawnWidth_ || height != drawnHeight_) {
@@ -96,7 +97,10 @@ bool UiOverlay::Prepare(int width, int height) {
         groups_.clear();
         width_ = width;
         height_ = height;
-        for (const auto* list : lists) RenderDrawList(*list);
+        for (const auto& [list, targetScale] : lists) {
+            targetScale_ = targetScale;
+            RenderDrawList(*list);
+        }
         Upload();
         drawn_ = seen_;
         drawnWidth_ = width;
@@ -106,7 +110,7 @@ bool UiOverlay::Prepare(int width, int height) {
 }
 
 void UiOverlay::RenderDrawList(const UI::DrawList& list) {
-    const float s = list.scale;
+    const float s = list.scale * targetScale_;
     const float w = float(std::max(width_, 1)), h = float(std::max(height_, 1));
     auto clipSpace = [&](const glm::mat3& m, glm::vec2 p) {
         const glm::vec3 q = m * glm::vec3(p, 1.0f);

@@ -69,6 +69,9 @@ private:
     std::vector<std::uint32_t> indices_;
     std::vector<Group> groups_;
     int width_ = 0, height_ = 0;
+    // Target pixels per screen pixel of the panel being drawn: a capture at another size than the
+    // screen shows the screen's UI scaled, not its top-left corner.
+    float targetScale_ = 1.0f;
     // What the uploaded geometry was made from: the panels and their list revisions.
     std::vector<std::pair<const UI::Panel*, std::uint64_t>> drawn_, seen_;
     int drawnWidth_ = -1, drawnHeight_ = -1;

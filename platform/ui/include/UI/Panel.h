@@ -45,6 +45,8 @@ public:
     // Re-reads the settings (scale mode, scale) after they changed.
     void ApplySettings();
     float Scale() const { return scale_; }
+    // The screen the panel is laid out for, in pixels.
+    glm::vec2 ScreenPixels() const { return screen_; }
     void SetScale(float scale);
     // Panel size in panel units (screen pixels / scale).
     glm::vec2 Size() const { return size_; }
