@@ -420,6 +420,13 @@ Rect Element::ContentRect() const {
 void Element::SetWorld(const glm::mat3& m) {
     world_ = m;
     if (panel_) panel_->NoteDrawStructureDirty();
+    if (m[0][0] == 1.0f && m[1][1] == 1.0f && m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][2] == 0.0f &&
+        m[1][2] == 0.0f && m[2][2] == 1.0f) {
+        // Most elements are only moved: their inverse and bound need no matrix work.
+        worldInverse_ = glm::mat3(1, 0, 0, 0, 1, 0, -m[2][0], -m[2][1], 1);
+        worldBound_ = Rect{m[2][0], m[2][1], layout_.width, layout_.height};
+        return;
+    }
     float det = glm::determinant(m);
     worldInverse_ = std::abs(det) > 1e-12f ? glm::inverse(m) : glm::mat3(0.0f);
     glm::vec2 corners[4] = {{0, 0}, {layout_.width, 0}, {0, layout_.height}, {layout_.width, layout_.height}};

@@ -34,6 +34,48 @@ Insets BoxInsets(const ComputedStyle& s, float ownerW) {
             Res0(s.paddingRight, ownerW) + s.borderRightWidth, Res0(s.paddingBottom, ownerW) + s.borderBottomWidth};
 }
 
+struct Margins {
+    float l, t, r, b;
+};
+struct Limits {
+    float minW, maxW, minH, maxH;  // before the box's own insets are taken into account
+};
+
+}  // namespace
+
+void LayoutEngine::CacheBox(Element& e) {
+    const ComputedStyle& s = e.computed_;
+    auto& b = e.box_;
+    const Length* lengths[] = {&s.paddingLeft, &s.paddingTop, &s.paddingRight, &s.paddingBottom,
+                               &s.marginLeft,  &s.marginTop,  &s.marginRight,  &s.marginBottom,
+                               &s.minWidth,    &s.minHeight,  &s.maxWidth,     &s.maxHeight};
+    b.fixed = std::none_of(std::begin(lengths), std::end(lengths),
+                           [](const Length* l) { return l->unit == Length::Unit::Percent; });
+    if (!b.fixed) return;
+    const Insets in = BoxInsets(s, 0.0f);
+    b.inset[0] = in.l, b.inset[1] = in.t, b.inset[2] = in.r, b.inset[3] = in.b;
+    b.margin[0] = Res0(s.marginLeft, 0), b.margin[1] = Res0(s.marginTop, 0);
+    b.margin[2] = Res0(s.marginRight, 0), b.margin[3] = Res0(s.marginBottom, 0);
+    b.minW = ResMin(s.minWidth, 0), b.minH = ResMin(s.minHeight, 0);
+    b.maxW = ResMax(s.maxWidth, 0), b.maxH = ResMax(s.maxHeight, 0);
+}
+
+namespace {
+// Templates so that the private cache type need not be named here.
+template <class B>
+Insets InsetsOf(const B& b, const ComputedStyle& s, float base) {
+    return b.fixed ? Insets{b.inset[0], b.inset[1], b.inset[2], b.inset[3]} : BoxInsets(s, base);
+}
+template <class B>
+Margins MarginsOf(const B& b, const ComputedStyle& s, float base) {
+    if (b.fixed) return {b.margin[0], b.margin[1], b.margin[2], b.margin[3]};
+    return {Res0(s.marginLeft, base), Res0(s.marginTop, base), Res0(s.marginRight, base), Res0(s.marginBottom, base)};
+}
+template <class B>
+Limits LimitsOf(const B& b, const ComputedStyle& s, float baseW, float baseH) {
+    if (b.fixed) return {b.minW, b.maxW, b.minH, b.maxH};
+    return {ResMin(s.minWidth, baseW), ResMax(s.maxWidth, baseW), ResMin(s.minHeight, baseH), ResMax(s.maxHeight, baseH)};
+}
 }  // namespace
 
 std::vector<LayoutEngine::Item>& LayoutEngine::Items(int depth) {
@@ -61,10 +103,11 @@ void LayoutEngine::Run(Element& root, glm::vec2 size) {
 glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fixedW, float fixedH, float availW,
                                 bool layout) {
     const ComputedStyle& s = n.computed_;
-    const Insets in = BoxInsets(s, ownerW);
+    const Insets in = InsetsOf(n.box_, s, ownerW);
+    const Limits lim = LimitsOf(n.box_, s, ownerW, ownerH);
     const float hIn = in.l + in.r, vIn = in.t + in.b;
-    const float minW = std::max(ResMin(s.minWidth, ownerW), hIn), maxW = std::max(ResMax(s.maxWidth, ownerW), minW);
-    const float minH = std::max(ResMin(s.minHeight, ownerH), vIn), maxH = std::max(ResMax(s.maxHeight, ownerH), minH);
+    const float minW = std::max(lim.minW, hIn), maxW = std::max(lim.maxW, minW);
+    const float minH = std::max(lim.minH, vIn), maxH = std::max(lim.maxH, minH);
     float w = IsDefined(fixedW) ? fixedW : Clamp(s.width.Resolve(ownerW), minW, maxW);
     float h = IsDefined(fixedH) ? fixedH : Clamp(s.height.Resolve(ownerH), minH, maxH);
 
@@ -112,21 +155,21 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         }
         Item it{};
         it.e = &c;
-        float ml = Res0(cs.marginLeft, innerW), mr = Res0(cs.marginRight, innerW);
-        float mt = Res0(cs.marginTop, innerW), mb = Res0(cs.marginBottom, innerW);
-        const Insets ci = BoxInsets(cs, innerW);
+        const Margins cm = MarginsOf(c.box_, cs, innerW);
+        const Insets ci = InsetsOf(c.box_, cs, innerW);
+        const Limits cl = LimitsOf(c.box_, cs, innerW, innerH);
         if (row) {
-            it.mMainStart = ml, it.mMainEnd = mr, it.mCrossStart = mt, it.mCrossEnd = mb;
-            it.minMain = std::max(ResMin(cs.minWidth, innerW), ci.l + ci.r);
-            it.maxMain = ResMax(cs.maxWidth, innerW);
-            it.minCross = std::max(ResMin(cs.minHeight, innerH), ci.t + ci.b);
-            it.maxCross = ResMax(cs.maxHeight, innerH);
+            it.mMainStart = cm.l, it.mMainEnd = cm.r, it.mCrossStart = cm.t, it.mCrossEnd = cm.b;
+            it.minMain = std::max(cl.minW, ci.l + ci.r);
+            it.maxMain = cl.maxW;
+            it.minCross = std::max(cl.minH, ci.t + ci.b);
+            it.maxCross = cl.maxH;
         } else {
-            it.mMainStart = mt, it.mMainEnd = mb, it.mCrossStart = ml, it.mCrossEnd = mr;
-            it.minMain = std::max(ResMin(cs.minHeight, innerH), ci.t + ci.b);
-            it.maxMain = ResMax(cs.maxHeight, innerH);
-            it.minCross = std::max(ResMin(cs.minWidth, innerW), ci.l + ci.r);
-            it.maxCross = ResMax(cs.maxWidth, innerW);
+            it.mMainStart = cm.t, it.mMainEnd = cm.b, it.mCrossStart = cm.l, it.mCrossEnd = cm.r;
+            it.minMain = std::max(cl.minH, ci.t + ci.b);
+            it.maxMain = cl.maxH;
+            it.minCross = std::max(cl.minW, ci.l + ci.r);
+            it.maxCross = cl.maxW;
         }
         it.maxMain = std::max(it.maxMain, it.minMain);
         it.maxCross = std::max(it.maxCross, it.minCross);

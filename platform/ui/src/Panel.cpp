@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "Engine/Log.h"
 #include "Input/Input.h"
@@ -95,7 +96,10 @@ public:
         sheets_.push_back(panel_.defaultSheet_.get());
         if (panel_.appliedTheme_) sheets_.push_back(panel_.appliedTheme_.get());
         for (auto& s : panel_.sheets_) sheets_.push_back(s.get());
-        Visit(root, nullptr, false);
+        shared_.clear();
+        sharedIndex_.clear();
+        nextChain_ = 0x80000000u;  // ids of unshared scopes, apart from the shared ones
+        Visit(root, nullptr, false, NoChain);
     }
 
 private:
@@ -106,16 +110,45 @@ private:
         const StyleRule* r;
     };
 
-    void Visit(Element& e, const ComputedStyle* parent, bool force) {
+    // Styling depends only on the element's own type, classes, pseudo-states and (when a
+    // selector names it) name, the same of every ancestor, the sheets in scope and inline
+    // style. Elements that agree on all of that get the same style, so each such "chain"
+    // is matched once per pass and copied to the others (rows of a list, their cells).
+    static constexpr std::uint32_t NoChain = 0xffffffffu;
+    struct ShareKey {
+        std::uint32_t parentChain;
+        std::uint32_t pseudo;
+        std::string_view type, name;
+        const std::vector<std::string>* classes;
+        bool operator==(const ShareKey& o) const {
+            return parentChain == o.parentChain && pseudo == o.pseudo && type == o.type && name == o.name &&
+                   *classes == *o.classes;
+        }
+    };
+    struct ShareHash {
+        std::size_t operator()(const ShareKey& k) const {
+            std::size_t h = std::hash<std::uint64_t>{}(std::uint64_t{k.parentChain} << 32 | k.pseudo);
+            auto mix = [&](std::string_view v) { h ^= std::hash<std::string_view>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+            mix(k.type);
+            mix(k.name);
+            for (auto& c : *k.classes) mix(c);
+            return h;
+        }
+    };
+
+    void Visit(Element& e, const ComputedStyle* parent, bool force, std::uint32_t parentChain) {
         bool inheritedChanged = false;
-        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent);
+        std::uint32_t chain = NoChain;
+        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent, parentChain, chain);
         bool childForce = force || e.styleSubtreeDirty_ || inheritedChanged;
         bool visitChildren = childForce || e.descendantStyleDirty_;
         e.styleDirty_ = e.styleSubtreeDirty_ = e.descendantStyleDirty_ = false;
         if (!visitChildren) return;
         std::size_t mark = sheets_.size();
         for (auto& s : e.sheets_) sheets_.push_back(s.get());
-        for (std::size_t i = 0; i < e.children_.size(); ++i) Visit(*e.children_[i], &e.computed_, childForce);
+        // Sheets of its own make this element's descendants a scope of their own.
+        if (!e.sheets_.empty() || chain == NoChain) chain = nextChain_++;
+        for (std::size_t i = 0; i < e.children_.size(); ++i) Visit(*e.children_[i], &e.computed_, childForce, chain);
         sheets_.resize(mark);
     }
 
@@ -139,10 +172,26 @@ private:
     }
 
     // Returns whether an inherited property changed.
-    bool Restyle(Element& e, const ComputedStyle* parent) {
+    bool Restyle(Element& e, const ComputedStyle* parent, std::uint32_t parentChain, std::uint32_t& chain) {
         ++panel_.stats_.styled;
         // Parents are styled first, so their recorded states are current when selectors look up the tree.
         e.styledPseudo_ = e.PseudoStates();
+        if (parentChain == NoChain || !e.inline_.Empty()) return Commit(e, MatchAndApply(e, parent));
+        std::string_view name = e.GetName();
+        if (std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
+            name = {};
+        ShareKey key{parentChain, e.styledPseudo_, e.TypeName(), name, &e.classes_};
+        if (auto it = sharedIndex_.find(key); it != sharedIndex_.end()) {
+            chain = it->second;
+            return Commit(e, shared_[it->second]);
+        }
+        chain = static_cast<std::uint32_t>(shared_.size());
+        shared_.push_back(MatchAndApply(e, parent));
+        sharedIndex_.emplace(key, chain);
+        return Commit(e, shared_.back());
+    }
+
+    ComputedStyle MatchAndApply(Element& e, const ComputedStyle* parent) {
         matches_.clear();
         for (std::uint32_t si = 0; si < sheets_.size(); ++si) {
             candidates_.clear();
@@ -177,10 +226,14 @@ private:
             for (auto& d : m.r->declarations) ApplyDeclaration(c, d);
         for (auto& d : e.inline_.Declarations()) ApplyDeclaration(c, d);
         for (auto& v : e.inline_.Values()) c.Apply(v);
+        return c;
+    }
 
+    bool Commit(Element& e, const ComputedStyle& c) {
         bool first = !e.styled_;
         bool inheritedChanged = first || c.InheritedDiffers(e.computed_);
-        if (first || c.LayoutDiffers(e.computed_)) {
+        const bool layoutChanged = first || c.LayoutDiffers(e.computed_);
+        if (layoutChanged) {
             e.textCacheValid_ = false;
             e.MarkLayoutDirty();
         }
@@ -188,7 +241,8 @@ private:
                             c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
         if (worldChanged) e.MarkWorldDirty();
         Transitions(e, c, first);
-        e.computed_ = std::move(c);
+        e.computed_ = c;
+        if (layoutChanged) LayoutEngine::CacheBox(e);
         e.MarkDirtyRepaint();
         return inheritedChanged;
     }
@@ -240,6 +294,9 @@ private:
     std::vector<Match> matches_;
     std::vector<StyleValue> values_;
     std::string scratch_;
+    std::vector<ComputedStyle> shared_;  // by chain id
+    std::unordered_map<ShareKey, std::uint32_t, ShareHash> sharedIndex_;
+    std::uint32_t nextChain_ = 0;
 };
 
 // ---------------------------------------------------------------- panel

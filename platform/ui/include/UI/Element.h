@@ -294,6 +294,15 @@ private:
     bool worldDirty_ = true, descendantWorldDirty_ = true;
     Rect layout_;
     float inset_[4] = {0, 0, 0, 0};  // padding + border: left, top, right, bottom
+    // The box lengths layout reads on every visit, resolved when the style changes; only
+    // when none of them is a percentage (else layout resolves them against the owner).
+    struct BoxCache {
+        bool fixed = false;
+        float inset[4] = {0, 0, 0, 0};   // padding + border: left, top, right, bottom
+        float margin[4] = {0, 0, 0, 0};  // left, top, right, bottom
+        float minW = 0, minH = 0, maxW = 0, maxH = 0;
+    };
+    BoxCache box_;
     Rect worldBound_;
     glm::mat3 world_{1.0f};
     glm::mat3 worldInverse_{1.0f};
