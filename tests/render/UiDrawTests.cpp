@@ -105,7 +105,7 @@ TEST_F(UiDraw, TextInTwoSizesWithNordicLetters) {
             .small { font-size: 12px; color: #202020; }
             .large { font-size: 24px; color: #1a4d99; margin-top: 4px; }
             .bold { -unity-font-style: bold; color: #992222; }
-            .wrap { width: 150px; background-color: #ffffff; margin-top: 4px; })");
+            .wrap { width: 150px; padding: 4px 8px; background-color: #ffffff; margin-top: 4px; })");
     EXPECT_TRUE(MatchesGolden("ui-text", Screen()));
 }
 
