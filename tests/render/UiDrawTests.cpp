@@ -3,6 +3,8 @@
 // tree too deep) that costs one line each while the rest draws.
 #include <gtest/gtest.h>
 
+#include "Canvas/Canvas.h"
+#include "Canvas/Graphics.h"
 #include "Engine/Log.h"
 #include "RenderFixture.h"
 #include "UI/Controls.h"
@@ -195,6 +197,67 @@ TEST_F(UiDraw, PanelsDrawWhileTheyLiveAndUntilRemoved) {
     EXPECT_TRUE(Near(Pixel(Screen(), 20, 20), {255, 0, 0}));
     panel.reset();
     EXPECT_TRUE(Near(Pixel(Screen(), 20, 20), {237, 237, 237}, 12)) << "a destroyed panel still drawn";
+}
+
+
+// A world-space label in front of a simple scene: a marker dot and a text on a rounded
+// plate, drawn by the overlay camera of the canvas's layer, in perspective where the
+// camera sees the canvas's object. A canvas on a layer no camera draws stays unseen.
+TEST_F(UiDraw, WorldSpaceLabelOverTheScene) {
+    for (auto* c : Engine::FindObjectsOfType<Render::Camera>()) c->SetEnabled(false);  // the fixture's own
+    auto* base = AddCamera({0.0f, 1.0f, -4.0f}, {0.0f, 0.6f, 0.0f}, {0.35f, 0.4f, 0.45f, 1});
+    base->CullingMask = Render::Layers::Mask({"Default"});
+    auto* overlayObject = Engine::CreateGameObject("Hotspot camera");
+    overlayObject->GetTransform().localPosition = base->GetGameObject()->GetTransform().localPosition;
+    overlayObject->GetTransform().localRotation = base->GetGameObject()->GetTransform().localRotation;
+    auto* overlay = overlayObject->AddComponent<Render::Camera>();
+    overlay->Type = Render::Camera::RenderType::Overlay;
+    overlay->CullingMask = Render::Layers::Mask({"Hotspot"});
+    base->Stack.push_back(overlay);
+    AddShape("Floor", Render::Shape::Cube, Render::Shader::Unlit, {0.55f, 0.55f, 0.5f, 1}, {0, -0.05f, 1}, {6, 0.1f, 6});
+    AddShape("Block", Render::Shape::Cube, Render::Shader::Unlit, {0.15f, 0.3f, 0.6f, 1}, {0, 0.5f, 1}, {1.6f, 1, 1});
+
+    auto label = [&](const char* name, const char* layer, glm::vec3 at, const char* text) {
+        auto* go = Engine::CreateGameObject(name);
+        go->GetTransform().localPosition = at;
+        go->GetTransform().localRotation = base->GetGameObject()->GetTransform().localRotation;  // faces the camera
+        auto* canvas = go->AddComponent<Canvas::Canvas>();
+        canvas->size = {220, 48};
+        canvas->unitsPerPixel = 0.012f;
+        canvas->layer = layer;
+        canvas->Panel().AddStyleSheet(UI::StyleSheet::Parse(
+            R"(.unity-panel { flex-direction: row; align-items: center; padding: 0 12px;
+                              background-color: #ffffff; border-radius: 24px; }
+               #dot { border-radius: 10px; margin-right: 10px; })",
+            "label.uss"));
+        auto* dot = go->AddComponent<Canvas::CanvasImage>();
+        dot->name = "dot";
+        dot->width = dot->height = 20;
+        dot->color = {0.85f, 0.2f, 0.15f, 1};
+        auto* t = go->AddComponent<Canvas::CanvasText>();
+        t->text = text;
+        t->fontSize = 22;
+        t->color = {0.1f, 0.1f, 0.12f, 1};
+        return canvas;
+    };
+    label("Door label", "Hotspot", {0.55f, 1.25f, 0.3f}, "Dører: åpne");
+    label("Unseen label", "Nobody", {-0.3f, 0.3f, 0.3f}, "Usynlig");
+
+    const auto image = Screen();
+    EXPECT_TRUE(MatchesGolden("world-label", image));
+    // The plate stands where the camera sees the canvas's object: its middle is white.
+    const glm::vec3 vp = base->WorldToViewportPoint({0.55f, 1.25f, 0.3f}, float(Width) / Height);
+    const int px = int(vp.x * Width), py = int((1.0f - vp.y) * Height);
+    int white = 0;
+    for (int y = py - 4; y <= py + 4; ++y)
+        for (int x = px - 30; x <= px + 30; ++x) white += Near(Pixel(image, x, y), {255, 255, 255}, 10);
+    EXPECT_GT(white, 61 * 9 / 3) << "label plate not at its object " << px << "," << py;
+    // Where the unseen label would stand, the block shows as it does beside it.
+    const glm::vec3 unseen = base->WorldToViewportPoint({-0.3f, 0.3f, 0.3f}, float(Width) / Height);
+    const int ux = int(unseen.x * Width), uy = int((1.0f - unseen.y) * Height);
+    const glm::vec3 free = base->WorldToViewportPoint({0.3f, 0.3f, 0.5f}, float(Width) / Height);
+    const auto block = Pixel(image, int(free.x * Width), int((1.0f - free.y) * Height));
+    EXPECT_TRUE(Near(Pixel(image, ux, uy), {block[0], block[1], block[2]}, 6)) << "a canvas on a layer no camera draws was drawn";
 }
 
 }  // namespace

@@ -23,15 +23,29 @@ void CanvasGraphic::OnDisable() {
     canvas_ = nullptr;
 }
 
+void CanvasGraphic::LateUpdate() {
+    if (element_ && Stale()) Apply();
+}
+
+bool CanvasGraphic::Stale() const {
+    return appliedColor_ != color || appliedWidth_ != width || appliedHeight_ != height || appliedName_ != name;
+}
+
 void CanvasGraphic::SetAlpha(float alpha) {
     if (element_) element_->Style().SetOpacity(alpha);
 }
 
 void CanvasGraphic::Apply() {
     if (!element_) return;
-    if (!name.empty()) element_->SetName(name);
+    appliedColor_ = color;
+    appliedWidth_ = width;
+    appliedHeight_ = height;
+    appliedName_ = name;
+    element_->SetName(name);
     if (width >= 0) element_->Style().SetWidth(UI::Length::Px(width));
+    else element_->Style().Remove(UI::PropertyId::Width);
     if (height >= 0) element_->Style().SetHeight(UI::Length::Px(height));
+    else element_->Style().Remove(UI::PropertyId::Height);
 }
 
 std::unique_ptr<UI::Element> CanvasImage::Make() { return std::make_unique<UI::Image>(); }
@@ -40,6 +54,7 @@ void CanvasImage::Apply() {
     CanvasGraphic::Apply();
     auto* img = static_cast<UI::Image*>(element_);
     if (!img) return;
+    appliedImage_ = image;
     img->SetImage(image);
     // Behind the picture, or alone when there is none (a plain marker dot).
     img->Style().SetColor(UI::PropertyId::BackgroundColor, UI::Color::Rgba(color.r, color.g, color.b, color.a));
@@ -55,6 +70,9 @@ std::unique_ptr<UI::Element> CanvasText::Make() { return std::make_unique<UI::La
 void CanvasText::Apply() {
     CanvasGraphic::Apply();
     if (!element_) return;
+    appliedText_ = text;
+    appliedFontSize_ = fontSize;
+    appliedBold_ = bold;
     element_->SetText(text);
     auto& st = element_->Style();
     st.SetLength(UI::PropertyId::FontSize, UI::Length::Px(fontSize));
@@ -65,7 +83,10 @@ void CanvasText::Apply() {
 
 void CanvasText::SetText(std::string value) {
     text = std::move(value);
-    if (element_) element_->SetText(text);
+    if (element_) {
+        appliedText_ = text;
+        element_->SetText(text);
+    }
 }
 
 float CanvasText::PreferredWidth() const {

@@ -1,7 +1,8 @@
 #pragma once
 // What a canvas shows: pictures and text labels. Each component adds one element to the
 // root of the nearest canvas among its object and ancestors while it is enabled, after
-// the elements added before it; its fields are applied when it is enabled and by the setters.
+// the elements added before it; its fields are applied when it is enabled, by the setters,
+// and in the late update after code changed them.
 #include <glm/vec4.hpp>
 
 #include <memory>
@@ -29,6 +30,7 @@ public:
     void SetAlpha(float alpha);
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
 
     template <class V>
     void Visit(V& v) {
@@ -42,8 +44,15 @@ public:
 protected:
     virtual std::unique_ptr<UI::Element> Make() = 0;
     virtual void Apply();
+    // Whether a field differs from what was last applied.
+    virtual bool Stale() const;
     UI::Element* element_ = nullptr;
     Canvas* canvas_ = nullptr;
+
+private:
+    glm::vec4 appliedColor_{-1.0f};
+    float appliedWidth_ = -2.0f, appliedHeight_ = -2.0f;
+    std::string appliedName_;
 };
 
 class CanvasImage final : public CanvasGraphic {
@@ -60,6 +69,10 @@ public:
 protected:
     std::unique_ptr<UI::Element> Make() override;
     void Apply() override;
+    bool Stale() const override { return CanvasGraphic::Stale() || appliedImage_ != image; }
+
+private:
+    std::string appliedImage_;
 };
 
 class CanvasText final : public CanvasGraphic {
@@ -82,6 +95,14 @@ public:
 protected:
     std::unique_ptr<UI::Element> Make() override;
     void Apply() override;
+    bool Stale() const override {
+        return CanvasGraphic::Stale() || appliedText_ != text || appliedFontSize_ != fontSize || appliedBold_ != bold;
+    }
+
+private:
+    std::string appliedText_;
+    float appliedFontSize_ = -1.0f;
+    bool appliedBold_ = false;
 };
 
 }  // namespace Canvas
