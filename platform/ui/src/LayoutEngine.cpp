@@ -136,6 +136,48 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     const float innerMain = row ? innerW : innerH;
     const float innerCross = row ? innerH : innerW;
 
+    // The box's size from its children's extent along both axes and its own content.
+    auto sizeToContent = [&](float contentMain, float contentCross) {
+        if (IsDefined(w) && IsDefined(h)) return;
+        float contentW = row ? contentMain : contentCross;
+        float contentH = row ? contentCross : contentMain;
+        const bool content = !n.text_.empty() || n.HasIntrinsicContent();
+        if (content) {
+            glm::vec2 t = n.MeasureContent(IsDefined(innerW) ? innerW : availInnerW);
+            contentW = std::max(contentW, t.x);
+            contentH = std::max(contentH, t.y);
+        }
+        if (!IsDefined(w)) w = Clamp(contentW + hIn, minW, maxW);
+        if (!IsDefined(h)) {
+            if (!IsDefined(measuredW) && content) {
+                // The text wraps at the width just found.
+                glm::vec2 t = n.MeasureContent(std::max(0.0f, w - hIn));
+                contentH = std::max(row ? contentCross : contentMain, t.y);
+            }
+            h = Clamp(contentH + vIn, minH, maxH);
+        }
+    };
+    auto remember = [&]() -> glm::vec2 {
+        auto& slot = n.measureCache_[n.measureNext_];
+        slot = {measuredW, measuredH, availW, {w, h}};
+        n.measureNext_ = (n.measureNext_ + 1) % 4;
+        n.measureCount_ = std::min(n.measureCount_ + 1, 4);
+        return {w, h};
+    };
+    auto laidOut = [&]() -> glm::vec2 {
+        n.inset_[0] = in.l, n.inset_[1] = in.t, n.inset_[2] = in.r, n.inset_[3] = in.b;
+        n.layoutDirty_ = false;
+        n.hasLayoutKey_ = true;
+        n.layoutKeyW_ = w;
+        n.layoutKeyH_ = h;
+        return {w, h};
+    };
+    if (n.children_.empty()) {
+        // A leaf (most labels and pictures): no lines to build, nothing to place.
+        sizeToContent(0.0f, 0.0f);
+        return layout ? laidOut() : remember();
+    }
+
     const int depth = depth_++;
     auto& items = Items(depth);
     items.clear();
@@ -270,32 +312,10 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         contentCross += singleLine ? maxOuterCross : lineCross[li];
     }
 
-    if (!IsDefined(w) || !IsDefined(h)) {
-        float contentW = row ? contentMain : contentCross;
-        float contentH = row ? contentCross : contentMain;
-        if (!n.text_.empty() || n.HasIntrinsicContent()) {
-            glm::vec2 t = n.MeasureContent(IsDefined(innerW) ? innerW : availInnerW);
-            contentW = std::max(contentW, t.x);
-            contentH = std::max(contentH, t.y);
-        }
-        if (!IsDefined(w)) w = Clamp(contentW + hIn, minW, maxW);
-        if (!IsDefined(h)) {
-            if (!IsDefined(measuredW) && (!n.text_.empty() || n.HasIntrinsicContent())) {
-                // The text wraps at the width just found.
-                glm::vec2 t = n.MeasureContent(std::max(0.0f, w - hIn));
-                contentH = std::max(row ? contentCross : contentMain, t.y);
-            }
-            h = Clamp(contentH + vIn, minH, maxH);
-        }
-    }
-
+    sizeToContent(contentMain, contentCross);
     if (!layout) {
         --depth_;
-        auto& slot = n.measureCache_[n.measureNext_];
-        slot = {measuredW, measuredH, availW, {w, h}};
-        n.measureNext_ = (n.measureNext_ + 1) % 4;
-        n.measureCount_ = std::min(n.measureCount_ + 1, 4);
-        return {w, h};
+        return remember();
     }
 
     // Placement (w and h are definite here, so innerMain/innerCross are too).
@@ -387,12 +407,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     }
 
     --depth_;
-    n.inset_[0] = in.l, n.inset_[1] = in.t, n.inset_[2] = in.r, n.inset_[3] = in.b;
-    n.layoutDirty_ = false;
-    n.hasLayoutKey_ = true;
-    n.layoutKeyW_ = w;
-    n.layoutKeyH_ = h;
-    return {w, h};
+    return laidOut();
 }
 
 }  // namespace UI

@@ -120,18 +120,21 @@ private:
         std::uint32_t pseudo;
         std::string_view type, name;
         const std::vector<std::string>* classes;
+        std::size_t classHash;
         bool operator==(const ShareKey& o) const {
-            return parentChain == o.parentChain && pseudo == o.pseudo && type == o.type && name == o.name &&
-                   *classes == *o.classes;
+            return parentChain == o.parentChain && pseudo == o.pseudo && classHash == o.classHash && type.data() == o.type.data() &&
+                   name == o.name && *classes == *o.classes;
         }
     };
     struct ShareHash {
         std::size_t operator()(const ShareKey& k) const {
+            // Type names are literals of their class: their address stands for the text here
+            // (a type named twice only costs a second entry).
             std::size_t h = std::hash<std::uint64_t>{}(std::uint64_t{k.parentChain} << 32 | k.pseudo);
-            auto mix = [&](std::string_view v) { h ^= std::hash<std::string_view>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-            mix(k.type);
-            mix(k.name);
-            for (auto& c : *k.classes) mix(c);
+            auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+            mix(reinterpret_cast<std::uintptr_t>(k.type.data()));
+            if (!k.name.empty()) mix(std::hash<std::string_view>{}(k.name));
+            mix(k.classHash);
             return h;
         }
     };
@@ -180,7 +183,7 @@ private:
         std::string_view name = e.GetName();
         if (std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
             name = {};
-        ShareKey key{parentChain, e.styledPseudo_, e.TypeName(), name, &e.classes_};
+        ShareKey key{parentChain, e.styledPseudo_, e.TypeName(), name, &e.classes_, e.ClassHash()};
         if (auto it = sharedIndex_.find(key); it != sharedIndex_.end()) {
             chain = it->second;
             return Commit(e, shared_[it->second]);

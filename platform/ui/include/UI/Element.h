@@ -266,6 +266,8 @@ private:
 
     std::string name_;
     std::vector<std::string> classes_;
+    mutable std::size_t classHash_ = 0;  // of classes_, in order; 0 until asked for
+    std::size_t ClassHash() const;
     std::string text_;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
