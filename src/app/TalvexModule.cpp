@@ -22,6 +22,7 @@
 #include "Engine/Time.h"
 #include "Render/RenderSystem.h"
 #include "Anim/Animator.h"
+#include "Canvas/Canvas.h"
 #include "animations/AnimationsRegistration.h"
 #include "animations/TalvexAnimation.h"
 #include "animations/TalvexAnimationManager.h"
@@ -70,6 +71,8 @@ void RegisterModule() {
         Views::RegisterViews();
         Cameras::RegisterCameras();
         Animations::RegisterAnimations();
+        // Hotspot markers, labels and step titles are authored as world-space canvases.
+        ::Canvas::RegisterTypes();
     });
 }
 

@@ -2,13 +2,21 @@
 // raycaster and the canvas's box collider; groups fade and gate them; scalers size them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "Canvas/Canvas.h"
 #include "Canvas/Graphics.h"
 #include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Resources.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
 #include "Input/Input.h"
 #include "Physics/Collider.h"
+#include "UI/Controls.h"
 #include "UI/Element.h"
 #include "UI/Panel.h"
 
@@ -150,6 +158,65 @@ TEST_F(Canvases, ScalerSizesTheCanvasAndItsCollider) {
         const glm::vec3 right = canvas->CanvasToWorld() * glm::vec4(200, 50, 0, 1);
         EXPECT_NEAR(right.x, 1.0f * c.expected, 1e-4f) << c.what;
     }
+}
+
+// Content authors a marker as a template: the canvas, its group and scaler, a label on
+// the canvas object and a picture on a child, every field by the name content uses.
+TEST(CanvasContent, AMarkerTemplateBuildsItsCanvas) {
+    Canvas::RegisterTypes();
+    const auto root = std::filesystem::temp_directory_path() / ("talvex-canvas-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Templates");
+    std::ofstream(root / "Templates" / "Marker.json") << R"({
+        "$type": "GameObject", "name": "Marker", "position": [1, 2, 3],
+        "components": [
+            {"$type": "Canvas", "size": [160, 40], "unitsPerPixel": 0.02, "pivot": [0, 1], "sortingOrder": 2,
+             "layer": "Hotspot", "colliderLayer": 8},
+            {"$type": "CanvasGroup", "alpha": 0.5, "interactable": false},
+            {"$type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [3200, 1800]},
+            {"$type": "CanvasText", "name": "title", "text": "Bagasjerom", "fontSize": 18, "bold": true,
+             "color": [0.1, 0.2, 0.3, 1]}
+        ],
+        "children": [
+            {"$type": "GameObject", "name": "Icon",
+             "components": [{"$type": "CanvasImage", "name": "icon", "image": "Images/trunk.png", "width": 32, "height": 32}]}
+        ]})";
+    {
+        Engine::Runtime rt(Engine::RuntimeOptions{root});
+        rt.Platform().screenWidth = 1600;
+        rt.Platform().screenHeight = 900;
+        Engine::LogCapture log;
+        auto* model = Engine::Resources::Load<GameObject>("Templates/Marker");
+        ASSERT_NE(model, nullptr);
+        GameObject* marker = Engine::Instantiate(*model);
+        rt.Step(1.0f / 60);
+        for (auto& e : log.Entries()) ADD_FAILURE() << e.message;
+        auto* canvas = marker->GetComponent<Canvas::Canvas>();
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->size, glm::vec2(160, 40));
+        EXPECT_EQ(canvas->sortingOrder, 2);
+        EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f) << "half the reference width";
+        EXPECT_FLOAT_EQ(canvas->Alpha(), 0.5f);
+        EXPECT_FALSE(canvas->Interactable());
+        auto* title = canvas->Root().Q("title");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->GetText(), "Bagasjerom");
+        EXPECT_EQ(title->ResolvedStyle().fontStyle, UI::FontStyle::Bold);
+        EXPECT_FLOAT_EQ(title->ResolvedStyle().fontSize, 18.0f);
+        auto* icon = canvas->Root().Q<UI::Image>("icon");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetImage(), "Images/trunk.png");
+        EXPECT_FLOAT_EQ(icon->Layout().width, 32.0f);
+        // Pivot at the bottom-left: canvas (0, 40) is the object's position; units are 0.02 x 0.5.
+        const glm::vec3 corner = canvas->CanvasToWorld() * glm::vec4(0, 40, 0, 1);
+        EXPECT_NEAR(glm::distance(corner, glm::vec3(1, 2, 3)), 0.0f, 1e-5f);
+        const glm::vec3 far = canvas->CanvasToWorld() * glm::vec4(160, 0, 0, 1);
+        EXPECT_NEAR(far.x - 1.0f, 1.6f, 1e-5f);
+        EXPECT_NEAR(far.y - 2.0f, 0.4f, 1e-5f);
+        const auto* box = marker->GetComponent<Physics::BoxCollider>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->Layer(), 8);
+    }
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

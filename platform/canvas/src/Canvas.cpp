@@ -132,6 +132,7 @@ void RegisterTypes() {
         Register<Canvas, Engine::Component>("Canvas");
         Register<CanvasGroup, Engine::Component>("CanvasGroup");
         Register<CanvasScaler, Engine::Component>("CanvasScaler");
+        Register<CanvasGraphic, Engine::Component>("CanvasGraphic");
         Register<CanvasImage, CanvasGraphic>("CanvasImage");
         Register<CanvasText, CanvasGraphic>("CanvasText");
         return true;
