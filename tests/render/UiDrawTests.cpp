@@ -5,7 +5,11 @@
 
 #include "Canvas/Canvas.h"
 #include "Canvas/Graphics.h"
+#include "Engine/GameObject.h"
 #include "Engine/Log.h"
+#include "Engine/Scene.h"
+
+#include <functional>
 #include "RenderFixture.h"
 #include "UI/Controls.h"
 #include "UI/Document.h"
@@ -14,6 +18,8 @@
 
 namespace RenderTest {
 namespace {
+
+using Engine::GameObject;
 
 class UiDraw : public RenderFixture {
 protected:
@@ -258,6 +264,55 @@ TEST_F(UiDraw, WorldSpaceLabelOverTheScene) {
     const glm::vec3 free = base->WorldToViewportPoint({0.3f, 0.3f, 0.5f}, float(Width) / Height);
     const auto block = Pixel(image, int(free.x * Width), int((1.0f - free.y) * Height));
     EXPECT_TRUE(Near(Pixel(image, ux, uy), {block[0], block[1], block[2]}, 6)) << "a canvas on a layer no camera draws was drawn";
+}
+
+// Bad content on a world-space canvas costs one line, once, and the canvases beside it draw.
+TEST_F(UiDraw, BadCanvasContentIsOneLineEach) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> spoil;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a picture that does not exist",
+         [](GameObject* go) {
+             auto* image = go->AddComponent<Canvas::CanvasImage>();
+             image->width = image->height = 40;
+             image->SetImage("Images/not-there.png");
+         },
+         "not-there.png"},
+        {"text that is not UTF-8",
+         [](GameObject* go) { go->AddComponent<Canvas::CanvasText>()->SetText("bad \xC3\x28 bytes"); }, "UTF-8"},
+        {"a size that is not one", [](GameObject* go) { go->GetComponent<Canvas::Canvas>()->size = {-5, 20}; }, "is not a size"},
+    };
+    for (auto* c : Engine::FindObjectsOfType<Render::Camera>()) c->SetEnabled(false);
+    auto* camera = AddCamera({0, 0, -4}, {0, 0, 0}, {0.2f, 0.2f, 0.2f, 1});
+    auto canvasAt = [&](const char* name, float x, const char* colour) {
+        auto* go = Engine::CreateGameObject(name);
+        go->GetTransform().localPosition = {x, 0, 0};
+        go->GetTransform().localRotation = camera->GetGameObject()->GetTransform().localRotation;
+        auto* canvas = go->AddComponent<Canvas::Canvas>();
+        canvas->size = {100, 100};
+        canvas->layer = "Default";
+        canvas->Root().Style().Set("background-color", colour);
+        return go;
+    };
+    for (const Case& c : cases) {
+        Engine::LogCapture log;
+        GameObject* bad = canvasAt("Bad", -1.0f, "#0000ff");
+        GameObject* good = canvasAt("Good", 1.0f, "#00ff00");
+        c.spoil(bad);
+        Screen();
+        const auto image = Screen();  // nothing is reported twice
+        std::vector<std::string> lines;
+        for (auto& entry : log.Entries()) lines.push_back(entry.message);
+        ASSERT_EQ(lines.size(), 1u) << c.what << ": " << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << c.what << ": " << lines[0];
+        const glm::vec3 at = camera->WorldToViewportPoint({1.0f, 0, 0}, float(Width) / Height);
+        EXPECT_TRUE(Near(Pixel(image, int(at.x * Width), int((1 - at.y) * Height)), {0, 255, 0})) << c.what;
+        Engine::DestroyImmediate(bad);
+        Engine::DestroyImmediate(good);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Canvas/Graphics.h"
 #include "Engine/GameObject.h"
+#include "Engine/Log.h"
 #include "Engine/Runtime.h"
 #include "Engine/Serialization.h"
 #include "Physics/Collider.h"
@@ -91,7 +92,16 @@ void Canvas::Refresh() {
     }
     auto* scaler = GetGameObject()->GetComponent<CanvasScaler>();
     scaleFactor_ = scaler && scaler->IsActiveAndEnabled() ? scaler->ComputeScale(ScreenSize()) : 1.0f;
-    if (!(size.x > 0 && size.y > 0 && std::isfinite(size.x) && std::isfinite(size.y))) size = {0, 0};
+    if (!(size.x >= 0 && size.y >= 0 && std::isfinite(size.x) && std::isfinite(size.y))) {
+        Engine::Log::Error("Canvas '" + GetGameObject()->Name() + "': size (" + std::to_string(size.x) + ", " +
+                           std::to_string(size.y) + ") is not a size; the canvas shows nothing");
+        size = {0, 0};
+    }
+    if (!(unitsPerPixel >= 0 && std::isfinite(unitsPerPixel))) {
+        Engine::Log::Error("Canvas '" + GetGameObject()->Name() + "': unitsPerPixel " + std::to_string(unitsPerPixel) +
+                           " is not a scale; the canvas shows nothing");
+        unitsPerPixel = 0;
+    }
     panel_->SetScreen(size, 1.0f);
     panel_->Root().Style().SetOpacity(alpha_);
     panel_->ValidateLayout();
