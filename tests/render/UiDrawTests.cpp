@@ -284,6 +284,8 @@ TEST_F(UiDraw, BadCanvasContentIsOneLineEach) {
         {"text that is not UTF-8",
          [](GameObject* go) { go->AddComponent<Canvas::CanvasText>()->SetText("bad \xC3\x28 bytes"); }, "UTF-8"},
         {"a size that is not one", [](GameObject* go) { go->GetComponent<Canvas::Canvas>()->size = {-5, 20}; }, "is not a size"},
+        {"a collider layer that is not one", [](GameObject* go) { go->GetComponent<Canvas::Canvas>()->colliderLayer = 40; },
+         "is not a layer"},
     };
     for (auto* c : Engine::FindObjectsOfType<Render::Camera>()) c->SetEnabled(false);
     auto* camera = AddCamera({0, 0, -4}, {0, 0, 0}, {0.2f, 0.2f, 0.2f, 1});

@@ -103,14 +103,27 @@ void Canvas::Refresh() {
         unitsPerPixel = 0;
     }
     panel_->SetScreen(size, 1.0f);
-    panel_->Root().Style().SetOpacity(alpha_);
+    // Only changes touch the panel and the collider: a restyle or a new collision shape each frame costs.
+    if (const auto* o = panel_->Root().Style().Find(UI::PropertyId::Opacity); !o || o->number != alpha_)
+        panel_->Root().Style().SetOpacity(alpha_);
     panel_->ValidateLayout();
     if (auto* box = collider_.Get()) {
         const float k = unitsPerPixel * scaleFactor_;
-        box->SetLayer(colliderLayer);
-        box->SetCenter({(0.5f - pivot.x) * size.x * k, (pivot.y - 0.5f) * size.y * k, 0.0f});
-        box->SetSize({size.x * k, size.y * k, ColliderDepth});
-        box->SetEnabled(IsActiveAndEnabled() && blocks_ && alpha_ > 0.0f);
+        const glm::vec3 centre{(0.5f - pivot.x) * size.x * k, (pivot.y - 0.5f) * size.y * k, 0.0f};
+        const glm::vec3 extent{size.x * k, size.y * k, ColliderDepth};
+        if (!Physics::IsValidLayer(colliderLayer)) {
+            if (!warnedLayer_)
+                Engine::Log::Error("Canvas '" + GetGameObject()->Name() + "': collider layer " +
+                                   std::to_string(colliderLayer) + " is not a layer; the collider stays on layer " +
+                                   std::to_string(box->Layer()));
+            warnedLayer_ = true;
+        } else if (box->Layer() != colliderLayer) {
+            box->SetLayer(colliderLayer);
+        }
+        if (box->Center() != centre) box->SetCenter(centre);
+        if (box->Size() != extent) box->SetSize(extent);
+        const bool on = IsActiveAndEnabled() && blocks_ && alpha_ > 0.0f;
+        if (box->Enabled() != on) box->SetEnabled(on);
     }
 }
 

@@ -87,6 +87,22 @@ const char* kDefaultSheet = R"(
 
 }  // namespace
 
+namespace {
+// Copies src into dst, handing the shared lists over only when they differ: copying a
+// shared_ptr costs two atomic operations, and nearly every restyle keeps the same lists.
+void AssignStyle(ComputedStyle& dst, ComputedStyle& src) {
+    auto srcTransitions = std::move(src.transitions);
+    auto srcCustoms = std::move(src.customProperties);
+    auto dstTransitions = std::move(dst.transitions);
+    auto dstCustoms = std::move(dst.customProperties);
+    dst = src;  // no shared lists on either side now
+    src.transitions = std::move(srcTransitions);
+    src.customProperties = std::move(srcCustoms);
+    dst.transitions = dstTransitions == src.transitions ? std::move(dstTransitions) : src.transitions;
+    dst.customProperties = dstCustoms == src.customProperties ? std::move(dstCustoms) : src.customProperties;
+}
+}  // namespace
+
 class StyleEngine {
 public:
     StyleEngine(Panel& panel) : panel_(panel) {}
@@ -179,7 +195,10 @@ private:
         ++panel_.stats_.styled;
         // Parents are styled first, so their recorded states are current when selectors look up the tree.
         e.styledPseudo_ = e.PseudoStates();
-        if (parentChain == NoChain || !e.inline_.Empty()) return Commit(e, MatchAndApply(e, parent));
+        if (parentChain == NoChain || !e.inline_.Empty()) {
+            ComputedStyle own = MatchAndApply(e, parent);
+            return Commit(e, own);
+        }
         std::string_view name = e.GetName();
         if (std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
             name = {};
@@ -232,7 +251,7 @@ private:
         return c;
     }
 
-    bool Commit(Element& e, const ComputedStyle& c) {
+    bool Commit(Element& e, ComputedStyle& c) {
         bool first = !e.styled_;
         bool inheritedChanged = first || c.InheritedDiffers(e.computed_);
         const bool layoutChanged = first || c.LayoutDiffers(e.computed_);
@@ -244,19 +263,19 @@ private:
                             c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
         if (worldChanged) e.MarkWorldDirty();
         Transitions(e, c, first);
-        e.computed_ = c;
+        AssignStyle(e.computed_, c);
         if (layoutChanged) LayoutEngine::CacheBox(e);
         e.MarkDirtyRepaint();
         return inheritedChanged;
     }
 
-    void Transitions(Element& e, const ComputedStyle& c, bool first) {
+    void Transitions(Element& e, ComputedStyle& c, bool first) {
         auto& ot = e.opacityTransition_;
         auto& tt = e.translateTransition_;
         float shownOpacity = e.resolved_.opacity;
         glm::vec2 shownTranslate{e.resolved_.translateX.value, e.resolved_.translateY.value};
         bool sameUnits = c.translateX.unit == e.computed_.translateX.unit && c.translateY.unit == e.computed_.translateY.unit;
-        e.resolved_ = c;
+        AssignStyle(e.resolved_, c);
         if (first) {
             e.styled_ = true;
             ot.active = tt.active = false;

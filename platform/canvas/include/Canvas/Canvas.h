@@ -97,6 +97,7 @@ private:
     float scaleFactor_ = 1.0f, alpha_ = 1.0f;
     bool interactable_ = true, blocks_ = true;
     int pointerId_ = 0;
+    bool warnedLayer_ = false;
 };
 
 // Alpha and interaction for a canvas and what lies under it.
