@@ -9,6 +9,7 @@
 #include "Engine/Log.h"
 #include "Engine/Scene.h"
 
+#include <array>
 #include <functional>
 #include "RenderFixture.h"
 #include "UI/Controls.h"
@@ -314,6 +315,35 @@ TEST_F(UiDraw, BadCanvasContentIsOneLineEach) {
         EXPECT_TRUE(Near(Pixel(image, int(at.x * Width), int((1 - at.y) * Height)), {0, 255, 0})) << c.what;
         Engine::DestroyImmediate(bad);
         Engine::DestroyImmediate(good);
+    }
+}
+
+// Where canvases overlap, the higher sorting order draws on top (a hovered marker over the
+// others); at equal order the nearer one does.
+TEST_F(UiDraw, CanvasesDrawBySortingOrderThenNearerOnTop) {
+    for (auto* c : Engine::FindObjectsOfType<Render::Camera>()) c->SetEnabled(false);
+    auto* camera = AddCamera({0, 0, -4}, {0, 0, 0}, {0.2f, 0.2f, 0.2f, 1});
+    auto canvasAt = [&](const char* name, float z, const char* colour) {
+        auto* go = Engine::CreateGameObject(name);
+        go->GetTransform().localPosition = {0, 0, z};
+        go->GetTransform().localRotation = camera->GetGameObject()->GetTransform().localRotation;
+        auto* canvas = go->AddComponent<Canvas::Canvas>();
+        canvas->size = {100, 100};
+        canvas->layer = "Default";
+        canvas->Root().Style().Set("background-color", colour);
+        return canvas;
+    };
+    Canvas::Canvas* nearRed = canvasAt("Near", 0.0f, "#ff0000");
+    Canvas::Canvas* farBlue = canvasAt("Far", 1.0f, "#0000ff");
+    struct Case {
+        int nearOrder, farOrder;
+        std::array<int, 3> expected;
+    };
+    const Case cases[] = {{0, 0, {255, 0, 0}}, {0, 1, {0, 0, 255}}, {2, 1, {255, 0, 0}}};
+    for (const Case& c : cases) {
+        nearRed->sortingOrder = c.nearOrder;
+        farBlue->sortingOrder = c.farOrder;
+        EXPECT_TRUE(Near(Pixel(Screen(), Width / 2, Height / 2), c.expected)) << c.nearOrder << " over " << c.farOrder;
     }
 }
 
