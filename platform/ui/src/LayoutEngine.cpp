@@ -46,6 +46,11 @@ struct Limits {
 void LayoutEngine::CacheBox(Element& e) {
     const ComputedStyle& s = e.computed_;
     auto& b = e.box_;
+    b.width = s.width, b.height = s.height, b.flexBasis = s.flexBasis;
+    b.left = s.left, b.top = s.top, b.right = s.right, b.bottom = s.bottom;
+    b.flexGrow = s.flexGrow, b.flexShrink = s.flexShrink;
+    b.display = s.display, b.position = s.position, b.flexDirection = s.flexDirection, b.flexWrap = s.flexWrap;
+    b.justifyContent = s.justifyContent, b.alignItems = s.alignItems, b.alignSelf = s.alignSelf;
     const Length* lengths[] = {&s.paddingLeft, &s.paddingTop, &s.paddingRight, &s.paddingBottom,
                                &s.marginLeft,  &s.marginTop,  &s.marginRight,  &s.marginBottom,
                                &s.minWidth,    &s.minHeight,  &s.maxWidth,     &s.maxHeight};
@@ -108,8 +113,9 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     const float hIn = in.l + in.r, vIn = in.t + in.b;
     const float minW = std::max(lim.minW, hIn), maxW = std::max(lim.maxW, minW);
     const float minH = std::max(lim.minH, vIn), maxH = std::max(lim.maxH, minH);
-    float w = IsDefined(fixedW) ? fixedW : Clamp(s.width.Resolve(ownerW), minW, maxW);
-    float h = IsDefined(fixedH) ? fixedH : Clamp(s.height.Resolve(ownerH), minH, maxH);
+    const auto& box = n.box_;
+    float w = IsDefined(fixedW) ? fixedW : Clamp(box.width.Resolve(ownerW), minW, maxW);
+    float h = IsDefined(fixedH) ? fixedH : Clamp(box.height.Resolve(ownerH), minH, maxH);
 
     if (!layout) {
         if (IsDefined(w) && IsDefined(h)) return {w, h};
@@ -132,7 +138,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     const float innerH = IsDefined(h) ? std::max(0.0f, h - vIn) : Undefined;
     const float availInnerW =
         IsDefined(innerW) ? innerW : (IsDefined(availW) ? std::max(0.0f, std::min(availW, maxW) - hIn) : Undefined);
-    const bool row = IsRow(s.flexDirection);
+    const bool row = IsRow(box.flexDirection);
     const float innerMain = row ? innerW : innerH;
     const float innerCross = row ? innerH : innerW;
 
@@ -187,11 +193,12 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     for (auto& childPtr : n.children_) {
         Element& c = *childPtr;
         const ComputedStyle& cs = c.computed_;
-        if (cs.display == Display::None) {
+        const auto& cb = c.box_;
+        if (cb.display == Display::None) {
             if (layout) SetRect(c, Rect{0, 0, 0, 0});
             continue;
         }
-        if (cs.position == Position::Absolute) {
+        if (cb.position == Position::Absolute) {
             abs.push_back(&c);
             continue;
         }
@@ -215,14 +222,14 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         }
         it.maxMain = std::max(it.maxMain, it.minMain);
         it.maxCross = std::max(it.maxCross, it.minCross);
-        it.align = cs.alignSelf == Align::Auto ? s.alignItems : cs.alignSelf;
-        const Length& crossLen = row ? cs.height : cs.width;
+        it.align = cb.alignSelf == Align::Auto ? box.alignItems : cb.alignSelf;
+        const Length& crossLen = row ? cb.height : cb.width;
         const float definedCross = crossLen.Resolve(row ? innerH : innerW);
         it.stretch = it.align == Align::Stretch && !IsDefined(definedCross);
         const float marginsCross = it.mCrossStart + it.mCrossEnd;
 
-        float basis = cs.flexBasis.IsAuto() ? Undefined : cs.flexBasis.Resolve(innerMain);
-        if (!IsDefined(basis)) basis = (row ? cs.width : cs.height).Resolve(row ? innerW : innerH);
+        float basis = cb.flexBasis.IsAuto() ? Undefined : cb.flexBasis.Resolve(innerMain);
+        if (!IsDefined(basis)) basis = (row ? cb.width : cb.height).Resolve(row ? innerW : innerH);
         if (!IsDefined(basis)) {
             if (row) {
                 basis = Compute(c, innerW, innerH, Undefined, IsDefined(definedCross) ? definedCross : Undefined,
@@ -244,7 +251,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     // Lines
     auto& lines = linePool_[static_cast<std::size_t>(depth)];
     lines.clear();
-    const bool wrap = s.flexWrap != Wrap::NoWrap && IsDefined(innerMain);
+    const bool wrap = box.flexWrap != Wrap::NoWrap && IsDefined(innerMain);
     {
         std::size_t start = 0;
         float sum = 0;
@@ -268,7 +275,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         auto [a, b] = lines[li];
         float sumOuter = 0, totalGrow = 0, totalShrink = 0;
         for (std::size_t i = a; i < b; ++i) {
-            const auto& cs = items[i].e->computed_;
+            const auto& cs = items[i].e->box_;
             sumOuter += items[i].basis + items[i].mMainStart + items[i].mMainEnd;
             totalGrow += cs.flexGrow;
             totalShrink += cs.flexShrink * items[i].basis;
@@ -276,7 +283,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         float free = IsDefined(innerMain) ? innerMain - sumOuter : 0.0f;
         for (std::size_t i = a; i < b; ++i) {
             auto& it = items[i];
-            const auto& cs = it.e->computed_;
+            const auto& cs = it.e->box_;
             float m = it.basis;
             if (free > 0 && totalGrow > 0) m += free * cs.flexGrow / totalGrow;
             else if (free < 0 && totalShrink > 0) m += free * cs.flexShrink * it.basis / totalShrink;
@@ -319,7 +326,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     }
 
     // Placement (w and h are definite here, so innerMain/innerCross are too).
-    const bool reverse = IsReverse(s.flexDirection);
+    const bool reverse = IsReverse(box.flexDirection);
     float crossOffset = 0;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         auto [a, b] = lines[li];
@@ -327,7 +334,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         float used = 0;
         for (std::size_t i = a; i < b; ++i) used += items[i].main + items[i].mMainStart + items[i].mMainEnd;
         const float free = innerMain - used;
-        Justify j = s.justifyContent;
+        Justify j = box.justifyContent;
         if (reverse && j == Justify::FlexStart) j = Justify::FlexEnd;
         else if (reverse && j == Justify::FlexEnd) j = Justify::FlexStart;
         float lead = 0, between = 0;
@@ -363,7 +370,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
             Compute(*it.e, innerW, innerH, cw, ch, Undefined, true);
             float x = in.l + (row ? mainPos : crossPos);
             float y = in.t + (row ? crossPos : mainPos);
-            const auto& cs = it.e->computed_;
+            const auto& cs = it.e->box_;
             // Relative offsets move the box without affecting its siblings.
             if (float l = cs.left.Resolve(innerW); IsDefined(l)) x += l;
             else if (float r = cs.right.Resolve(innerW); IsDefined(r)) x -= r;

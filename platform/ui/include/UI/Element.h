@@ -296,9 +296,20 @@ private:
     bool worldDirty_ = true, descendantWorldDirty_ = true;
     Rect layout_;
     float inset_[4] = {0, 0, 0, 0};  // padding + border: left, top, right, bottom
-    // The box lengths layout reads on every visit, resolved when the style changes; only
-    // when none of them is a percentage (else layout resolves them against the owner).
+    // What layout reads of the style on every visit, copied next to the layout state when
+    // the style changes, so a pass walks a few dense lines per element instead of the whole
+    // computed style. Paddings, borders, margins and limits are resolved too when none of
+    // them is a percentage (`fixed`; else layout resolves them against the owner).
     struct BoxCache {
+        Length width = Length::Auto(), height = Length::Auto(), flexBasis = Length::Auto();
+        Length left = Length::Auto(), top = Length::Auto(), right = Length::Auto(), bottom = Length::Auto();
+        float flexGrow = 0.0f, flexShrink = 1.0f;
+        Display display = Display::Flex;
+        Position position = Position::Relative;
+        FlexDirection flexDirection = FlexDirection::Column;
+        Wrap flexWrap = Wrap::NoWrap;
+        Justify justifyContent = Justify::FlexStart;
+        Align alignItems = Align::Stretch, alignSelf = Align::Auto;
         bool fixed = false;
         float inset[4] = {0, 0, 0, 0};   // padding + border: left, top, right, bottom
         float margin[4] = {0, 0, 0, 0};  // left, top, right, bottom
