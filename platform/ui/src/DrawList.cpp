@@ -57,7 +57,7 @@ public:
         for (Element* e : changed) {
             ElementGeometry* g = e->geometry_.get();
             if (!g || g->build != s_.build || g->batch == ~0u) return false;
-            const auto& st = e->resolved_;
+            const auto& st = e->ResolvedStyle();
             if (st.display == Display::None || (st.visibility == Visibility::Visible) != g->visible ||
                 st.opacity != g->opacity || st.overflow != g->overflow)
                 return false;
@@ -80,7 +80,7 @@ private:
             s_.warnedDepth = true;
             return;
         }
-        const auto& st = e.resolved_;
+        const auto& st = e.ResolvedStyle();
         if (st.display == Display::None) return;
         const float opacity = parentOpacity * std::clamp(st.opacity, 0.0f, 1.0f);
         if (opacity <= 0.0f) return;
@@ -131,7 +131,7 @@ private:
         g.boxes.clear();
         g.quads.clear();
         ++panel_.drawStats_.geometryBuilt;
-        const auto& st = e.resolved_;
+        const auto& st = e.ResolvedStyle();
         Box(e, st, g);
         if (!st.backgroundImage.empty()) Picture(st.backgroundImage, Rect{0, 0, size.x, size.y}, false, g);
         if (auto* image = dynamic_cast<const UI::Image*>(&e); image && !image->GetImage().empty())

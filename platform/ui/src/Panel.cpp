@@ -272,10 +272,12 @@ private:
     void Transitions(Element& e, ComputedStyle& c, bool first) {
         auto& ot = e.opacityTransition_;
         auto& tt = e.translateTransition_;
-        float shownOpacity = e.resolved_.opacity;
-        glm::vec2 shownTranslate{e.resolved_.translateX.value, e.resolved_.translateY.value};
+        const ComputedStyle& shown = e.ResolvedStyle();
+        float shownOpacity = shown.opacity;
+        glm::vec2 shownTranslate{shown.translateX.value, shown.translateY.value};
         bool sameUnits = c.translateX.unit == e.computed_.translateX.unit && c.translateY.unit == e.computed_.translateY.unit;
-        AssignStyle(e.resolved_, c);
+        // Without a running transition what is shown is the target: no second copy.
+        e.resolvedOwn_ = false;
         if (first) {
             e.styled_ = true;
             ot.active = tt.active = false;
@@ -292,14 +294,16 @@ private:
             tt.active = timing.has_value();
             if (timing) tt = {true, shownTranslate, to, 0, timing->duration, timing->delay, timing->easing};
         }
+        if (!ot.active && !tt.active) return;
+        AssignStyle(e.resolved_, c);
+        e.resolvedOwn_ = true;
         if (ot.active) e.resolved_.opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
         if (tt.active) {
             glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, Progress(tt));
             e.resolved_.translateX.value = v.x;
             e.resolved_.translateY.value = v.y;
         }
-        if ((ot.active || tt.active) &&
-            std::find(panel_.transitioning_.begin(), panel_.transitioning_.end(), &e) == panel_.transitioning_.end())
+        if (std::find(panel_.transitioning_.begin(), panel_.transitioning_.end(), &e) == panel_.transitioning_.end())
             panel_.transitioning_.push_back(&e);
     }
 
@@ -430,6 +434,7 @@ bool Panel::AdvanceTransitions(float dt) {
             e->resolved_.translateX = e->computed_.translateX;
             e->resolved_.translateY = e->computed_.translateY;
         }
+        if (!ot.active && !tt.active) e->resolvedOwn_ = false;  // shown is the target again
         if (moving) e->MarkWorldDirty();
         e->MarkDirtyRepaint();
     }
@@ -483,7 +488,7 @@ void Panel::WorldPass(Element& e, const glm::mat3& parent, bool force) {
     e.worldDirty_ = e.descendantWorldDirty_ = false;
     const glm::mat3* base = &e.world_;
     if (force) {
-        const auto& s = e.resolved_;
+        const auto& s = e.ResolvedStyle();
         const Rect& r = e.layout_;
         glm::vec2 t{s.translateX.Resolve(r.width), s.translateY.Resolve(r.height)};
         if (!IsDefined(t.x)) t.x = 0;

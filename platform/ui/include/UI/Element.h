@@ -156,7 +156,7 @@ public:
     InlineStyle& Style() { return inline_; }
     const InlineStyle& Style() const { return inline_; }
     // The style after sheets, inline style, inheritance and running transitions.
-    const ComputedStyle& ResolvedStyle() const { return resolved_; }
+    const ComputedStyle& ResolvedStyle() const { return resolvedOwn_ ? resolved_ : computed_; }
     const ComputedStyle& ComputedTargetStyle() const { return computed_; }
     void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
     void RemoveStyleSheet(const StyleSheet* sheet);
@@ -275,7 +275,8 @@ private:
     std::vector<std::shared_ptr<const StyleSheet>> sheets_;
     InlineStyle inline_;
     ComputedStyle computed_;  // target values
-    ComputedStyle resolved_;  // what is shown (transitions applied)
+    ComputedStyle resolved_;  // what is shown while a transition runs (resolvedOwn_)
+    bool resolvedOwn_ = false;
     bool styled_ = false;
     std::uint32_t styledPseudo_ = 0;
     bool enabledSelf_ = true;
