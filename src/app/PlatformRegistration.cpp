@@ -2,6 +2,7 @@
 
 #include "Anim/Controller.h"
 #include "CamRig/Registration.h"
+#include "Canvas/Canvas.h"
 #include "Kavra/Registration.h"
 #include "Physics/Registration.h"
 #include "Render/Registration.h"
@@ -16,6 +17,8 @@ void RegisterPlatformTypes() {
     Physics::RegisterTypes();
     CamRig::RegisterTypes();
     Anim::RegisterTypes();
+    // Hotspot markers, labels and step titles are authored as world-space canvases.
+    Canvas::RegisterTypes();
 }
 
 }  // namespace Talvex::App

@@ -3,7 +3,14 @@
 // tree too deep) that costs one line each while the rest draws.
 #include <gtest/gtest.h>
 
+#include "Canvas/Canvas.h"
+#include "Canvas/Graphics.h"
+#include "Engine/GameObject.h"
 #include "Engine/Log.h"
+#include "Engine/Scene.h"
+
+#include <array>
+#include <functional>
 #include "RenderFixture.h"
 #include "UI/Controls.h"
 #include "UI/Document.h"
@@ -12,6 +19,8 @@
 
 namespace RenderTest {
 namespace {
+
+using Engine::GameObject;
 
 class UiDraw : public RenderFixture {
 protected:
@@ -105,7 +114,7 @@ TEST_F(UiDraw, TextInTwoSizesWithNordicLetters) {
             .small { font-size: 12px; color: #202020; }
             .large { font-size: 24px; color: #1a4d99; margin-top: 4px; }
             .bold { -unity-font-style: bold; color: #992222; }
-            .wrap { width: 150px; background-color: #ffffff; margin-top: 4px; })");
+            .wrap { width: 150px; padding: 4px 8px; background-color: #ffffff; margin-top: 4px; })");
     EXPECT_TRUE(MatchesGolden("ui-text", Screen()));
 }
 
@@ -195,6 +204,147 @@ TEST_F(UiDraw, PanelsDrawWhileTheyLiveAndUntilRemoved) {
     EXPECT_TRUE(Near(Pixel(Screen(), 20, 20), {255, 0, 0}));
     panel.reset();
     EXPECT_TRUE(Near(Pixel(Screen(), 20, 20), {237, 237, 237}, 12)) << "a destroyed panel still drawn";
+}
+
+
+// A world-space label in front of a simple scene: a marker dot and a text on a rounded
+// plate, drawn by the overlay camera of the canvas's layer, in perspective where the
+// camera sees the canvas's object. A canvas on a layer no camera draws stays unseen.
+TEST_F(UiDraw, WorldSpaceLabelOverTheScene) {
+    for (auto* c : Engine::FindObjectsOfType<Render::Camera>()) c->SetEnabled(false);  // the fixture's own
+    auto* base = AddCamera({0.0f, 1.0f, -4.0f}, {0.0f, 0.6f, 0.0f}, {0.35f, 0.4f, 0.45f, 1});
+    base->CullingMask = Render::Layers::Mask({"Default"});
+    auto* overlayObject = Engine::CreateGameObject("Hotspot camera");
+    overlayObject->GetTransform().localPosition = base->GetGameObject()->GetTransform().localPosition;
+    overlayObject->GetTransform().localRotation = base->GetGameObject()->GetTransform().localRotation;
+    auto* overlay = overlayObject->AddComponent<Render::Camera>();
+    overlay->Type = Render::Camera::RenderType::Overlay;
+    overlay->CullingMask = Render::Layers::Mask({"Hotspot"});
+    base->Stack.push_back(overlay);
+    AddShape("Floor", Render::Shape::Cube, Render::Shader::Unlit, {0.55f, 0.55f, 0.5f, 1}, {0, -0.05f, 1}, {6, 0.1f, 6});
+    AddShape("Block", Render::Shape::Cube, Render::Shader::Unlit, {0.15f, 0.3f, 0.6f, 1}, {0, 0.5f, 1}, {1.6f, 1, 1});
+
+    auto label = [&](const char* name, const char* layer, glm::vec3 at, const char* text) {
+        auto* go = Engine::CreateGameObject(name);
+        go->GetTransform().localPosition = at;
+        go->GetTransform().localRotation = base->GetGameObject()->GetTransform().localRotation;  // faces the camera
+        auto* canvas = go->AddComponent<Canvas::Canvas>();
+        canvas->size = {220, 48};
+        canvas->unitsPerPixel = 0.012f;
+        canvas->layer = layer;
+        canvas->Panel().AddStyleSheet(UI::StyleSheet::Parse(
+            R"(.unity-panel { flex-direction: row; align-items: center; padding: 0 12px;
+                              background-color: #ffffff; border-radius: 24px; }
+               #dot { border-radius: 10px; margin-right: 10px; })",
+            "label.uss"));
+        auto* dot = go->AddComponent<Canvas::CanvasImage>();
+        dot->name = "dot";
+        dot->width = dot->height = 20;
+        dot->color = {0.85f, 0.2f, 0.15f, 1};
+        auto* t = go->AddComponent<Canvas::CanvasText>();
+        t->text = text;
+        t->fontSize = 22;
+        t->color = {0.1f, 0.1f, 0.12f, 1};
+        return canvas;
+    };
+    label("Door label", "Hotspot", {0.55f, 1.25f, 0.3f}, "Dører: åpne");
+    label("Unseen label", "Nobody", {-0.3f, 0.3f, 0.3f}, "Usynlig");
+
+    const auto image = Screen();
+    EXPECT_TRUE(MatchesGolden("world-label", image));
+    // The plate stands where the camera sees the canvas's object: its middle is white.
+    const glm::vec3 vp = base->WorldToViewportPoint({0.55f, 1.25f, 0.3f}, float(Width) / Height);
+    const int px = int(vp.x * Width), py = int((1.0f - vp.y) * Height);
+    int white = 0;
+    for (int y = py - 4; y <= py + 4; ++y)
+        for (int x = px - 30; x <= px + 30; ++x) white += Near(Pixel(image, x, y), {255, 255, 255}, 10);
+    EXPECT_GT(white, 61 * 9 / 3) << "label plate not at its object " << px << "," << py;
+    // Where the unseen label would stand, the block shows as it does beside it.
+    const glm::vec3 unseen = base->WorldToViewportPoint({-0.3f, 0.3f, 0.3f}, float(Width) / Height);
+    const int ux = int(unseen.x * Width), uy = int((1.0f - unseen.y) * Height);
+    const glm::vec3 free = base->WorldToViewportPoint({0.3f, 0.3f, 0.5f}, float(Width) / Height);
+    const auto block = Pixel(image, int(free.x * Width), int((1.0f - free.y) * Height));
+    EXPECT_TRUE(Near(Pixel(image, ux, uy), {block[0], block[1], block[2]}, 6)) << "a canvas on a layer no camera draws was drawn";
+}
+
+// Bad content on a world-space canvas costs one line, once, and the canvases beside it draw.
+TEST_F(UiDraw, BadCanvasContentIsOneLineEach) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> spoil;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a picture that does not exist",
+         [](GameObject* go) {
+             auto* image = go->AddComponent<Canvas::CanvasImage>();
+             image->width = image->height = 40;
+             image->SetImage("Images/not-there.png");
+         },
+         "not-there.png"},
+        {"text that is not UTF-8",
+         [](GameObject* go) { go->AddComponent<Canvas::CanvasText>()->SetText("bad \xC3\x28 bytes"); }, "UTF-8"},
+        {"a size that is not one", [](GameObject* go) { go->GetComponent<Canvas::Canvas>()->size = {-5, 20}; }, "is not a size"},
+        {"a collider layer that is not one", [](GameObject* go) { go->GetComponent<Canvas::Canvas>()->colliderLayer = 40; },
+         "is not a layer"},
+    };
+    for (auto* c : Engine::FindObjectsOfType<Render::Camera>()) c->SetEnabled(false);
+    auto* camera = AddCamera({0, 0, -4}, {0, 0, 0}, {0.2f, 0.2f, 0.2f, 1});
+    auto canvasAt = [&](const char* name, float x, const char* colour) {
+        auto* go = Engine::CreateGameObject(name);
+        go->GetTransform().localPosition = {x, 0, 0};
+        go->GetTransform().localRotation = camera->GetGameObject()->GetTransform().localRotation;
+        auto* canvas = go->AddComponent<Canvas::Canvas>();
+        canvas->size = {100, 100};
+        canvas->layer = "Default";
+        canvas->Root().Style().Set("background-color", colour);
+        return go;
+    };
+    for (const Case& c : cases) {
+        Engine::LogCapture log;
+        GameObject* bad = canvasAt("Bad", -1.0f, "#0000ff");
+        GameObject* good = canvasAt("Good", 1.0f, "#00ff00");
+        c.spoil(bad);
+        Screen();
+        const auto image = Screen();  // nothing is reported twice
+        std::vector<std::string> lines;
+        for (auto& entry : log.Entries()) lines.push_back(entry.message);
+        ASSERT_EQ(lines.size(), 1u) << c.what << ": " << ::testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << c.what << ": " << lines[0];
+        const glm::vec3 at = camera->WorldToViewportPoint({1.0f, 0, 0}, float(Width) / Height);
+        EXPECT_TRUE(Near(Pixel(image, int(at.x * Width), int((1 - at.y) * Height)), {0, 255, 0})) << c.what;
+        Engine::DestroyImmediate(bad);
+        Engine::DestroyImmediate(good);
+    }
+}
+
+// Where canvases overlap, the higher sorting order draws on top (a hovered marker over the
+// others); at equal order the nearer one does.
+TEST_F(UiDraw, CanvasesDrawBySortingOrderThenNearerOnTop) {
+    for (auto* c : Engine::FindObjectsOfType<Render::Camera>()) c->SetEnabled(false);
+    auto* camera = AddCamera({0, 0, -4}, {0, 0, 0}, {0.2f, 0.2f, 0.2f, 1});
+    auto canvasAt = [&](const char* name, float z, const char* colour) {
+        auto* go = Engine::CreateGameObject(name);
+        go->GetTransform().localPosition = {0, 0, z};
+        go->GetTransform().localRotation = camera->GetGameObject()->GetTransform().localRotation;
+        auto* canvas = go->AddComponent<Canvas::Canvas>();
+        canvas->size = {100, 100};
+        canvas->layer = "Default";
+        canvas->Root().Style().Set("background-color", colour);
+        return canvas;
+    };
+    Canvas::Canvas* nearRed = canvasAt("Near", 0.0f, "#ff0000");
+    Canvas::Canvas* farBlue = canvasAt("Far", 1.0f, "#0000ff");
+    struct Case {
+        int nearOrder, farOrder;
+        std::array<int, 3> expected;
+    };
+    const Case cases[] = {{0, 0, {255, 0, 0}}, {0, 1, {0, 0, 255}}, {2, 1, {255, 0, 0}}};
+    for (const Case& c : cases) {
+        nearRed->sortingOrder = c.nearOrder;
+        farBlue->sortingOrder = c.farOrder;
+        EXPECT_TRUE(Near(Pixel(Screen(), Width / 2, Height / 2), c.expected)) << c.nearOrder << " over " << c.farOrder;
+    }
 }
 
 }  // namespace

@@ -160,6 +160,31 @@ TEST(DrawList, ClipsAndOpacityComeFromAncestors) {
     EXPECT_FALSE(f.BatchOf(list, f.Get("faded"))->clipped);
 }
 
+// An element that hides its overflow cuts its children at its content box, so a child
+// that overflows never covers the borders or the padding around it; a clipping ancestor
+// narrows the cut further.
+TEST(DrawList, OverflowClipsChildrenAtTheContentBox) {
+    DrawFixture f;
+    f.Load(R"(<UXML><VisualElement name="outer" class="clip outer">
+        <VisualElement name="box" class="clip box"><VisualElement name="wide" class="wide"/></VisualElement>
+    </VisualElement></UXML>)",
+           R"(VisualElement { background-color: #808080; }
+              .clip { overflow: hidden; }
+              .outer { width: 200px; height: 100px; padding: 4px; }
+              .box { width: 120px; height: 60px; left: 10px; padding: 3px 5px 7px 9px; border-width: 2px 4px 6px 8px; }
+              .wide { width: 400px; height: 400px; flex-shrink: 0; })");
+    const DrawList& list = f.Build();
+    const DrawBatch* wide = f.BatchOf(list, f.Get("wide"));
+    ASSERT_NE(wide, nullptr);
+    ASSERT_TRUE(wide->clipped);
+    // The box stands at (4 + 10, 4); its content starts at border + padding = (8 + 9, 2 + 3)
+    // and is 120 - 17 - 9 wide, 60 - 5 - 13 high.
+    Testing::ExpectRect(wide->clip, Rect{14 + 17, 4 + 5, 94, 42}, "clip of the box's child");
+    const DrawBatch* box = f.BatchOf(list, f.Get("box"));
+    ASSERT_NE(box, nullptr);
+    Testing::ExpectRect(box->clip, Rect{4, 4, 192, 92}, "clip of the outer element's child");
+}
+
 TEST(DrawList, TextBecomesGlyphsInTheContentBox) {
     DrawFixture f;
     f.Load(R"(<UXML><Label name="one" class="t" text="Blåbær"/><Label name="two" class="t wrap" text="æøå ÆØÅ æøå"/><Label name="mid" class="t mid" text="Ø"/></UXML>)",

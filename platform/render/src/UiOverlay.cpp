@@ -1,6 +1,11 @@
 #include "UiOverlay.h"
 
+#include "Canvas/Canvas.h"
+#include "Engine/Scene.h"
+#include "Render/Camera.h"
 #include "UI/UIDocument.h"
+
+#include <functional>
 
 namespace Render {
 
@@ -79,9 +84,40 @@ std::vector<std::shared_ptr<UI::Panel>> UiOverlay::Panels() {
     return all;
 }
 
+std::vector<UiOverlay::WorldCanvas> UiOverlay::Canvases(int width, int height) {
+    std::vector<WorldCanvas> out;
+    const float aspect = float(std::max(width, 1)) / float(std::max(height, 1));
+    for (Canvas::Canvas* c : Engine::FindObjectsOfType<Canvas::Canvas>()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        // The last camera drawn that draws the canvas's layer: the overlay over the scene.
+        const std::uint32_t bit = Layers::Bit(c->layer);
+        Camera* by = nullptr;
+        for (Camera* base : Camera::BaseCamerasInOrder()) {
+            if (base->CullingMask & bit) by = base;
+            for (const auto& o : base->Stack)
+                if (Camera* oc = o.Get(); oc && oc->IsActiveAndEnabled() && (oc->CullingMask & bit)) by = oc;
+        }
+        if (!by) continue;
+        const glm::mat4 view = by->ViewMatrix() * c->CanvasToWorld();
+        const glm::vec4 centre = view * glm::vec4(c->size * 0.5f, 0.0f, 1.0f);
+        out.push_back({c, by->ProjectionMatrix(by->Aspect > 0 ? by->Aspect : aspect) * view, -centre.z});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const WorldCanvas& a, const WorldCanvas& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.distance > b.distance;
+    });
+    return out;
+}
+
 bool UiOverlay::Prepare(int width, int height) {
     auto panels = Panels();
     seen_.clear();
+    const auto canvases = Canvases(width, height);
+    std::vector<const UI::DrawList*> worldLists;
+    for (const auto& wc : canvases) {
+        wc.canvas->Panel().ValidateLayout();
+        worldLists.push_back(&wc.canvas->Panel().BuildDrawList(*this));
+    }
     std::vector<std::pair<const UI::DrawList*, float>> lists;
     for (auto& p : panels) {
         p->ValidateLayout();
@@ -91,12 +127,15 @@ bool UiOverlay::Prepare(int width, int height) {
         lists.emplace_back(&list, screenWidth > 0.0f ? float(width) / screenWidth : 1.0f);
     }
     view_->setViewport({0, 0, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)});
-    if (seen_ != drawn_ || width != drawnWidth_ || height != drawnHeight_) {
+    // Canvases move with their objects and the cameras: their geometry is made every frame.
+    if (!canvases.empty() || drewCanvases_ || seen_ != drawn_ || width != drawnWidth_ || height != drawnHeight_) {
         vertices_.clear();
         indices_.clear();
         groups_.clear();
         width_ = width;
         height_ = height;
+        for (std::size_t i = 0; i < canvases.size(); ++i) RenderWorldList(*worldLists[i], canvases[i].toClip);
+        drewCanvases_ = !canvases.empty();
         for (const auto& [list, targetScale] : lists) {
             targetScale_ = targetScale;
             RenderDrawList(*list);
@@ -112,15 +151,33 @@ bool UiOverlay::Prepare(int width, int height) {
 void UiOverlay::RenderDrawList(const UI::DrawList& list) {
     const float s = list.scale * targetScale_;
     const float w = float(std::max(width_, 1)), h = float(std::max(height_, 1));
-    auto clipSpace = [&](const glm::mat3& m, glm::vec2 p) {
+    Append(list, s, [&](const glm::mat3& m, glm::vec2 p) {
         const glm::vec3 q = m * glm::vec3(p, 1.0f);
-        return float4{q.x * s / w * 2.0f - 1.0f, 1.0f - q.y * s / h * 2.0f, 0.0f, 1.0f};
+        return glm::vec4{q.x * s / w * 2.0f - 1.0f, 1.0f - q.y * s / h * 2.0f, 0.0f, 1.0f};
+    }, true);
+}
+
+void UiOverlay::RenderWorldList(const UI::DrawList& list, const glm::mat4& panelToClip) {
+    // The GPU divides by w: boxes, pictures and glyphs stand in perspective on the canvas plane.
+    Append(list, list.scale, [&](const glm::mat3& m, glm::vec2 p) {
+        const glm::vec3 q = m * glm::vec3(p, 1.0f);
+        return panelToClip * glm::vec4(q.x, q.y, 0.0f, 1.0f);
+    }, false);
+}
+
+void UiOverlay::Append(const UI::DrawList& list, float s, const std::function<glm::vec4(const glm::mat3&, glm::vec2)>& toClip,
+                       bool screenClips) {
+    const float w = float(std::max(width_, 1)), h = float(std::max(height_, 1));
+    auto clipSpace = [&](const glm::mat3& m, glm::vec2 p) {
+        const glm::vec4 c = toClip(m, p);
+        return float4{c.x, c.y, c.z, c.w};
     };
     // Joins the run of primitives before when the clip (and, for textured ones, the
     // texture) is the same; boxes never sample, so they go with any texture.
     auto groupFor = [&](const UI::DrawBatch& b, fl::Texture* texture) {
         std::uint32_t scissor[4] = {0, 0, 0, 0};
-        if (b.clipped) {
+        const bool clipped = b.clipped && screenClips;
+        if (clipped) {
             const float x0 = std::clamp(std::floor(b.clip.x * s), 0.0f, w), x1 = std::clamp(std::ceil(b.clip.xMax() * s), 0.0f, w);
             const float y0 = std::clamp(std::floor(b.clip.y * s), 0.0f, h), y1 = std::clamp(std::ceil(b.clip.yMax() * s), 0.0f, h);
             scissor[0] = std::uint32_t(x0);
@@ -130,13 +187,13 @@ void UiOverlay::RenderDrawList(const UI::DrawList& list) {
         }
         if (!groups_.empty()) {
             Group& g = groups_.back();
-            const bool sameClip = g.clipped == b.clipped && (!b.clipped || std::equal(scissor, scissor + 4, g.scissor));
+            const bool sameClip = g.clipped == clipped && (!clipped || std::equal(scissor, scissor + 4, g.scissor));
             if (sameClip && (!texture || !g.texture || g.texture == texture)) {
                 if (texture) g.texture = texture;
                 return;
             }
         }
-        Group g{texture, b.clipped, {scissor[0], scissor[1], scissor[2], scissor[3]},
+        Group g{texture, clipped, {scissor[0], scissor[1], scissor[2], scissor[3]},
                 static_cast<std::uint32_t>(indices_.size()), 0};
         groups_.push_back(g);
     };

@@ -2,12 +2,18 @@
 // Draws UI panels' draw lists with Filament in a view of its own, over the cameras: one
 // renderable, one primitive per run of primitives sharing a texture and a clip rectangle,
 // drawn in list order (blend order). Vertices are made in clip space on the CPU.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "RenderSystemImpl.h"
 #include "UI/Panel.h"
+#include <glm/mat4x4.hpp>
+
+namespace Canvas {
+class Canvas;
+}
 #include "UI/RenderInterface.h"
 
 namespace Render {
@@ -29,6 +35,8 @@ public:
     void UpdateTexture(UI::TextureHandle texture, const std::uint8_t* pixels) override;
     void ReleaseTexture(UI::TextureHandle texture) override;
     void RenderDrawList(const UI::DrawList& list) override;
+    // A world-space canvas's list; `panelToClip` takes its units to the drawing camera's clip space.
+    void RenderWorldList(const UI::DrawList& list, const glm::mat4& panelToClip);
 
 private:
     struct Vertex;
@@ -44,6 +52,18 @@ private:
         UI::TextureFormat format = UI::TextureFormat::Rgba8;
     };
     std::vector<std::shared_ptr<UI::Panel>> Panels();
+    struct WorldCanvas {
+        Canvas::Canvas* canvas;
+        glm::mat4 toClip;
+        float distance;
+    };
+    // Enabled canvases with a camera that draws their layer, in drawing order.
+    std::vector<WorldCanvas> Canvases(int width, int height);
+    // `s`: target pixels per panel unit (the list's scale, and for the screen's panels the capture's
+    // size against the screen's).
+    void Append(const UI::DrawList& list, float s, const std::function<glm::vec4(const glm::mat3&, glm::vec2)>& toClip,
+                bool screenClips);
+    bool drewCanvases_ = false;
     void Upload();
 
     RenderSystem::Impl& system_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "Engine/Log.h"
 #include "UI/Controls.h"
@@ -23,6 +24,18 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 bool Shows(const Color& c) { return c.a > 0.0f; }
+
+// The panel-space bounds of an element-local rectangle.
+Rect WorldRect(const glm::mat3& world, const Rect& r) {
+    const glm::vec2 corners[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}};
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const auto& c : corners) {
+        const glm::vec3 w = world * glm::vec3(c, 1.0f);
+        lo = glm::min(lo, glm::vec2(w));
+        hi = glm::max(hi, glm::vec2(w));
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
 }  // namespace
 
 class DrawListBuilder {
@@ -44,7 +57,7 @@ public:
         for (Element* e : changed) {
             ElementGeometry* g = e->geometry_.get();
             if (!g || g->build != s_.build || g->batch == ~0u) return false;
-            const auto& st = e->resolved_;
+            const auto& st = e->ResolvedStyle();
             if (st.display == Display::None || (st.visibility == Visibility::Visible) != g->visible ||
                 st.opacity != g->opacity || st.overflow != g->overflow)
                 return false;
@@ -67,7 +80,7 @@ private:
             s_.warnedDepth = true;
             return;
         }
-        const auto& st = e.resolved_;
+        const auto& st = e.ResolvedStyle();
         if (st.display == Display::None) return;
         const float opacity = parentOpacity * std::clamp(st.opacity, 0.0f, 1.0f);
         if (opacity <= 0.0f) return;
@@ -94,7 +107,9 @@ private:
             s_.list.batches.push_back(b);
         }
         if (st.overflow == Overflow::Hidden) {
-            clip = clipped ? Intersect(clip, e.worldBound_) : e.worldBound_;
+            // Children are cut at the content box: they never cover the element's borders or padding.
+            const Rect content = WorldRect(e.world_, e.ContentRect());
+            clip = clipped ? Intersect(clip, content) : content;
             clipped = true;
         }
         for (auto& child : e.children_) Walk(*child, opacity, clipped, clip, depth + 1);
@@ -116,7 +131,7 @@ private:
         g.boxes.clear();
         g.quads.clear();
         ++panel_.drawStats_.geometryBuilt;
-        const auto& st = e.resolved_;
+        const auto& st = e.ResolvedStyle();
         Box(e, st, g);
         if (!st.backgroundImage.empty()) Picture(st.backgroundImage, Rect{0, 0, size.x, size.y}, false, g);
         if (auto* image = dynamic_cast<const UI::Image*>(&e); image && !image->GetImage().empty())

@@ -155,6 +155,7 @@ void Element::SetName(std::string name) {
 void Element::AddToClassList(std::string_view c) {
     if (c.empty() || ClassListContains(c)) return;
     classes_.emplace_back(c);
+    classHash_ = 0;
     MarkStyleDirty(true);
 }
 
@@ -162,6 +163,7 @@ void Element::RemoveFromClassList(std::string_view c) {
     auto it = std::find(classes_.begin(), classes_.end(), c);
     if (it == classes_.end()) return;
     classes_.erase(it);
+    classHash_ = 0;
     MarkStyleDirty(true);
 }
 
@@ -172,6 +174,15 @@ void Element::EnableInClassList(std::string_view c, bool enable) {
     else RemoveFromClassList(c);
 }
 
+std::size_t Element::ClassHash() const {
+    if (classHash_ == 0) {
+        std::size_t h = classes_.size();
+        for (auto& c : classes_) h ^= std::hash<std::string_view>{}(c) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        classHash_ = h | 1;  // 0 means "not computed"
+    }
+    return classHash_;
+}
+
 bool Element::ClassListContains(std::string_view c) const {
     return std::find(classes_.begin(), classes_.end(), c) != classes_.end();
 }
@@ -179,6 +190,7 @@ bool Element::ClassListContains(std::string_view c) const {
 void Element::ClearClassList() {
     if (classes_.empty()) return;
     classes_.clear();
+    classHash_ = 0;
     MarkStyleDirty(true);
 }
 
@@ -420,6 +432,13 @@ Rect Element::ContentRect() const {
 void Element::SetWorld(const glm::mat3& m) {
     world_ = m;
     if (panel_) panel_->NoteDrawStructureDirty();
+    if (m[0][0] == 1.0f && m[1][1] == 1.0f && m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][2] == 0.0f &&
+        m[1][2] == 0.0f && m[2][2] == 1.0f) {
+        // Most elements are only moved: their inverse and bound need no matrix work.
+        worldInverse_ = glm::mat3(1, 0, 0, 0, 1, 0, -m[2][0], -m[2][1], 1);
+        worldBound_ = Rect{m[2][0], m[2][1], layout_.width, layout_.height};
+        return;
+    }
     float det = glm::determinant(m);
     worldInverse_ = std::abs(det) > 1e-12f ? glm::inverse(m) : glm::mat3(0.0f);
     glm::vec2 corners[4] = {{0, 0}, {layout_.width, 0}, {0, layout_.height}, {layout_.width, layout_.height}};

@@ -34,6 +34,53 @@ Insets BoxInsets(const ComputedStyle& s, float ownerW) {
             Res0(s.paddingRight, ownerW) + s.borderRightWidth, Res0(s.paddingBottom, ownerW) + s.borderBottomWidth};
 }
 
+struct Margins {
+    float l, t, r, b;
+};
+struct Limits {
+    float minW, maxW, minH, maxH;  // before the box's own insets are taken into account
+};
+
+}  // namespace
+
+void LayoutEngine::CacheBox(Element& e) {
+    const ComputedStyle& s = e.computed_;
+    auto& b = e.box_;
+    b.width = s.width, b.height = s.height, b.flexBasis = s.flexBasis;
+    b.left = s.left, b.top = s.top, b.right = s.right, b.bottom = s.bottom;
+    b.flexGrow = s.flexGrow, b.flexShrink = s.flexShrink;
+    b.display = s.display, b.position = s.position, b.flexDirection = s.flexDirection, b.flexWrap = s.flexWrap;
+    b.justifyContent = s.justifyContent, b.alignItems = s.alignItems, b.alignSelf = s.alignSelf;
+    const Length* lengths[] = {&s.paddingLeft, &s.paddingTop, &s.paddingRight, &s.paddingBottom,
+                               &s.marginLeft,  &s.marginTop,  &s.marginRight,  &s.marginBottom,
+                               &s.minWidth,    &s.minHeight,  &s.maxWidth,     &s.maxHeight};
+    b.fixed = std::none_of(std::begin(lengths), std::end(lengths),
+                           [](const Length* l) { return l->unit == Length::Unit::Percent; });
+    if (!b.fixed) return;
+    const Insets in = BoxInsets(s, 0.0f);
+    b.inset[0] = in.l, b.inset[1] = in.t, b.inset[2] = in.r, b.inset[3] = in.b;
+    b.margin[0] = Res0(s.marginLeft, 0), b.margin[1] = Res0(s.marginTop, 0);
+    b.margin[2] = Res0(s.marginRight, 0), b.margin[3] = Res0(s.marginBottom, 0);
+    b.minW = ResMin(s.minWidth, 0), b.minH = ResMin(s.minHeight, 0);
+    b.maxW = ResMax(s.maxWidth, 0), b.maxH = ResMax(s.maxHeight, 0);
+}
+
+namespace {
+// Templates so that the private cache type need not be named here.
+template <class B>
+Insets InsetsOf(const B& b, const ComputedStyle& s, float base) {
+    return b.fixed ? Insets{b.inset[0], b.inset[1], b.inset[2], b.inset[3]} : BoxInsets(s, base);
+}
+template <class B>
+Margins MarginsOf(const B& b, const ComputedStyle& s, float base) {
+    if (b.fixed) return {b.margin[0], b.margin[1], b.margin[2], b.margin[3]};
+    return {Res0(s.marginLeft, base), Res0(s.marginTop, base), Res0(s.marginRight, base), Res0(s.marginBottom, base)};
+}
+template <class B>
+Limits LimitsOf(const B& b, const ComputedStyle& s, float baseW, float baseH) {
+    if (b.fixed) return {b.minW, b.maxW, b.minH, b.maxH};
+    return {ResMin(s.minWidth, baseW), ResMax(s.maxWidth, baseW), ResMin(s.minHeight, baseH), ResMax(s.maxHeight, baseH)};
+}
 }  // namespace
 
 std::vector<LayoutEngine::Item>& LayoutEngine::Items(int depth) {
@@ -61,12 +108,14 @@ void LayoutEngine::Run(Element& root, glm::vec2 size) {
 glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fixedW, float fixedH, float availW,
                                 bool layout) {
     const ComputedStyle& s = n.computed_;
-    const Insets in = BoxInsets(s, ownerW);
+    const Insets in = InsetsOf(n.box_, s, ownerW);
+    const Limits lim = LimitsOf(n.box_, s, ownerW, ownerH);
     const float hIn = in.l + in.r, vIn = in.t + in.b;
-    const float minW = std::max(ResMin(s.minWidth, ownerW), hIn), maxW = std::max(ResMax(s.maxWidth, ownerW), minW);
-    const float minH = std::max(ResMin(s.minHeight, ownerH), vIn), maxH = std::max(ResMax(s.maxHeight, ownerH), minH);
-    float w = IsDefined(fixedW) ? fixedW : Clamp(s.width.Resolve(ownerW), minW, maxW);
-    float h = IsDefined(fixedH) ? fixedH : Clamp(s.height.Resolve(ownerH), minH, maxH);
+    const float minW = std::max(lim.minW, hIn), maxW = std::max(lim.maxW, minW);
+    const float minH = std::max(lim.minH, vIn), maxH = std::max(lim.maxH, minH);
+    const auto& box = n.box_;
+    float w = IsDefined(fixedW) ? fixedW : Clamp(box.width.Resolve(ownerW), minW, maxW);
+    float h = IsDefined(fixedH) ? fixedH : Clamp(box.height.Resolve(ownerH), minH, maxH);
 
     if (!layout) {
         if (IsDefined(w) && IsDefined(h)) return {w, h};
@@ -89,9 +138,51 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     const float innerH = IsDefined(h) ? std::max(0.0f, h - vIn) : Undefined;
     const float availInnerW =
         IsDefined(innerW) ? innerW : (IsDefined(availW) ? std::max(0.0f, std::min(availW, maxW) - hIn) : Undefined);
-    const bool row = IsRow(s.flexDirection);
+    const bool row = IsRow(box.flexDirection);
     const float innerMain = row ? innerW : innerH;
     const float innerCross = row ? innerH : innerW;
+
+    // The box's size from its children's extent along both axes and its own content.
+    auto sizeToContent = [&](float contentMain, float contentCross) {
+        if (IsDefined(w) && IsDefined(h)) return;
+        float contentW = row ? contentMain : contentCross;
+        float contentH = row ? contentCross : contentMain;
+        const bool content = !n.text_.empty() || n.HasIntrinsicContent();
+        if (content) {
+            glm::vec2 t = n.MeasureContent(IsDefined(innerW) ? innerW : availInnerW);
+            contentW = std::max(contentW, t.x);
+            contentH = std::max(contentH, t.y);
+        }
+        if (!IsDefined(w)) w = Clamp(contentW + hIn, minW, maxW);
+        if (!IsDefined(h)) {
+            if (!IsDefined(measuredW) && content) {
+                // The text wraps at the width just found.
+                glm::vec2 t = n.MeasureContent(std::max(0.0f, w - hIn));
+                contentH = std::max(row ? contentCross : contentMain, t.y);
+            }
+            h = Clamp(contentH + vIn, minH, maxH);
+        }
+    };
+    auto remember = [&]() -> glm::vec2 {
+        auto& slot = n.measureCache_[n.measureNext_];
+        slot = {measuredW, measuredH, availW, {w, h}};
+        n.measureNext_ = (n.measureNext_ + 1) % 4;
+        n.measureCount_ = std::min(n.measureCount_ + 1, 4);
+        return {w, h};
+    };
+    auto laidOut = [&]() -> glm::vec2 {
+        n.inset_[0] = in.l, n.inset_[1] = in.t, n.inset_[2] = in.r, n.inset_[3] = in.b;
+        n.layoutDirty_ = false;
+        n.hasLayoutKey_ = true;
+        n.layoutKeyW_ = w;
+        n.layoutKeyH_ = h;
+        return {w, h};
+    };
+    if (n.children_.empty()) {
+        // A leaf (most labels and pictures): no lines to build, nothing to place.
+        sizeToContent(0.0f, 0.0f);
+        return layout ? laidOut() : remember();
+    }
 
     const int depth = depth_++;
     auto& items = Items(depth);
@@ -102,42 +193,43 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     for (auto& childPtr : n.children_) {
         Element& c = *childPtr;
         const ComputedStyle& cs = c.computed_;
-        if (cs.display == Display::None) {
+        const auto& cb = c.box_;
+        if (cb.display == Display::None) {
             if (layout) SetRect(c, Rect{0, 0, 0, 0});
             continue;
         }
-        if (cs.position == Position::Absolute) {
+        if (cb.position == Position::Absolute) {
             abs.push_back(&c);
             continue;
         }
         Item it{};
         it.e = &c;
-        float ml = Res0(cs.marginLeft, innerW), mr = Res0(cs.marginRight, innerW);
-        float mt = Res0(cs.marginTop, innerW), mb = Res0(cs.marginBottom, innerW);
-        const Insets ci = BoxInsets(cs, innerW);
+        const Margins cm = MarginsOf(c.box_, cs, innerW);
+        const Insets ci = InsetsOf(c.box_, cs, innerW);
+        const Limits cl = LimitsOf(c.box_, cs, innerW, innerH);
         if (row) {
-            it.mMainStart = ml, it.mMainEnd = mr, it.mCrossStart = mt, it.mCrossEnd = mb;
-            it.minMain = std::max(ResMin(cs.minWidth, innerW), ci.l + ci.r);
-            it.maxMain = ResMax(cs.maxWidth, innerW);
-            it.minCross = std::max(ResMin(cs.minHeight, innerH), ci.t + ci.b);
-            it.maxCross = ResMax(cs.maxHeight, innerH);
+            it.mMainStart = cm.l, it.mMainEnd = cm.r, it.mCrossStart = cm.t, it.mCrossEnd = cm.b;
+            it.minMain = std::max(cl.minW, ci.l + ci.r);
+            it.maxMain = cl.maxW;
+            it.minCross = std::max(cl.minH, ci.t + ci.b);
+            it.maxCross = cl.maxH;
         } else {
-            it.mMainStart = mt, it.mMainEnd = mb, it.mCrossStart = ml, it.mCrossEnd = mr;
-            it.minMain = std::max(ResMin(cs.minHeight, innerH), ci.t + ci.b);
-            it.maxMain = ResMax(cs.maxHeight, innerH);
-            it.minCross = std::max(ResMin(cs.minWidth, innerW), ci.l + ci.r);
-            it.maxCross = ResMax(cs.maxWidth, innerW);
+            it.mMainStart = cm.t, it.mMainEnd = cm.b, it.mCrossStart = cm.l, it.mCrossEnd = cm.r;
+            it.minMain = std::max(cl.minH, ci.t + ci.b);
+            it.maxMain = cl.maxH;
+            it.minCross = std::max(cl.minW, ci.l + ci.r);
+            it.maxCross = cl.maxW;
         }
         it.maxMain = std::max(it.maxMain, it.minMain);
         it.maxCross = std::max(it.maxCross, it.minCross);
-        it.align = cs.alignSelf == Align::Auto ? s.alignItems : cs.alignSelf;
-        const Length& crossLen = row ? cs.height : cs.width;
+        it.align = cb.alignSelf == Align::Auto ? box.alignItems : cb.alignSelf;
+        const Length& crossLen = row ? cb.height : cb.width;
         const float definedCross = crossLen.Resolve(row ? innerH : innerW);
         it.stretch = it.align == Align::Stretch && !IsDefined(definedCross);
         const float marginsCross = it.mCrossStart + it.mCrossEnd;
 
-        float basis = cs.flexBasis.IsAuto() ? Undefined : cs.flexBasis.Resolve(innerMain);
-        if (!IsDefined(basis)) basis = (row ? cs.width : cs.height).Resolve(row ? innerW : innerH);
+        float basis = cb.flexBasis.IsAuto() ? Undefined : cb.flexBasis.Resolve(innerMain);
+        if (!IsDefined(basis)) basis = (row ? cb.width : cb.height).Resolve(row ? innerW : innerH);
         if (!IsDefined(basis)) {
             if (row) {
                 basis = Compute(c, innerW, innerH, Undefined, IsDefined(definedCross) ? definedCross : Undefined,
@@ -159,7 +251,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     // Lines
     auto& lines = linePool_[static_cast<std::size_t>(depth)];
     lines.clear();
-    const bool wrap = s.flexWrap != Wrap::NoWrap && IsDefined(innerMain);
+    const bool wrap = box.flexWrap != Wrap::NoWrap && IsDefined(innerMain);
     {
         std::size_t start = 0;
         float sum = 0;
@@ -183,7 +275,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         auto [a, b] = lines[li];
         float sumOuter = 0, totalGrow = 0, totalShrink = 0;
         for (std::size_t i = a; i < b; ++i) {
-            const auto& cs = items[i].e->computed_;
+            const auto& cs = items[i].e->box_;
             sumOuter += items[i].basis + items[i].mMainStart + items[i].mMainEnd;
             totalGrow += cs.flexGrow;
             totalShrink += cs.flexShrink * items[i].basis;
@@ -191,7 +283,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         float free = IsDefined(innerMain) ? innerMain - sumOuter : 0.0f;
         for (std::size_t i = a; i < b; ++i) {
             auto& it = items[i];
-            const auto& cs = it.e->computed_;
+            const auto& cs = it.e->box_;
             float m = it.basis;
             if (free > 0 && totalGrow > 0) m += free * cs.flexGrow / totalGrow;
             else if (free < 0 && totalShrink > 0) m += free * cs.flexShrink * it.basis / totalShrink;
@@ -227,36 +319,14 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         contentCross += singleLine ? maxOuterCross : lineCross[li];
     }
 
-    if (!IsDefined(w) || !IsDefined(h)) {
-        float contentW = row ? contentMain : contentCross;
-        float contentH = row ? contentCross : contentMain;
-        if (!n.text_.empty() || n.HasIntrinsicContent()) {
-            glm::vec2 t = n.MeasureContent(IsDefined(innerW) ? innerW : availInnerW);
-            contentW = std::max(contentW, t.x);
-            contentH = std::max(contentH, t.y);
-        }
-        if (!IsDefined(w)) w = Clamp(contentW + hIn, minW, maxW);
-        if (!IsDefined(h)) {
-            if (!IsDefined(measuredW) && (!n.text_.empty() || n.HasIntrinsicContent())) {
-                // The text wraps at the width just found.
-                glm::vec2 t = n.MeasureContent(std::max(0.0f, w - hIn));
-                contentH = std::max(row ? contentCross : contentMain, t.y);
-            }
-            h = Clamp(contentH + vIn, minH, maxH);
-        }
-    }
-
+    sizeToContent(contentMain, contentCross);
     if (!layout) {
         --depth_;
-        auto& slot = n.measureCache_[n.measureNext_];
-        slot = {measuredW, measuredH, availW, {w, h}};
-        n.measureNext_ = (n.measureNext_ + 1) % 4;
-        n.measureCount_ = std::min(n.measureCount_ + 1, 4);
-        return {w, h};
+        return remember();
     }
 
     // Placement (w and h are definite here, so innerMain/innerCross are too).
-    const bool reverse = IsReverse(s.flexDirection);
+    const bool reverse = IsReverse(box.flexDirection);
     float crossOffset = 0;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         auto [a, b] = lines[li];
@@ -264,7 +334,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         float used = 0;
         for (std::size_t i = a; i < b; ++i) used += items[i].main + items[i].mMainStart + items[i].mMainEnd;
         const float free = innerMain - used;
-        Justify j = s.justifyContent;
+        Justify j = box.justifyContent;
         if (reverse && j == Justify::FlexStart) j = Justify::FlexEnd;
         else if (reverse && j == Justify::FlexEnd) j = Justify::FlexStart;
         float lead = 0, between = 0;
@@ -300,7 +370,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
             Compute(*it.e, innerW, innerH, cw, ch, Undefined, true);
             float x = in.l + (row ? mainPos : crossPos);
             float y = in.t + (row ? crossPos : mainPos);
-            const auto& cs = it.e->computed_;
+            const auto& cs = it.e->box_;
             // Relative offsets move the box without affecting its siblings.
             if (float l = cs.left.Resolve(innerW); IsDefined(l)) x += l;
             else if (float r = cs.right.Resolve(innerW); IsDefined(r)) x -= r;
@@ -344,12 +414,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     }
 
     --depth_;
-    n.inset_[0] = in.l, n.inset_[1] = in.t, n.inset_[2] = in.r, n.inset_[3] = in.b;
-    n.layoutDirty_ = false;
-    n.hasLayoutKey_ = true;
-    n.layoutKeyW_ = w;
-    n.layoutKeyH_ = h;
-    return {w, h};
+    return laidOut();
 }
 
 }  // namespace UI

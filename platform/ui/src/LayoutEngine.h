@@ -14,6 +14,8 @@ class LayoutEngine {
 public:
     LayoutEngine(Panel::Stats& stats, std::vector<std::pair<Element*, Rect>>& changes) : stats_(stats), changes_(changes) {}
     void Run(Element& root, glm::vec2 size);
+    // Refreshes the element's resolved box lengths after its style changed.
+    static void CacheBox(Element& e);
 
 private:
     struct Item {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "Engine/Log.h"
 #include "Input/Input.h"
@@ -86,6 +87,22 @@ const char* kDefaultSheet = R"(
 
 }  // namespace
 
+namespace {
+// Copies src into dst, handing the shared lists over only when they differ: copying a
+// shared_ptr costs two atomic operations, and nearly every restyle keeps the same lists.
+void AssignStyle(ComputedStyle& dst, ComputedStyle& src) {
+    auto srcTransitions = std::move(src.transitions);
+    auto srcCustoms = std::move(src.customProperties);
+    auto dstTransitions = std::move(dst.transitions);
+    auto dstCustoms = std::move(dst.customProperties);
+    dst = src;  // no shared lists on either side now
+    src.transitions = std::move(srcTransitions);
+    src.customProperties = std::move(srcCustoms);
+    dst.transitions = dstTransitions == src.transitions ? std::move(dstTransitions) : src.transitions;
+    dst.customProperties = dstCustoms == src.customProperties ? std::move(dstCustoms) : src.customProperties;
+}
+}  // namespace
+
 class StyleEngine {
 public:
     StyleEngine(Panel& panel) : panel_(panel) {}
@@ -95,7 +112,10 @@ public:
         sheets_.push_back(panel_.defaultSheet_.get());
         if (panel_.appliedTheme_) sheets_.push_back(panel_.appliedTheme_.get());
         for (auto& s : panel_.sheets_) sheets_.push_back(s.get());
-        Visit(root, nullptr, false);
+        shared_.clear();
+        sharedIndex_.clear();
+        nextChain_ = 0x80000000u;  // ids of unshared scopes, apart from the shared ones
+        Visit(root, nullptr, false, NoChain);
     }
 
 private:
@@ -106,16 +126,48 @@ private:
         const StyleRule* r;
     };
 
-    void Visit(Element& e, const ComputedStyle* parent, bool force) {
+    // Styling depends only on the element's own type, classes, pseudo-states and (when a
+    // selector names it) name, the same of every ancestor, the sheets in scope and inline
+    // style. Elements that agree on all of that get the same style, so each such "chain"
+    // is matched once per pass and copied to the others (rows of a list, their cells).
+    static constexpr std::uint32_t NoChain = 0xffffffffu;
+    struct ShareKey {
+        std::uint32_t parentChain;
+        std::uint32_t pseudo;
+        std::string_view type, name;
+        const std::vector<std::string>* classes;
+        std::size_t classHash;
+        bool operator==(const ShareKey& o) const {
+            return parentChain == o.parentChain && pseudo == o.pseudo && classHash == o.classHash && type.data() == o.type.data() &&
+                   name == o.name && *classes == *o.classes;
+        }
+    };
+    struct ShareHash {
+        std::size_t operator()(const ShareKey& k) const {
+            // Type names are literals of their class: their address stands for the text here
+            // (a type named twice only costs a second entry).
+            std::size_t h = std::hash<std::uint64_t>{}(std::uint64_t{k.parentChain} << 32 | k.pseudo);
+            auto mix = [&](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+            mix(reinterpret_cast<std::uintptr_t>(k.type.data()));
+            if (!k.name.empty()) mix(std::hash<std::string_view>{}(k.name));
+            mix(k.classHash);
+            return h;
+        }
+    };
+
+    void Visit(Element& e, const ComputedStyle* parent, bool force, std::uint32_t parentChain) {
         bool inheritedChanged = false;
-        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent);
+        std::uint32_t chain = NoChain;
+        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent, parentChain, chain);
         bool childForce = force || e.styleSubtreeDirty_ || inheritedChanged;
         bool visitChildren = childForce || e.descendantStyleDirty_;
         e.styleDirty_ = e.styleSubtreeDirty_ = e.descendantStyleDirty_ = false;
         if (!visitChildren) return;
         std::size_t mark = sheets_.size();
         for (auto& s : e.sheets_) sheets_.push_back(s.get());
-        for (std::size_t i = 0; i < e.children_.size(); ++i) Visit(*e.children_[i], &e.computed_, childForce);
+        // Sheets of its own make this element's descendants a scope of their own.
+        if (!e.sheets_.empty() || chain == NoChain) chain = nextChain_++;
+        for (std::size_t i = 0; i < e.children_.size(); ++i) Visit(*e.children_[i], &e.computed_, childForce, chain);
         sheets_.resize(mark);
     }
 
@@ -139,10 +191,29 @@ private:
     }
 
     // Returns whether an inherited property changed.
-    bool Restyle(Element& e, const ComputedStyle* parent) {
+    bool Restyle(Element& e, const ComputedStyle* parent, std::uint32_t parentChain, std::uint32_t& chain) {
         ++panel_.stats_.styled;
         // Parents are styled first, so their recorded states are current when selectors look up the tree.
         e.styledPseudo_ = e.PseudoStates();
+        if (parentChain == NoChain || !e.inline_.Empty()) {
+            ComputedStyle own = MatchAndApply(e, parent);
+            return Commit(e, own);
+        }
+        std::string_view name = e.GetName();
+        if (std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
+            name = {};
+        ShareKey key{parentChain, e.styledPseudo_, e.TypeName(), name, &e.classes_, e.ClassHash()};
+        if (auto it = sharedIndex_.find(key); it != sharedIndex_.end()) {
+            chain = it->second;
+            return Commit(e, shared_[it->second]);
+        }
+        chain = static_cast<std::uint32_t>(shared_.size());
+        shared_.push_back(MatchAndApply(e, parent));
+        sharedIndex_.emplace(key, chain);
+        return Commit(e, shared_.back());
+    }
+
+    ComputedStyle MatchAndApply(Element& e, const ComputedStyle* parent) {
         matches_.clear();
         for (std::uint32_t si = 0; si < sheets_.size(); ++si) {
             candidates_.clear();
@@ -177,10 +248,14 @@ private:
             for (auto& d : m.r->declarations) ApplyDeclaration(c, d);
         for (auto& d : e.inline_.Declarations()) ApplyDeclaration(c, d);
         for (auto& v : e.inline_.Values()) c.Apply(v);
+        return c;
+    }
 
+    bool Commit(Element& e, ComputedStyle& c) {
         bool first = !e.styled_;
         bool inheritedChanged = first || c.InheritedDiffers(e.computed_);
-        if (first || c.LayoutDiffers(e.computed_)) {
+        const bool layoutChanged = first || c.LayoutDiffers(e.computed_);
+        if (layoutChanged) {
             e.textCacheValid_ = false;
             e.MarkLayoutDirty();
         }
@@ -188,18 +263,21 @@ private:
                             c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
         if (worldChanged) e.MarkWorldDirty();
         Transitions(e, c, first);
-        e.computed_ = std::move(c);
+        AssignStyle(e.computed_, c);
+        if (layoutChanged) LayoutEngine::CacheBox(e);
         e.MarkDirtyRepaint();
         return inheritedChanged;
     }
 
-    void Transitions(Element& e, const ComputedStyle& c, bool first) {
+    void Transitions(Element& e, ComputedStyle& c, bool first) {
         auto& ot = e.opacityTransition_;
         auto& tt = e.translateTransition_;
-        float shownOpacity = e.resolved_.opacity;
-        glm::vec2 shownTranslate{e.resolved_.translateX.value, e.resolved_.translateY.value};
+        const ComputedStyle& shown = e.ResolvedStyle();
+        float shownOpacity = shown.opacity;
+        glm::vec2 shownTranslate{shown.translateX.value, shown.translateY.value};
         bool sameUnits = c.translateX.unit == e.computed_.translateX.unit && c.translateY.unit == e.computed_.translateY.unit;
-        e.resolved_ = c;
+        // Without a running transition what is shown is the target: no second copy.
+        e.resolvedOwn_ = false;
         if (first) {
             e.styled_ = true;
             ot.active = tt.active = false;
@@ -216,14 +294,16 @@ private:
             tt.active = timing.has_value();
             if (timing) tt = {true, shownTranslate, to, 0, timing->duration, timing->delay, timing->easing};
         }
+        if (!ot.active && !tt.active) return;
+        AssignStyle(e.resolved_, c);
+        e.resolvedOwn_ = true;
         if (ot.active) e.resolved_.opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
         if (tt.active) {
             glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, Progress(tt));
             e.resolved_.translateX.value = v.x;
             e.resolved_.translateY.value = v.y;
         }
-        if ((ot.active || tt.active) &&
-            std::find(panel_.transitioning_.begin(), panel_.transitioning_.end(), &e) == panel_.transitioning_.end())
+        if (std::find(panel_.transitioning_.begin(), panel_.transitioning_.end(), &e) == panel_.transitioning_.end())
             panel_.transitioning_.push_back(&e);
     }
 
@@ -240,6 +320,9 @@ private:
     std::vector<Match> matches_;
     std::vector<StyleValue> values_;
     std::string scratch_;
+    std::vector<ComputedStyle> shared_;  // by chain id
+    std::unordered_map<ShareKey, std::uint32_t, ShareHash> sharedIndex_;
+    std::uint32_t nextChain_ = 0;
 };
 
 // ---------------------------------------------------------------- panel
@@ -351,6 +434,7 @@ bool Panel::AdvanceTransitions(float dt) {
             e->resolved_.translateX = e->computed_.translateX;
             e->resolved_.translateY = e->computed_.translateY;
         }
+        if (!ot.active && !tt.active) e->resolvedOwn_ = false;  // shown is the target again
         if (moving) e->MarkWorldDirty();
         e->MarkDirtyRepaint();
     }
@@ -404,7 +488,7 @@ void Panel::WorldPass(Element& e, const glm::mat3& parent, bool force) {
     e.worldDirty_ = e.descendantWorldDirty_ = false;
     const glm::mat3* base = &e.world_;
     if (force) {
-        const auto& s = e.resolved_;
+        const auto& s = e.ResolvedStyle();
         const Rect& r = e.layout_;
         glm::vec2 t{s.translateX.Resolve(r.width), s.translateY.Resolve(r.height)};
         if (!IsDefined(t.x)) t.x = 0;

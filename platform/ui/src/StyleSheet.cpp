@@ -371,6 +371,8 @@ std::shared_ptr<StyleSheet> StyleSheet::Load(const std::string& path) {
 void StyleSheet::BuildIndex() {
     for (std::uint32_t r = 0; r < rules_.size(); ++r) {
         for (std::uint32_t s = 0; s < rules_[r].selectors.size(); ++s) {
+            for (const auto& part : rules_[r].selectors[s].parts)
+                if (!part.name.empty()) names_.push_back(part.name);
             const auto& last = rules_[r].selectors[s].parts.back();
             Candidate c{r, s};
             if (!last.name.empty()) byName_[last.name].push_back(c);
@@ -380,6 +382,12 @@ void StyleSheet::BuildIndex() {
             else universal_.push_back(c);
         }
     }
+    std::sort(names_.begin(), names_.end());
+    names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
+}
+
+bool StyleSheet::ReferencesName(std::string_view name) const {
+    return !name.empty() && std::binary_search(names_.begin(), names_.end(), name, std::less<>{});
 }
 
 void StyleSheet::Candidates(const Element& e, std::vector<Candidate>& out) const {

@@ -32,6 +32,7 @@ struct TextMeasurer::Impl {
             std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
         };
         std::unordered_map<std::string, float, Hash, std::equal_to<>> widths;  // advance in em, per shaped run
+        float spaceEm = -1.0f;  // the space's advance, asked for by every measurement
     };
     std::string directory;
     FT_Library library = nullptr;
@@ -97,6 +98,13 @@ struct TextMeasurer::Impl {
         return em;
     }
 
+    float SpaceEm(FontStyle style) {
+        Face* f = Get(style);
+        if (!f) return Advance(" ", style);
+        if (f->spaceEm < 0) f->spaceEm = Advance(" ", style);
+        return f->spaceEm;
+    }
+
     float LineHeightEm(FontStyle style) {
         Face* f = Get(style);
         return f ? f->height / f->unitsPerEm : 1.2f;
@@ -130,7 +138,7 @@ glm::vec2 TextMeasurer::Measure(std::string_view text, float fontSize, FontStyle
     float widest = 0;
     int lines = 0;
     const bool canWrap = wrap && IsDefined(maxWidth);
-    const float space = impl_->Advance(" ", style) * fontSize;
+    const float space = impl_->SpaceEm(style) * fontSize;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);
@@ -179,7 +187,7 @@ std::vector<std::string_view> TextMeasurer::BreakLines(std::string_view text, fl
         out.push_back(text);
         return out;
     }
-    const float space = impl_->Advance(" ", style) * fontSize;
+    const float space = impl_->SpaceEm(style) * fontSize;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);

@@ -156,7 +156,7 @@ public:
     InlineStyle& Style() { return inline_; }
     const InlineStyle& Style() const { return inline_; }
     // The style after sheets, inline style, inheritance and running transitions.
-    const ComputedStyle& ResolvedStyle() const { return resolved_; }
+    const ComputedStyle& ResolvedStyle() const { return resolvedOwn_ ? resolved_ : computed_; }
     const ComputedStyle& ComputedTargetStyle() const { return computed_; }
     void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
     void RemoveStyleSheet(const StyleSheet* sheet);
@@ -266,6 +266,8 @@ private:
 
     std::string name_;
     std::vector<std::string> classes_;
+    mutable std::size_t classHash_ = 0;  // of classes_, in order; 0 until asked for
+    std::size_t ClassHash() const;
     std::string text_;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
@@ -273,7 +275,8 @@ private:
     std::vector<std::shared_ptr<const StyleSheet>> sheets_;
     InlineStyle inline_;
     ComputedStyle computed_;  // target values
-    ComputedStyle resolved_;  // what is shown (transitions applied)
+    ComputedStyle resolved_;  // what is shown while a transition runs (resolvedOwn_)
+    bool resolvedOwn_ = false;
     bool styled_ = false;
     std::uint32_t styledPseudo_ = 0;
     bool enabledSelf_ = true;
@@ -294,6 +297,26 @@ private:
     bool worldDirty_ = true, descendantWorldDirty_ = true;
     Rect layout_;
     float inset_[4] = {0, 0, 0, 0};  // padding + border: left, top, right, bottom
+    // What layout reads of the style on every visit, copied next to the layout state when
+    // the style changes, so a pass walks a few dense lines per element instead of the whole
+    // computed style. Paddings, borders, margins and limits are resolved too when none of
+    // them is a percentage (`fixed`; else layout resolves them against the owner).
+    struct BoxCache {
+        Length width = Length::Auto(), height = Length::Auto(), flexBasis = Length::Auto();
+        Length left = Length::Auto(), top = Length::Auto(), right = Length::Auto(), bottom = Length::Auto();
+        float flexGrow = 0.0f, flexShrink = 1.0f;
+        Display display = Display::Flex;
+        Position position = Position::Relative;
+        FlexDirection flexDirection = FlexDirection::Column;
+        Wrap flexWrap = Wrap::NoWrap;
+        Justify justifyContent = Justify::FlexStart;
+        Align alignItems = Align::Stretch, alignSelf = Align::Auto;
+        bool fixed = false;
+        float inset[4] = {0, 0, 0, 0};   // padding + border: left, top, right, bottom
+        float margin[4] = {0, 0, 0, 0};  // left, top, right, bottom
+        float minW = 0, minH = 0, maxW = 0, maxH = 0;
+    };
+    BoxCache box_;
     Rect worldBound_;
     glm::mat3 world_{1.0f};
     glm::mat3 worldInverse_{1.0f};

@@ -82,6 +82,8 @@ public:
         std::uint32_t selector;
     };
     void Candidates(const Element& element, std::vector<Candidate>& out) const;
+    // Whether any selector of the sheet names an element `name` (#name), in any position.
+    bool ReferencesName(std::string_view name) const;
 
 private:
     void BuildIndex();
@@ -94,6 +96,7 @@ private:
     std::vector<StyleRule> rules_;
     Index byName_, byClass_, byType_;
     std::vector<Candidate> universal_, root_;
+    std::vector<std::string> names_;  // sorted, every #name of every selector
 };
 
 // Parses the body of an inline style attribute ("width: 10px; color: red").
