@@ -16,7 +16,6 @@ void RegisterCursors() {
     Register<TalvexInputManager, Engine::Component>();
     Register<TalvexCursorManager, Engine::Component>();
     Register<NativeCursorManager, Engine::Component>();
-    Register<CanvasGroup, Engine::Component>();
     Register<TalvexCursor, Engine::Component>();
     Register<TalvexCursorBack, TalvexCursor>();
     Register<TalvexCursorEnterEnv, TalvexCursor>();

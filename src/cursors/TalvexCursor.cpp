@@ -69,7 +69,7 @@ Engine::Routine TalvexCursorGraphic::Init() {
     co_await TalvexCursor::Init();
     if (Engine::GameObject* g = graphics.Get()) {
         g->SetActive(false);
-        if (auto* group = g->GetComponent<CanvasGroup>()) {
+        if (auto* group = g->GetComponent<Canvas::CanvasGroup>()) {
             _group = group;
             hasTransitionAnimation = true;
             group->alpha = 0.0f;
@@ -98,18 +98,19 @@ void TalvexCursorGraphic::Activated() {
     isActive = true;
     SetNativeCursor(CursorState::Hidden);
     SetGraphicsShown(true);
-    CanvasGroup* group = _group.Get();
+    Canvas::CanvasGroup* group = _group.Get();
     if (!hasTransitionAnimation || !group) return;
     KillTweens();
-    Engine::Handle<CanvasGroup> held(group);
+    Engine::Handle<Canvas::CanvasGroup> held(group);
     _fade = Tween::Shared()
                 .To<float>([held] { return held ? held->alpha : 1.0f; },
                            [held](float a) { if (held) held->alpha = a; }, 1.0f, fadeDuration)
                 .SetEase(fadeEase)
                 .SetLink(group);
+    Engine::Handle<Engine::GameObject> shown(graphics);
     _scale = Tween::Shared()
-                 .To<float>([held] { return held ? held->scale : 1.0f; },
-                            [held](float s) { if (held) held->scale = s; }, 1.0f, fadeDuration)
+                 .To<float>([shown] { return shown ? shown->GetTransform().localScale.x : 1.0f; },
+                            [shown](float s) { if (shown) shown->GetTransform().localScale = glm::vec3(s); }, 1.0f, fadeDuration)
                  .SetEase(fadeEase)
                  .SetLink(group);
 }
@@ -117,13 +118,13 @@ void TalvexCursorGraphic::Activated() {
 void TalvexCursorGraphic::Deactivated() {
     isActive = false;
     SetNativeCursor(CursorState::Arrow);
-    CanvasGroup* group = _group.Get();
+    Canvas::CanvasGroup* group = _group.Get();
     if (!hasTransitionAnimation || !group) {
         SetGraphicsShown(false);
         return;
     }
     KillTweens();
-    Engine::Handle<CanvasGroup> held(group);
+    Engine::Handle<Canvas::CanvasGroup> held(group);
     Engine::Handle<Engine::GameObject> shown(graphics);
     _fade = Tween::Shared()
                 .To<float>([held] { return held ? held->alpha : 0.0f; },
@@ -131,8 +132,8 @@ void TalvexCursorGraphic::Deactivated() {
                 .SetEase(fadeEase)
                 .SetLink(group);
     _scale = Tween::Shared()
-                 .To<float>([held] { return held ? held->scale : 1.0f; },
-                            [held](float s) { if (held) held->scale = s; }, scaleMax, fadeDuration)
+                 .To<float>([shown] { return shown ? shown->GetTransform().localScale.x : 1.0f; },
+                            [shown](float s) { if (shown) shown->GetTransform().localScale = glm::vec3(s); }, scaleMax, fadeDuration)
                  .SetEase(fadeEase)
                  .SetLink(group)
                  .OnComplete([shown] {

@@ -5,6 +5,7 @@
 //
 // Graphic cursors show a UI graphic that follows the pointer and fades in and out; touch cursors
 // have no graphic and act through their every-frame step.
+#include "Canvas/Canvas.h"
 #include <glm/vec2.hpp>
 
 #include "Engine/Component.h"
@@ -59,18 +60,6 @@ protected:
     void RequestDeactivation();
 };
 
-// Opacity and scale of a cursor's graphics, eased together when the cursor comes and goes.
-class CanvasGroup : public Engine::Component {
-public:
-    float alpha = 1.0f;
-    float scale = 1.0f;
-    template <class V>
-    void Visit(V& v) {
-        v("alpha", alpha);
-        v("scale", scale);
-    }
-};
-
 class TalvexCursorGraphic : public TalvexCursor {
 public:
     Engine::Handle<Engine::GameObject> graphics;
@@ -87,7 +76,7 @@ public:
     void ActivatedInView() override { UpdatePosition(); }
     void CursorAlwaysUpdate() override { UpdatePosition(); }
 
-    CanvasGroup* Group() const { return _group.Get(); }
+    Canvas::CanvasGroup* Group() const { return _group.Get(); }
 
     template <class V>
     void Visit(V& v) {
@@ -104,7 +93,7 @@ protected:
 
 private:
     void KillTweens();
-    Engine::Handle<CanvasGroup> _group;
+    Engine::Handle<Canvas::CanvasGroup> _group;
     Tween::Handle _fade, _scale;
 };
 

@@ -127,7 +127,7 @@ TEST(GraphicCursors, TheRotateHandFollowsTheCarKeepsTheGrabAndFadesOut) {
     auto* hand = s.Cursor<TalvexCursorRotateCar>("Rotate", S::OverCarLayer, S::OverUI);
     auto* graphic = Engine::CreateGameObject("Graphic");
     graphic->SetParent(hand->GetGameObject());
-    CanvasGroup* group = graphic->AddComponent<CanvasGroup>();
+    Canvas::CanvasGroup* group = graphic->AddComponent<Canvas::CanvasGroup>();
     hand->graphics = graphic;
     hand->StartRoutine(hand->Init());
     EXPECT_FALSE(graphic->ActiveSelf()) << "hidden until current";
@@ -164,7 +164,7 @@ TEST(GraphicCursors, TheRotateHandFollowsTheCarKeepsTheGrabAndFadesOut) {
     EXPECT_EQ(s.native->State(), CursorState::Arrow);
     EXPECT_TRUE(graphic->ActiveSelf()) << "fading out";
     s.Step(16);
-    EXPECT_NEAR(group->scale, hand->scaleMax, 1e-4f);
+    EXPECT_NEAR(graphic->GetTransform().localScale.x, hand->scaleMax, 1e-4f);
     EXPECT_FALSE(graphic->ActiveSelf()) << "hidden once the scale tween ends";
     TalvexCursorRotateCar::GrabStarted.Remove(Engine::EventKey::Tag(&started));
     TalvexCursorRotateCar::GrabEnded.Remove(Engine::EventKey::Tag(&ended));
