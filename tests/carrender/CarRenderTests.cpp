@@ -102,17 +102,6 @@ protected:
     Render::Camera* closeUp = nullptr;
 };
 
-// Pixels of a and b that differ by more than a few levels, in per cent.
-double ChangedPercent(const Render::Image& a, const Render::Image& b) {
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])));
-        changed += d > 24;
-    }
-    return 100.0 * double(changed) / double(a.pixels.size() / 4);
-}
-
 TEST_F(CarRender, ConfigurationsInTheStudio) {
     const Render::Image initial = Shot();
     EXPECT_TRUE(RenderTest::MatchesGolden("car-studio-default", initial));
@@ -132,7 +121,7 @@ TEST_F(CarRender, ConfigurationsInTheStudio) {
         world.Select(c.feature);
         const Render::Image image = Shot();
         EXPECT_TRUE(RenderTest::MatchesGolden(c.golden, image));
-        EXPECT_GT(ChangedPercent(initial, image), c.minChanged);
+        EXPECT_GT(RenderTest::ChangedPercent(initial, image), c.minChanged);
     }
     world.Select("color-c04");
 
@@ -145,7 +134,7 @@ TEST_F(CarRender, ConfigurationsInTheStudio) {
         ASSERT_TRUE(car->Find(std::string("Wheels/") + wheels)->ActiveInHierarchy());
         const Render::Image image = Shot(CloseUp(std::string("Wheels/") + wheels + "/FrontLeft", wheelView));
         EXPECT_TRUE(RenderTest::MatchesGolden(std::string("car-") + wheels, image));
-        if (!previous.pixels.empty()) EXPECT_GT(ChangedPercent(previous, image), 1.0) << "the design shows";
+        if (!previous.pixels.empty()) EXPECT_GT(RenderTest::ChangedPercent(previous, image), 1.0) << "the design shows";
         previous = image;
     }
 }
@@ -163,7 +152,7 @@ TEST_F(CarRender, BadgeRoofBoxAndCabin) {
     ASSERT_TRUE(car->Find("Accessories/acc-roofbox")->ActiveInHierarchy());
     const Render::Image roofbox = Shot();
     EXPECT_TRUE(RenderTest::MatchesGolden("car-roofbox", roofbox));
-    EXPECT_GT(ChangedPercent(before, roofbox), 1.0);
+    EXPECT_GT(RenderTest::ChangedPercent(before, roofbox), 1.0);
 
     // The cabin camera, live: the rig cuts to it when it has the highest priority.
     Engine::GameObject* cabin = Engine::FindGameObject("VCam Cabin");

@@ -111,17 +111,6 @@ TEST_F(HostRenderTest, SnapshotsShowTheCarInTheSelectedPaint) {
     EXPECT_NE(d, r) << "the paint selection changes the drawn colour";
 }
 
-// Pixels of a and b that differ by more than a few levels, in per cent.
-double ChangedPercent(const Render::Image& a, const Render::Image& b) {
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4) {
-        int d = 0;
-        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])));
-        changed += d > 24;
-    }
-    return 100.0 * double(changed) / double(a.pixels.size() / 4);
-}
-
 // The sample session of hosts/samples/render-changes.txt, its pictures written here instead:
 // each is its golden, and each shows its change against the one before.
 TEST_F(HostRenderTest, TheSampleSessionPicturesEachChange) {
@@ -140,9 +129,9 @@ TEST_F(HostRenderTest, TheSampleSessionPicturesEachChange) {
         if (std::string(name) != "before") EXPECT_TRUE(RenderTest::MatchesGolden(std::string("sample-") + name, *image));
         shots.push_back(*image);
     }
-    EXPECT_GT(ChangedPercent(shots[0], shots[1]), 3.0) << "the paint";
-    EXPECT_GT(ChangedPercent(shots[1], shots[2]), 0.5) << "the wheels";
-    EXPECT_GT(ChangedPercent(shots[2], shots[3]), 1.0) << "the roof box";
+    EXPECT_GT(RenderTest::ChangedPercent(shots[0], shots[1]), 3.0) << "the paint";
+    EXPECT_GT(RenderTest::ChangedPercent(shots[1], shots[2]), 0.5) << "the wheels";
+    EXPECT_GT(RenderTest::ChangedPercent(shots[2], shots[3]), 1.0) << "the roof box";
 }
 
 TEST_F(HostRenderTest, BadSnapshotArgumentsAreOneErrorLineEach) {

@@ -1,5 +1,6 @@
 #pragma once
 // A runtime with rendering on, helpers to build small scenes, and the golden-image check.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,17 @@ inline ::testing::AssertionResult MatchesGolden(const std::string& name, const R
                                              << "; diff in " << diffPath;
     }
     return ::testing::AssertionSuccess();
+}
+
+// Pixels of a and b that differ by more than a few levels, in per cent.
+inline double ChangedPercent(const Render::Image& a, const Render::Image& b) {
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])));
+        changed += d > 24;
+    }
+    return 100.0 * double(changed) / double(a.pixels.size() / 4);
 }
 
 }  // namespace RenderTest
