@@ -2,6 +2,7 @@
 
 #include "cameras/TalvexCamera.h"
 
+#include <cmath>
 #include <cstdint>
 #include <unordered_set>
 
@@ -51,6 +52,7 @@ void TalvexCameraManager::ApplyLens(Engine::GameObject& camera) {
     engineCamera->FieldOfView = lens.FieldOfView;
     engineCamera->NearClipPlane = lens.NearClipPlane;
     engineCamera->FarClipPlane = lens.FarClipPlane;
+    if (std::isfinite(lens.LensShift.x) && std::isfinite(lens.LensShift.y)) engineCamera->LensShift = lens.LensShift;
 }
 
 void TalvexCameraManager::LateUpdate() {

@@ -61,6 +61,7 @@ PointerOverState TalvexCursorManager::ComputeOverState(glm::vec2 screen) {
     lens.fieldOfView = lensSettings.FieldOfView;
     lens.nearClip = lensSettings.NearClipPlane;
     lens.farClip = lensSettings.FarClipPlane;
+    lens.lensShift = lensSettings.LensShift;
     const glm::vec2 size(static_cast<float>(rt->Platform().screenWidth), static_cast<float>(rt->Platform().screenHeight));
     const Physics::CameraView view = Physics::MakeCameraView(camera->GetTransform(), lens, size);
     const glm::vec2 v = Physics::ScreenToViewportPoint(view, screen);

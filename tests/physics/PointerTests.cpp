@@ -56,6 +56,16 @@ TEST(CameraView, ScreenPointsBecomeRaysThroughTheLens) {
     EXPECT_NEAR(back->x, 800, 0.05f);
     EXPECT_NEAR(back->y, 0, 0.05f);
 
+    // A lens shift moves the picture and the rays alike: -0.25 in y lifts what is ahead by a
+    // quarter of the screen, and the ray through that point looks straight ahead again.
+    CameraView shifted = KnownView();
+    shifted.lens.lensShift = {0.0f, -0.25f};
+    auto ahead = WorldToScreenPoint(shifted, {0, 0, 0});
+    ASSERT_TRUE(ahead);
+    EXPECT_NEAR(ahead->x, 400, 0.05f);
+    EXPECT_NEAR(ahead->y, 150, 0.05f);
+    EXPECT_NEAR(glm::distance(ScreenPointToRay(shifted, {400, 150})->direction, glm::vec3(0, 0, 1)), 0.0f, Tol);
+
     // A camera turned to look down -x (90 degrees about y from +z... to +x, so -90 for -x).
     v.rotation = glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0));
     EXPECT_NEAR(glm::distance(ScreenPointToRay(v, {400, 300})->direction, glm::vec3(-1, 0, 0)), 0.0f, Tol);
@@ -98,6 +108,7 @@ TEST(CameraView, ViewportEdgesAndUnusableViews) {
         broken([](CameraView& b) { b.lens.fieldOfView = 180; }),
         broken([](CameraView& b) { b.lens.farClip = b.lens.nearClip; }),
         broken([](CameraView& b) { b.position.x = NaN; }),
+        broken([](CameraView& b) { b.lens.lensShift.y = NaN; }),
         broken([](CameraView& b) { b.rotation = glm::quat(0, 0, 0, 0); }),
         broken([](CameraView& b) {
             b.lens.orthographic = true;

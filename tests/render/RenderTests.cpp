@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -106,6 +107,21 @@ TEST_F(RenderMaterials, SceneActionsChangeWhatIsDrawn) {
     const auto hidden = Center(Capture());
     EXPECT_FALSE(IsGreen(hidden));
     EXPECT_LT(hidden[1], 60) << "an inactive object is still drawn";
+}
+
+// A lens shift draws the picture where the camera's own projection (and the pointer rays built on
+// the same lens) puts it: -0.25 in y lifts a cube ahead from the middle to a quarter from the top.
+TEST_F(RenderMaterials, ALensShiftMovesThePictureWhereTheProjectionSays) {
+    UseLinearToneMapping();
+    Render::Camera* camera = AddCamera({0, 0, -3}, {0, 0, 0});
+    AddShape("Marker", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0, 0, 0}, glm::vec3(0.2f));
+    ASSERT_TRUE(IsRed(Center(Capture())));
+    camera->LensShift = {0.0f, -0.25f};
+    const glm::vec3 at = camera->WorldToViewportPoint({0, 0, 0}, float(Width) / Height);
+    ASSERT_NEAR(at.y, 0.75f, 1e-4f);
+    const auto image = Capture();
+    EXPECT_TRUE(IsRed(Pixel(image, Width / 2, int(std::lround((1.0f - at.y) * Height))))) << "not where the projection says";
+    EXPECT_FALSE(IsRed(Center(image))) << "the shift moved nothing";
 }
 
 TEST_F(RenderMaterials, FloatPropertiesMapOntoTheShader) {
@@ -385,6 +401,12 @@ TEST(RenderCamera, ViewportPointsWithoutRendering) {
     const glm::vec3 rightUp = camera->WorldToViewportPoint({1, 1, 0}, 1.0f);
     EXPECT_GT(rightUp.x, 0.5f);
     EXPECT_GT(rightUp.y, 0.5f);
+    // A lens shift of -0.25 in y lifts the picture by a quarter of the viewport.
+    camera->LensShift = {0.1f, -0.25f};
+    const glm::vec3 shifted = camera->WorldToViewportPoint({0, 0, 0}, 16.0f / 9.0f);
+    EXPECT_NEAR(shifted.x, 0.4f, 1e-5f);
+    EXPECT_NEAR(shifted.y, 0.75f, 1e-5f);
+    camera->LensShift = {};
     EXPECT_EQ(Render::Camera::Main(), camera);
     EXPECT_EQ(Render::Layers::Mask({"Default"}), 1u);
     const std::uint32_t ui = Render::Layers::Bit("UI"), hotspot = Render::Layers::Bit("Hotspot");

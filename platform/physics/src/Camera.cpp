@@ -29,6 +29,7 @@ bool CameraView::IsValid() const {
     if (!Finite(screenSize) || !Finite(viewportRect) || !(size.x > 0.0f) || !(size.y > 0.0f)) return false;
     if (!Finite(position) || !Finite(rotation) || !(glm::dot(rotation, rotation) > 0.0f)) return false;
     if (!Finite(lens.nearClip) || !Finite(lens.farClip) || !(lens.farClip > lens.nearClip)) return false;
+    if (!Finite(lens.lensShift)) return false;
     if (lens.orthographic) return Finite(lens.orthographicSize) && lens.orthographicSize > 0.0f;
     return lens.fieldOfView > 0.0f && lens.fieldOfView < 180.0f;
 }
@@ -56,7 +57,8 @@ bool ViewportContains(glm::vec2 v) { return v.x >= 0.0f && v.x <= 1.0f && v.y >=
 
 std::optional<Ray> ScreenPointToRay(const CameraView& view, glm::vec2 screen) {
     if (!view.IsValid() || !Finite(screen)) return std::nullopt;
-    glm::vec2 ndc = ScreenToViewportPoint(view, screen) * 2.0f - 1.0f;  // -1..1 across the viewport
+    // -1..1 across the viewport, back to where the point lies before the lens shift moved it.
+    glm::vec2 ndc = ScreenToViewportPoint(view, screen) * 2.0f - 1.0f + 2.0f * view.lens.lensShift;
     glm::quat q = glm::normalize(view.rotation);
     glm::vec3 right = q * glm::vec3(1, 0, 0), up = q * glm::vec3(0, 1, 0), forward = q * glm::vec3(0, 0, 1);
     float aspect = view.Aspect();
@@ -89,6 +91,7 @@ std::optional<glm::vec3> WorldToScreenPoint(const CameraView& view, const glm::v
         float t = std::tan(glm::radians(view.lens.fieldOfView) * 0.5f);
         ndc = glm::vec2(local.x / (local.z * t * aspect), local.y / (local.z * t));
     }
+    ndc -= 2.0f * view.lens.lensShift;
     glm::vec2 viewport = (ndc + 1.0f) * 0.5f;
     glm::vec2 size = PixelSize(view);
     glm::vec2 corner = view.screenSize * glm::vec2(view.viewportRect.x, view.viewportRect.y);

@@ -96,7 +96,11 @@ Camera* Camera::Main() {
 }
 
 glm::mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(FieldOfView), aspect, NearClipPlane, FarClipPlane);
+    glm::mat4 p = glm::perspective(glm::radians(FieldOfView), aspect, NearClipPlane, FarClipPlane);
+    // The shift moves the picture in normalised device space (two units across the viewport).
+    p[2][0] = 2.0f * LensShift.x;
+    p[2][1] = 2.0f * LensShift.y;
+    return p;
 }
 
 glm::mat4 Camera::ViewMatrix() const {

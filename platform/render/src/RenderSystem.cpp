@@ -262,6 +262,9 @@ void RenderSystem::Impl::ConfigureView(CameraState& s, Camera& c, int width, int
     s.view->setViewport({x, y, w, h});
     const double aspect = c.Aspect > 0.0f ? double(c.Aspect) : double(w) / double(h);
     s.camera->setProjection(c.FieldOfView, aspect, c.NearClipPlane, c.FarClipPlane);
+    // A lens shift moves the view, so the picture the other way; Filament's shift moves the picture
+    // by twice its value in normalised device space (measured: the pointer rays must meet it).
+    s.camera->setShift({-double(c.LensShift.x), -double(c.LensShift.y)});
     s.camera->setModelMatrix(WorldToGl(c.GetTransform().LocalToWorld()));
     s.view->setVisibleLayers(0xFF, Detail::VisibilityBits(c.CullingMask));
     s.view->setBlendMode(c.Type == Camera::RenderType::Overlay ? fl::View::BlendMode::TRANSLUCENT

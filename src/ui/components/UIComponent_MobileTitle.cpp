@@ -1,5 +1,8 @@
 #include "ui/components/UIComponent_MobileTitle.h"
 
+#include <cstdint>
+#include <string>
+
 #include "CamRig/Brain.h"
 #include "CamRig/VirtualCamera.h"
 #include "Tween/Shared.h"
@@ -58,12 +61,18 @@ void UIComponent_LensShift::ShiftTo(float x, float y) const {
     if (!camera) return;
     Engine::Handle<CamRig::VirtualCamera> target(camera);
     auto tweenAxis = [&](int axis, float to) {
+        // Leaving one step and entering the next shifts the same camera back and forth: the newer
+        // shift takes over from where the older one got to, rather than both writing each frame.
+        const std::string id = "lens-shift-" + std::to_string(axis) + "-" +
+                               std::to_string(reinterpret_cast<std::uintptr_t>(camera));
+        Tween::Shared().KillById(id);
         Tween::Shared()
             .To<float>([target, axis] { return target ? target->Lens.LensShift[axis] : 0.0f; },
                        [target, axis](float value) {
                            if (target) target->Lens.LensShift[axis] = value;
                        },
                        to, _duration)
+            .SetId(id)
             .SetLink(camera);
     };
     if (_xShift != 0.0f) tweenAxis(0, x);

@@ -27,6 +27,8 @@ struct Lens {
     float orthographicSize = 5.0f;  // half the viewport's height in scene units (orthographic)
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    // Off-centre projection, in fractions of the viewport (as the renderer's camera has it).
+    glm::vec2 lensShift{0.0f};
 
     template <class V>
     void Visit(V& v) {
@@ -35,6 +37,7 @@ struct Lens {
         v("orthographicSize", orthographicSize);
         v("nearClip", nearClip);
         v("farClip", farClip);
+        v("lensShift", lensShift);
     }
 };
 

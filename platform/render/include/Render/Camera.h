@@ -21,6 +21,9 @@ public:
     float NearClipPlane = 0.3f;
     float FarClipPlane = 1000.0f;
     float Aspect = 0.0f;  // width / height; 0: the viewport's
+    // Off-centre projection, in fractions of the viewport: the view moves by this much, so what
+    // it shows moves the other way (a shift of -0.25 in y lifts the picture by a quarter).
+    glm::vec2 LensShift{0.0f};
     // The engine layers this camera draws (Layers::Mask({"Hotspot"})); all by default.
     std::uint32_t CullingMask = 0xFFFFFFFFu;
     // Base cameras clear and draw in Depth order; each then draws its Stack of overlay
@@ -48,6 +51,7 @@ public:
         v("fieldOfView", FieldOfView);
         v("nearClipPlane", NearClipPlane);
         v("farClipPlane", FarClipPlane);
+        v("lensShift", LensShift);
         v("cullingMask", CullingMask);
         v("depth", Depth);
         v("backgroundColor", BackgroundColor);
