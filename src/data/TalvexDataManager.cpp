@@ -145,15 +145,16 @@ void TalvexDataManager::InitCaches() {
 
     const Culture::CultureInfo& culture = Culture::CultureInfo::Get(data.session.user.locale);
     for (const Data_FeaturePrice& entry : data.session.prices.featurePrices) {
-        if (_priceDictionary.contains(entry.uid)) continue;
-        FeaturePrice price;
+        // The first entry of a feature is its price; the entry is filled where it lies.
+        const auto [slot, added] = _priceDictionary.try_emplace(entry.uid);
+        if (!added) continue;
+        FeaturePrice& price = *slot;
         if (!ParsePrice(culture, entry.price, price.defaultPrice)) LogBadPrice(entry.uid, entry.price, "it is priced as missing");
         for (const Data_FeaturePriceRule& rule : entry.rules) {
             double value = 0;
             if (ParsePrice(culture, rule.price, value)) price.rules.push_back({rule.uid, value});
             else LogBadPrice(entry.uid, rule.price, "its price with '" + rule.uid + "' is left out");
         }
-        _priceDictionary.emplace(std::string_view(entry.uid), std::move(price));
     }
 
     for (const Data_Content& content : configurator.contents) {
@@ -188,8 +189,8 @@ void TalvexDataManager::InitCaches() {
 
 bool TalvexDataManager::TryGetFeatureSetData(const std::string& uid,
                                              std::shared_ptr<const Data_FeatureSet>& data) const {
-    if (const auto it = _featureSetDataDictionary.find(uid); it != _featureSetDataDictionary.end()) {
-        data = Share(it->second);
+    if (const auto* set = _featureSetDataDictionary.find(uid)) {
+        data = Share(*set);
         return true;
     }
     data.reset();
@@ -197,8 +198,8 @@ bool TalvexDataManager::TryGetFeatureSetData(const std::string& uid,
 }
 
 bool TalvexDataManager::TryGetFeatureData(const std::string& uid, std::shared_ptr<const Data_Feature>& data) const {
-    if (const auto it = _featureDataDictionary.find(uid); it != _featureDataDictionary.end()) {
-        data = Share(it->second);
+    if (const auto* feature = _featureDataDictionary.find(uid)) {
+        data = Share(*feature);
         return true;
     }
     auto placeholder = std::make_shared<Data_Feature>();
@@ -208,8 +209,8 @@ bool TalvexDataManager::TryGetFeatureData(const std::string& uid, std::shared_pt
 }
 
 bool TalvexDataManager::TryGetContent(const std::string& contentId, std::shared_ptr<const Data_Content>& content) const {
-    if (const auto it = _contentDictionary.find(contentId); it != _contentDictionary.end()) {
-        content = Share(it->second);
+    if (const auto* found = _contentDictionary.find(contentId)) {
+        content = Share(*found);
         return true;
     }
     content.reset();
@@ -224,8 +225,8 @@ std::vector<std::shared_ptr<const Data_Content>> TalvexDataManager::GetAllConten
 }
 
 bool TalvexDataManager::TryGetFeaturePrice(const std::string& featureID, FeaturePrice& price) const {
-    if (const auto it = _priceDictionary.find(featureID); it != _priceDictionary.end()) {
-        price = it->second;
+    if (const auto* found = _priceDictionary.find(featureID)) {
+        price = *found;
         return true;
     }
     price = FeaturePrice{};
@@ -233,8 +234,8 @@ bool TalvexDataManager::TryGetFeaturePrice(const std::string& featureID, Feature
 }
 
 bool TalvexDataManager::TryGetLocalizedString(const std::string& key, std::string& text) const {
-    if (const auto it = _localization.find(std::string_view(key)); it != _localization.end()) {
-        text.assign(it->second);
+    if (const auto* found = _localization.find(key)) {
+        text.assign(*found);
         return true;
     }
     text = key;
