@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include "data/JsonReader.h"
+#include "data/ViewMap.h"
 
 namespace Talvex::Data::detail {
 
@@ -160,48 +161,13 @@ DirectKind KindOf(DirectReader& r, DirectValue& v) { return r.Kind(v); }
 
 std::span<const JsonConverterBase* const> ConvertersOf(const DirectReader& r) { return r.converters; }
 
-namespace {
-
-// Field names and keys are short: compared as two overlapping words rather than through a call.
-bool SameKey(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n >= 8 && n <= 16) {
-        std::uint64_t p0, p1, q0, q1;
-        std::memcpy(&p0, p, 8);
-        std::memcpy(&q0, q, 8);
-        std::memcpy(&p1, p + n - 8, 8);
-        std::memcpy(&q1, q + n - 8, 8);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
-    if (n >= 4 && n < 8) {
-        std::uint32_t p0, p1, q0, q1;
-        std::memcpy(&p0, p, 4);
-        std::memcpy(&q0, q, 4);
-        std::memcpy(&p1, p + n - 4, 4);
-        std::memcpy(&q1, q + n - 4, 4);
-        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-    }
-    if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (p[i] != q[i]) return false;
-        }
-        return true;
-    }
-    return std::memcmp(p, q, n) == 0;
-}
-
-}  // namespace
-
 bool ReadDirectRecord(DirectReader& r, DirectValue& v, void* record, const RecordTable& table) {
     // Documents mostly list keys in the records' order: the field after the last one matched is
     // tried first (field names of a record are distinct, so it is the one FindExact would find).
     std::size_t expected = 0;
     return r.Object(v, [&](std::string_view key, DirectValue& member) {
         const FieldEntry* field = nullptr;
-        if (expected < table.fields.size() && SameKey(table.fields[expected].name, key)) field = &table.fields[expected];
+        if (expected < table.fields.size() && SameText(table.fields[expected].name, key)) field = &table.fields[expected];
         else field = table.FindExact(key);
         if (field == nullptr) field = table.FindFolded(key);
         if (field != nullptr) expected = static_cast<std::size_t>(field - table.fields.data()) + 1;

@@ -30,6 +30,37 @@ inline std::uint64_t Read4(const char* p) {
     return word;
 }
 
+// Keys and field names are short: compared as two overlapping words rather than through a call.
+inline bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 8);
+        std::memcpy(&q0, q, 8);
+        std::memcpy(&p1, p + n - 8, 8);
+        std::memcpy(&q1, q + n - 8, 8);
+        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        std::uint32_t p0, p1, q0, q1;
+        std::memcpy(&p0, p, 4);
+        std::memcpy(&q0, q, 4);
+        std::memcpy(&p1, p + n - 4, 4);
+        std::memcpy(&q1, q + n - 4, 4);
+        return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+    }
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (p[i] != q[i]) return false;
+        }
+        return true;
+    }
+    return std::memcmp(p, q, n) == 0;
+}
+
 // Multiply-and-fold over 8-byte words; the tail is read as overlapping words so that short
 // keys (most ids) take no byte loop.
 inline std::uint64_t HashText(std::string_view text) {
@@ -98,7 +129,7 @@ public:
                 ++size_;
                 return {&slot.value, true};
             }
-            if (slot.hash == hash && slot.key == key) return {&slot.value, false};
+            if (slot.hash == hash && detail::SameText(slot.key, key)) return {&slot.value, false};
         }
     }
 
@@ -110,7 +141,7 @@ public:
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
             if (slot.hash == 0) return nullptr;
-            if (slot.hash == hash && slot.key == key) return &slot.value;
+            if (slot.hash == hash && detail::SameText(slot.key, key)) return &slot.value;
         }
     }
 
