@@ -1,5 +1,7 @@
 #include "data/TalvexDataManager.h"
 
+#include <array>
+
 #include "Culture/CultureInfo.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
@@ -116,7 +118,14 @@ void TalvexDataManager::InitCaches() {
     _priceDictionary.reserve(data.session.prices.featurePrices.size());
     _contentDictionary.reserve(configurator.contents.size());
     _contentOrder.reserve(configurator.contents.size());
-    _localization.reserve(configurator.interactions.size() * 2 + features * 2 + configurator.configuration.size() + 256);
+    const Data_UI& ui = configurator.ui;
+    const std::array<const std::vector<Data_Label>*, 16> areas = {
+        &ui.ruleReasons, &ui.prompts, &ui.reset, &ui.tutorial, &ui.summary, &ui.splashscreen,
+        &ui.landscape, &ui.ar, &ui.cursors, &ui.environments, &ui.envSelection, &ui.share,
+        &ui.photo, &ui.views, &ui.hotspots, &ui.toggleHotspots};
+    std::size_t labels = configurator.interactions.size() * 2 + features * 2 + configurator.configuration.size();
+    for (const auto* area : areas) labels += area->size();
+    _localization.reserve(labels);
 
     for (const Data_FeatureSet& set : configurator.configuration) {
         _featureSetDataDictionary.try_emplace(set.type, &set);
@@ -168,10 +177,7 @@ void TalvexDataManager::InitCaches() {
         if (label.id.empty() && label.value.empty()) return;
         _localization.try_emplace(label.id, label.value);
     };
-    const Data_UI& ui = configurator.ui;
-    for (const auto* area : {&ui.ruleReasons, &ui.prompts, &ui.reset, &ui.tutorial, &ui.summary, &ui.splashscreen,
-                             &ui.landscape, &ui.ar, &ui.cursors, &ui.environments, &ui.envSelection, &ui.share,
-                             &ui.photo, &ui.views, &ui.hotspots, &ui.toggleHotspots}) {
+    for (const auto* area : areas) {
         for (const Data_Label& label : *area) add(label);
     }
     for (const Data_Interaction& interaction : configurator.interactions) {
