@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "data/ViewMap.h"
+
 namespace Talvex::Data {
 
 std::string ReadError::ToString() const {
@@ -79,7 +81,7 @@ std::string JsonNumber::Text() const {
 
 const FieldEntry* RecordTable::FindExact(std::string_view key) const {
     for (const FieldEntry& field : fields) {
-        if (field.name == key) return &field;
+        if (detail::SameText(field.name, key)) return &field;
     }
     return nullptr;
 }

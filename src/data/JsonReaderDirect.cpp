@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include "data/JsonReader.h"
+#include "data/ViewMap.h"
 
 namespace Talvex::Data::detail {
 
@@ -166,7 +167,7 @@ bool ReadDirectRecord(DirectReader& r, DirectValue& v, void* record, const Recor
     std::size_t expected = 0;
     return r.Object(v, [&](std::string_view key, DirectValue& member) {
         const FieldEntry* field = nullptr;
-        if (expected < table.fields.size() && table.fields[expected].name == key) field = &table.fields[expected];
+        if (expected < table.fields.size() && SameText(table.fields[expected].name, key)) field = &table.fields[expected];
         else field = table.FindExact(key);
         if (field == nullptr) field = table.FindFolded(key);
         if (field != nullptr) expected = static_cast<std::size_t>(field - table.fields.data()) + 1;
@@ -234,7 +235,13 @@ bool StringHandler::Read(DirectReader& r, DirectValue& v, void* t) const {
     auto& self = *static_cast<std::string*>(t);
     switch (r.Kind(v)) {
         case DirectKind::Null: self.clear(); return true;
-        case DirectKind::Text: self.assign(r.Text(v)); return true;
+        case DirectKind::Text: {
+            // A record's text is read once into an empty string: built at its size, not spliced in.
+            const std::string_view text = r.Text(v);
+            if (self.empty()) self = std::string(text);
+            else self.assign(text);
+            return true;
+        }
         case DirectKind::Number: {
             JsonNumber number{};
             if (!r.Number(v, number, true)) return false;

@@ -1,5 +1,7 @@
 #include "data/TalvexDataManager.h"
 
+#include <array>
+
 #include "Culture/CultureInfo.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
@@ -116,7 +118,14 @@ void TalvexDataManager::InitCaches() {
     _priceDictionary.reserve(data.session.prices.featurePrices.size());
     _contentDictionary.reserve(configurator.contents.size());
     _contentOrder.reserve(configurator.contents.size());
-    _localization.reserve(configurator.interactions.size() * 2 + features * 2 + configurator.configuration.size() + 256);
+    const Data_UI& ui = configurator.ui;
+    const std::array<const std::vector<Data_Label>*, 16> areas = {
+        &ui.ruleReasons, &ui.prompts, &ui.reset, &ui.tutorial, &ui.summary, &ui.splashscreen,
+        &ui.landscape, &ui.ar, &ui.cursors, &ui.environments, &ui.envSelection, &ui.share,
+        &ui.photo, &ui.views, &ui.hotspots, &ui.toggleHotspots};
+    std::size_t labels = configurator.interactions.size() * 2 + features * 2 + configurator.configuration.size();
+    for (const auto* area : areas) labels += area->size();
+    _localization.reserve(labels);
 
     for (const Data_FeatureSet& set : configurator.configuration) {
         _featureSetDataDictionary.try_emplace(set.type, &set);
@@ -145,15 +154,16 @@ void TalvexDataManager::InitCaches() {
 
     const Culture::CultureInfo& culture = Culture::CultureInfo::Get(data.session.user.locale);
     for (const Data_FeaturePrice& entry : data.session.prices.featurePrices) {
-        if (_priceDictionary.contains(entry.uid)) continue;
-        FeaturePrice price;
+        // The first entry of a feature is its price; the entry is filled where it lies.
+        const auto [slot, added] = _priceDictionary.try_emplace(entry.uid);
+        if (!added) continue;
+        FeaturePrice& price = *slot;
         if (!ParsePrice(culture, entry.price, price.defaultPrice)) LogBadPrice(entry.uid, entry.price, "it is priced as missing");
         for (const Data_FeaturePriceRule& rule : entry.rules) {
             double value = 0;
             if (ParsePrice(culture, rule.price, value)) price.rules.push_back({rule.uid, value});
             else LogBadPrice(entry.uid, rule.price, "its price with '" + rule.uid + "' is left out");
         }
-        _priceDictionary.emplace(std::string_view(entry.uid), std::move(price));
     }
 
     for (const Data_Content& content : configurator.contents) {
@@ -167,10 +177,7 @@ void TalvexDataManager::InitCaches() {
         if (label.id.empty() && label.value.empty()) return;
         _localization.try_emplace(label.id, label.value);
     };
-    const Data_UI& ui = configurator.ui;
-    for (const auto* area : {&ui.ruleReasons, &ui.prompts, &ui.reset, &ui.tutorial, &ui.summary, &ui.splashscreen,
-                             &ui.landscape, &ui.ar, &ui.cursors, &ui.environments, &ui.envSelection, &ui.share,
-                             &ui.photo, &ui.views, &ui.hotspots, &ui.toggleHotspots}) {
+    for (const auto* area : areas) {
         for (const Data_Label& label : *area) add(label);
     }
     for (const Data_Interaction& interaction : configurator.interactions) {
@@ -188,8 +195,8 @@ void TalvexDataManager::InitCaches() {
 
 bool TalvexDataManager::TryGetFeatureSetData(const std::string& uid,
                                              std::shared_ptr<const Data_FeatureSet>& data) const {
-    if (const auto it = _featureSetDataDictionary.find(uid); it != _featureSetDataDictionary.end()) {
-        data = Share(it->second);
+    if (const auto* set = _featureSetDataDictionary.find(uid)) {
+        data = Share(*set);
         return true;
     }
     data.reset();
@@ -197,8 +204,8 @@ bool TalvexDataManager::TryGetFeatureSetData(const std::string& uid,
 }
 
 bool TalvexDataManager::TryGetFeatureData(const std::string& uid, std::shared_ptr<const Data_Feature>& data) const {
-    if (const auto it = _featureDataDictionary.find(uid); it != _featureDataDictionary.end()) {
-        data = Share(it->second);
+    if (const auto* feature = _featureDataDictionary.find(uid)) {
+        data = Share(*feature);
         return true;
     }
     auto placeholder = std::make_shared<Data_Feature>();
@@ -208,8 +215,8 @@ bool TalvexDataManager::TryGetFeatureData(const std::string& uid, std::shared_pt
 }
 
 bool TalvexDataManager::TryGetContent(const std::string& contentId, std::shared_ptr<const Data_Content>& content) const {
-    if (const auto it = _contentDictionary.find(contentId); it != _contentDictionary.end()) {
-        content = Share(it->second);
+    if (const auto* found = _contentDictionary.find(contentId)) {
+        content = Share(*found);
         return true;
     }
     content.reset();
@@ -224,8 +231,8 @@ std::vector<std::shared_ptr<const Data_Content>> TalvexDataManager::GetAllConten
 }
 
 bool TalvexDataManager::TryGetFeaturePrice(const std::string& featureID, FeaturePrice& price) const {
-    if (const auto it = _priceDictionary.find(featureID); it != _priceDictionary.end()) {
-        price = it->second;
+    if (const auto* found = _priceDictionary.find(featureID)) {
+        price = *found;
         return true;
     }
     price = FeaturePrice{};
@@ -233,8 +240,8 @@ bool TalvexDataManager::TryGetFeaturePrice(const std::string& featureID, Feature
 }
 
 bool TalvexDataManager::TryGetLocalizedString(const std::string& key, std::string& text) const {
-    if (const auto it = _localization.find(std::string_view(key)); it != _localization.end()) {
-        text.assign(it->second);
+    if (const auto* found = _localization.find(key)) {
+        text.assign(*found);
         return true;
     }
     text = key;

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/Event.h"
@@ -19,6 +18,7 @@
 #include "core/TalvexManager.h"
 #include "data/LanguageChangeServices.h"
 #include "data/TalvexData.h"
+#include "data/ViewMap.h"
 
 namespace Talvex::Views {
 class TalvexViewSO;
@@ -106,12 +106,12 @@ private:
 
     // Keys and texts point into Data, which the caches never outlive: they are cleared before
     // the document they were built from is let go.
-    std::unordered_map<std::string_view, const Data_FeatureSet*> _featureSetDataDictionary;
-    std::unordered_map<std::string_view, const Data_Feature*> _featureDataDictionary;
-    std::unordered_map<std::string_view, FeaturePrice> _priceDictionary;
+    ViewMap<const Data_FeatureSet*> _featureSetDataDictionary;
+    ViewMap<const Data_Feature*> _featureDataDictionary;
+    ViewMap<FeaturePrice> _priceDictionary;
     std::vector<const Data_Content*> _contentOrder;
-    std::unordered_map<std::string_view, const Data_Content*> _contentDictionary;
-    std::unordered_map<std::string_view, std::string_view> _localization;
+    ViewMap<const Data_Content*> _contentDictionary;
+    ViewMap<std::string_view> _localization;
     bool _subscribed = false;
 };
 
