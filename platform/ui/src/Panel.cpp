@@ -295,13 +295,14 @@ private:
             if (timing) tt = {true, shownTranslate, to, 0, timing->duration, timing->delay, timing->easing};
         }
         if (!ot.active && !tt.active) return;
-        AssignStyle(e.resolved_, c);
+        if (!e.resolved_) e.resolved_ = std::make_unique<ComputedStyle>();
+        AssignStyle(*e.resolved_, c);
         e.resolvedOwn_ = true;
-        if (ot.active) e.resolved_.opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
+        if (ot.active) e.resolved_->opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
         if (tt.active) {
             glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, Progress(tt));
-            e.resolved_.translateX.value = v.x;
-            e.resolved_.translateY.value = v.y;
+            e.resolved_->translateX.value = v.x;
+            e.resolved_->translateY.value = v.y;
         }
         if (std::find(panel_.transitioning_.begin(), panel_.transitioning_.end(), &e) == panel_.transitioning_.end())
             panel_.transitioning_.push_back(&e);
@@ -424,15 +425,15 @@ bool Panel::AdvanceTransitions(float dt) {
         step(e->translateTransition_);
         auto& ot = e->opacityTransition_;
         auto& tt = e->translateTransition_;
-        e->resolved_.opacity = ot.active ? ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, StyleEngine::Progress(ot))
+        e->resolved_->opacity = ot.active ? ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, StyleEngine::Progress(ot))
                                          : e->computed_.opacity;
         if (tt.active) {
             glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, StyleEngine::Progress(tt));
-            e->resolved_.translateX.value = v.x;
-            e->resolved_.translateY.value = v.y;
+            e->resolved_->translateX.value = v.x;
+            e->resolved_->translateY.value = v.y;
         } else {
-            e->resolved_.translateX = e->computed_.translateX;
-            e->resolved_.translateY = e->computed_.translateY;
+            e->resolved_->translateX = e->computed_.translateX;
+            e->resolved_->translateY = e->computed_.translateY;
         }
         if (!ot.active && !tt.active) e->resolvedOwn_ = false;  // shown is the target again
         if (moving) e->MarkWorldDirty();
