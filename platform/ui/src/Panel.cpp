@@ -115,7 +115,10 @@ public:
         shared_.clear();
         sharedIndex_.clear();
         nextChain_ = 0x80000000u;  // ids of unshared scopes, apart from the shared ones
-        Visit(root, nullptr, false, NoChain);
+        if (Visit(root, nullptr, false, NoChain, true)) {
+            // The root's ancestors (a panel's root has none) and the panel hear of it as usual.
+            root.MarkLayoutDirty();
+        }
     }
 
 private:
@@ -155,20 +158,34 @@ private:
         }
     };
 
-    void Visit(Element& e, const ComputedStyle* parent, bool force, std::uint32_t parentChain) {
+    // Returns whether layout was dirtied in this subtree. Ancestors are marked on the way back
+    // up, once per element, instead of each restyled element walking to the root.
+    bool Visit(Element& e, const ComputedStyle* parent, bool force, std::uint32_t parentChain, bool parentEnabled) {
         bool inheritedChanged = false;
         std::uint32_t chain = NoChain;
-        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent, parentChain, chain);
+        const bool enabled = parentEnabled && e.enabledSelf_;
+        layoutDirtied_ = false;
+        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent, parentChain, chain, enabled);
+        bool layoutDirtied = layoutDirtied_;
         bool childForce = force || e.styleSubtreeDirty_ || inheritedChanged;
         bool visitChildren = childForce || e.descendantStyleDirty_;
         e.styleDirty_ = e.styleSubtreeDirty_ = e.descendantStyleDirty_ = false;
-        if (!visitChildren) return;
-        std::size_t mark = sheets_.size();
-        for (auto& s : e.sheets_) sheets_.push_back(s.get());
-        // Sheets of its own make this element's descendants a scope of their own.
-        if (!e.sheets_.empty() || chain == NoChain) chain = nextChain_++;
-        for (std::size_t i = 0; i < e.children_.size(); ++i) Visit(*e.children_[i], &e.computed_, childForce, chain);
-        sheets_.resize(mark);
+        if (visitChildren) {
+            std::size_t mark = sheets_.size();
+            for (auto& s : e.sheets_) sheets_.push_back(s.get());
+            // Sheets of its own make this element's descendants a scope of their own.
+            if (!e.sheets_.empty() || chain == NoChain) chain = nextChain_++;
+            bool childDirtied = false;
+            for (std::size_t i = 0; i < e.children_.size(); ++i)
+                childDirtied |= Visit(*e.children_[i], &e.computed_, childForce, chain, enabled);
+            sheets_.resize(mark);
+            if (childDirtied && !layoutDirtied) {
+                e.layoutDirty_ = true;
+                e.measureCount_ = e.measureNext_ = 0;
+                layoutDirtied = true;
+            }
+        }
+        return layoutDirtied;
     }
 
     void ApplyDeclaration(ComputedStyle& c, const Declaration& d) {
@@ -191,10 +208,10 @@ private:
     }
 
     // Returns whether an inherited property changed.
-    bool Restyle(Element& e, const ComputedStyle* parent, std::uint32_t parentChain, std::uint32_t& chain) {
+    bool Restyle(Element& e, const ComputedStyle* parent, std::uint32_t parentChain, std::uint32_t& chain, bool enabled) {
         ++panel_.stats_.styled;
         // Parents are styled first, so their recorded states are current when selectors look up the tree.
-        e.styledPseudo_ = e.PseudoStates();
+        e.styledPseudo_ = e.PseudoStates(enabled);
         if (parentChain == NoChain || !e.inline_.Empty()) {
             ComputedStyle own = MatchAndApply(e, parent);
             return Commit(e, own);
@@ -257,7 +274,9 @@ private:
         const bool layoutChanged = first || c.LayoutDiffers(e.computed_);
         if (layoutChanged) {
             e.textCacheValid_ = false;
-            e.MarkLayoutDirty();
+            e.layoutDirty_ = true;
+            e.measureCount_ = e.measureNext_ = 0;
+            layoutDirtied_ = true;
         }
         bool worldChanged = first || c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY ||
                             c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
@@ -324,6 +343,7 @@ private:
     std::vector<ComputedStyle> shared_;  // by chain id
     std::unordered_map<ShareKey, std::uint32_t, ShareHash> sharedIndex_;
     std::uint32_t nextChain_ = 0;
+    bool layoutDirtied_ = false;  // by the last Commit
 };
 
 // ---------------------------------------------------------------- panel

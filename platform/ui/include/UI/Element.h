@@ -263,6 +263,8 @@ private:
     void AfterInsert(Element& child);
     void NoteEnabledChanged();
     void QueueRepaint();
+    // With the enabled state of the hierarchy already known (the style pass carries it down).
+    std::uint32_t PseudoStates(bool enabledInHierarchy) const;
 
     std::string name_;
     std::vector<std::string> classes_;
