@@ -20,6 +20,11 @@ public:
     static void Run(EventBase& e) {
         if (!e.target) return;
         const bool input = e.IsInputEvent();
+        if (!e.TricklesDown() && !e.Bubbles() && !e.target->HasCallbacks()) {
+            // Nobody listens (most geometry changes of a layout pass): only the default action.
+            if ((!input || e.target->EnabledInHierarchy()) && !e.defaultPrevented_) e.target->ExecuteDefaultAction(e);
+            return;
+        }
         // Handlers may destroy elements on the path (a "close" button removing its popup):
         // those are skipped from then on, and a destroyed target gets no default action.
         const std::weak_ptr<const void> targetLife = e.target->Life();

@@ -214,6 +214,7 @@ public:
         return RemoveCallback(E::StaticType, phase, Engine::EventKey::Of(owner, member));
     }
     bool UnregisterCallback(CallbackId id);
+    bool HasCallbacks() const { return callbacks_ && !callbacks_->empty(); }
     // Dispatches through this element's panel (or along its parents when it has none).
     void SendEvent(EventBase& e);
     template <class E>
