@@ -493,6 +493,7 @@ void Panel::ValidateLayout() {
         if (geometryChanges_.empty()) break;
         // A handler may destroy other changed elements; they get no event.
         std::vector<std::pair<std::pair<Element*, Rect>, std::weak_ptr<const void>>> changes;
+        changes.reserve(geometryChanges_.size());
         for (auto& change : geometryChanges_) changes.emplace_back(change, change.first->Life());
         geometryChanges_.clear();
         for (auto& [change, life] : changes) {
