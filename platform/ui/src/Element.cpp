@@ -409,8 +409,10 @@ void Element::Blur() {
     if (panel_ && panel_->FocusedElement() == this) panel_->Focus(nullptr);
 }
 
-std::uint32_t Element::PseudoStates() const {
-    std::uint32_t s = EnabledInHierarchy() ? PseudoEnabled : PseudoDisabled;
+std::uint32_t Element::PseudoStates() const { return PseudoStates(EnabledInHierarchy()); }
+
+std::uint32_t Element::PseudoStates(bool enabledInHierarchy) const {
+    std::uint32_t s = enabledInHierarchy ? PseudoEnabled : PseudoDisabled;
     if (checked_) s |= PseudoChecked;
     if (panel_) {
         if (!parent_) s |= PseudoRoot;

@@ -20,6 +20,11 @@ public:
     static void Run(EventBase& e) {
         if (!e.target) return;
         const bool input = e.IsInputEvent();
+        if (!e.TricklesDown() && !e.Bubbles() && !e.target->HasCallbacks()) {
+            // Nobody listens (most geometry changes of a layout pass): only the default action.
+            if ((!input || e.target->EnabledInHierarchy()) && !e.defaultPrevented_) e.target->ExecuteDefaultAction(e);
+            return;
+        }
         // Handlers may destroy elements on the path (a "close" button removing its popup):
         // those are skipped from then on, and a destroyed target gets no default action.
         const std::weak_ptr<const void> targetLife = e.target->Life();
@@ -115,7 +120,10 @@ public:
         shared_.clear();
         sharedIndex_.clear();
         nextChain_ = 0x80000000u;  // ids of unshared scopes, apart from the shared ones
-        Visit(root, nullptr, false, NoChain);
+        if (Visit(root, nullptr, false, NoChain, true)) {
+            // The root's ancestors (a panel's root has none) and the panel hear of it as usual.
+            root.MarkLayoutDirty();
+        }
     }
 
 private:
@@ -155,20 +163,34 @@ private:
         }
     };
 
-    void Visit(Element& e, const ComputedStyle* parent, bool force, std::uint32_t parentChain) {
+    // Returns whether layout was dirtied in this subtree. Ancestors are marked on the way back
+    // up, once per element, instead of each restyled element walking to the root.
+    bool Visit(Element& e, const ComputedStyle* parent, bool force, std::uint32_t parentChain, bool parentEnabled) {
         bool inheritedChanged = false;
         std::uint32_t chain = NoChain;
-        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent, parentChain, chain);
+        const bool enabled = parentEnabled && e.enabledSelf_;
+        layoutDirtied_ = false;
+        if (force || e.styleDirty_) inheritedChanged = Restyle(e, parent, parentChain, chain, enabled);
+        bool layoutDirtied = layoutDirtied_;
         bool childForce = force || e.styleSubtreeDirty_ || inheritedChanged;
         bool visitChildren = childForce || e.descendantStyleDirty_;
         e.styleDirty_ = e.styleSubtreeDirty_ = e.descendantStyleDirty_ = false;
-        if (!visitChildren) return;
-        std::size_t mark = sheets_.size();
-        for (auto& s : e.sheets_) sheets_.push_back(s.get());
-        // Sheets of its own make this element's descendants a scope of their own.
-        if (!e.sheets_.empty() || chain == NoChain) chain = nextChain_++;
-        for (std::size_t i = 0; i < e.children_.size(); ++i) Visit(*e.children_[i], &e.computed_, childForce, chain);
-        sheets_.resize(mark);
+        if (visitChildren) {
+            std::size_t mark = sheets_.size();
+            for (auto& s : e.sheets_) sheets_.push_back(s.get());
+            // Sheets of its own make this element's descendants a scope of their own.
+            if (!e.sheets_.empty() || chain == NoChain) chain = nextChain_++;
+            bool childDirtied = false;
+            for (std::size_t i = 0; i < e.children_.size(); ++i)
+                childDirtied |= Visit(*e.children_[i], &e.computed_, childForce, chain, enabled);
+            sheets_.resize(mark);
+            if (childDirtied && !layoutDirtied) {
+                e.layoutDirty_ = true;
+                e.measureCount_ = e.measureNext_ = 0;
+                layoutDirtied = true;
+            }
+        }
+        return layoutDirtied;
     }
 
     void ApplyDeclaration(ComputedStyle& c, const Declaration& d) {
@@ -191,10 +213,10 @@ private:
     }
 
     // Returns whether an inherited property changed.
-    bool Restyle(Element& e, const ComputedStyle* parent, std::uint32_t parentChain, std::uint32_t& chain) {
+    bool Restyle(Element& e, const ComputedStyle* parent, std::uint32_t parentChain, std::uint32_t& chain, bool enabled) {
         ++panel_.stats_.styled;
         // Parents are styled first, so their recorded states are current when selectors look up the tree.
-        e.styledPseudo_ = e.PseudoStates();
+        e.styledPseudo_ = e.PseudoStates(enabled);
         if (parentChain == NoChain || !e.inline_.Empty()) {
             ComputedStyle own = MatchAndApply(e, parent);
             return Commit(e, own);
@@ -257,7 +279,9 @@ private:
         const bool layoutChanged = first || c.LayoutDiffers(e.computed_);
         if (layoutChanged) {
             e.textCacheValid_ = false;
-            e.MarkLayoutDirty();
+            e.layoutDirty_ = true;
+            e.measureCount_ = e.measureNext_ = 0;
+            layoutDirtied_ = true;
         }
         bool worldChanged = first || c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY ||
                             c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
@@ -295,13 +319,14 @@ private:
             if (timing) tt = {true, shownTranslate, to, 0, timing->duration, timing->delay, timing->easing};
         }
         if (!ot.active && !tt.active) return;
-        AssignStyle(e.resolved_, c);
+        if (!e.resolved_) e.resolved_ = std::make_unique<ComputedStyle>();
+        AssignStyle(*e.resolved_, c);
         e.resolvedOwn_ = true;
-        if (ot.active) e.resolved_.opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
+        if (ot.active) e.resolved_->opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
         if (tt.active) {
             glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, Progress(tt));
-            e.resolved_.translateX.value = v.x;
-            e.resolved_.translateY.value = v.y;
+            e.resolved_->translateX.value = v.x;
+            e.resolved_->translateY.value = v.y;
         }
         if (std::find(panel_.transitioning_.begin(), panel_.transitioning_.end(), &e) == panel_.transitioning_.end())
             panel_.transitioning_.push_back(&e);
@@ -323,6 +348,7 @@ private:
     std::vector<ComputedStyle> shared_;  // by chain id
     std::unordered_map<ShareKey, std::uint32_t, ShareHash> sharedIndex_;
     std::uint32_t nextChain_ = 0;
+    bool layoutDirtied_ = false;  // by the last Commit
 };
 
 // ---------------------------------------------------------------- panel
@@ -424,15 +450,15 @@ bool Panel::AdvanceTransitions(float dt) {
         step(e->translateTransition_);
         auto& ot = e->opacityTransition_;
         auto& tt = e->translateTransition_;
-        e->resolved_.opacity = ot.active ? ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, StyleEngine::Progress(ot))
+        e->resolved_->opacity = ot.active ? ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, StyleEngine::Progress(ot))
                                          : e->computed_.opacity;
         if (tt.active) {
             glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, StyleEngine::Progress(tt));
-            e->resolved_.translateX.value = v.x;
-            e->resolved_.translateY.value = v.y;
+            e->resolved_->translateX.value = v.x;
+            e->resolved_->translateY.value = v.y;
         } else {
-            e->resolved_.translateX = e->computed_.translateX;
-            e->resolved_.translateY = e->computed_.translateY;
+            e->resolved_->translateX = e->computed_.translateX;
+            e->resolved_->translateY = e->computed_.translateY;
         }
         if (!ot.active && !tt.active) e->resolvedOwn_ = false;  // shown is the target again
         if (moving) e->MarkWorldDirty();
@@ -467,6 +493,7 @@ void Panel::ValidateLayout() {
         if (geometryChanges_.empty()) break;
         // A handler may destroy other changed elements; they get no event.
         std::vector<std::pair<std::pair<Element*, Rect>, std::weak_ptr<const void>>> changes;
+        changes.reserve(geometryChanges_.size());
         for (auto& change : geometryChanges_) changes.emplace_back(change, change.first->Life());
         geometryChanges_.clear();
         for (auto& [change, life] : changes) {

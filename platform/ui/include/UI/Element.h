@@ -156,7 +156,7 @@ public:
     InlineStyle& Style() { return inline_; }
     const InlineStyle& Style() const { return inline_; }
     // The style after sheets, inline style, inheritance and running transitions.
-    const ComputedStyle& ResolvedStyle() const { return resolvedOwn_ ? resolved_ : computed_; }
+    const ComputedStyle& ResolvedStyle() const { return resolvedOwn_ ? *resolved_ : computed_; }
     const ComputedStyle& ComputedTargetStyle() const { return computed_; }
     void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
     void RemoveStyleSheet(const StyleSheet* sheet);
@@ -214,6 +214,7 @@ public:
         return RemoveCallback(E::StaticType, phase, Engine::EventKey::Of(owner, member));
     }
     bool UnregisterCallback(CallbackId id);
+    bool HasCallbacks() const { return callbacks_ && !callbacks_->empty(); }
     // Dispatches through this element's panel (or along its parents when it has none).
     void SendEvent(EventBase& e);
     template <class E>
@@ -263,6 +264,8 @@ private:
     void AfterInsert(Element& child);
     void NoteEnabledChanged();
     void QueueRepaint();
+    // With the enabled state of the hierarchy already known (the style pass carries it down).
+    std::uint32_t PseudoStates(bool enabledInHierarchy) const;
 
     std::string name_;
     std::vector<std::string> classes_;
@@ -271,25 +274,7 @@ private:
     std::string text_;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
-    Panel* panel_ = nullptr;
-    std::vector<std::shared_ptr<const StyleSheet>> sheets_;
-    InlineStyle inline_;
-    ComputedStyle computed_;  // target values
-    ComputedStyle resolved_;  // what is shown while a transition runs (resolvedOwn_)
-    bool resolvedOwn_ = false;
-    bool styled_ = false;
-    std::uint32_t styledPseudo_ = 0;
-    bool enabledSelf_ = true;
-    bool checked_ = false;
-    bool focusable_ = false;
-    PickingMode pickingMode_ = PickingMode::Position;
-    std::shared_ptr<std::vector<Callback>> callbacks_;
-    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
-    std::uint64_t repaintVersion_ = 0;
-    bool repaintQueued_ = false;
-    // What this element draws, kept between frames (DrawList.cpp).
-    std::unique_ptr<ElementGeometry> geometry_;
-
+    // Style and layout read these on every visit: kept together near the hierarchy links.
     // style invalidation
     bool styleDirty_ = true, styleSubtreeDirty_ = true, descendantStyleDirty_ = true;
     // layout
@@ -317,10 +302,6 @@ private:
         float minW = 0, minH = 0, maxW = 0, maxH = 0;
     };
     BoxCache box_;
-    Rect worldBound_;
-    glm::mat3 world_{1.0f};
-    glm::mat3 worldInverse_{1.0f};
-    glm::vec2 scrollShift_{0.0f};  // set by a scroll view on its content container
     struct MeasureEntry {
         float w, h, avail;
         glm::vec2 size;
@@ -333,6 +314,31 @@ private:
     mutable glm::vec2 textCacheSize_{0.0f};   // wrapped at textCacheWidth_
     mutable float textCacheWidth_ = -1.0f;
     mutable bool textCacheValid_ = false;
+    Panel* panel_ = nullptr;
+    std::vector<std::shared_ptr<const StyleSheet>> sheets_;
+    InlineStyle inline_;
+    ComputedStyle computed_;  // target values
+    // What is shown while a transition runs (resolvedOwn_); made on the first transition and
+    // kept, so most elements never carry a second style.
+    std::unique_ptr<ComputedStyle> resolved_;
+    bool resolvedOwn_ = false;
+    bool styled_ = false;
+    std::uint32_t styledPseudo_ = 0;
+    bool enabledSelf_ = true;
+    bool checked_ = false;
+    bool focusable_ = false;
+    PickingMode pickingMode_ = PickingMode::Position;
+    std::shared_ptr<std::vector<Callback>> callbacks_;
+    std::shared_ptr<const void> life_ = std::make_shared<char>(0);
+    std::uint64_t repaintVersion_ = 0;
+    bool repaintQueued_ = false;
+    // What this element draws, kept between frames (DrawList.cpp).
+    std::unique_ptr<ElementGeometry> geometry_;
+
+    Rect worldBound_;
+    glm::mat3 world_{1.0f};
+    glm::mat3 worldInverse_{1.0f};
+    glm::vec2 scrollShift_{0.0f};  // set by a scroll view on its content container
 
     // transitions
     struct Transition {
