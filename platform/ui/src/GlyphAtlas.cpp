@@ -1,9 +1,6 @@
 #include "GlyphAtlas.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
+#include "FontFaces.h"
 
 #include <array>
 #include <cmath>
@@ -64,16 +61,8 @@ struct GlyphAtlas::Impl {
         int left, top, width, height;  // bitmap placement in pixels, top up from the baseline
         bool placed;
     };
-    struct Face {
-        FT_Face ft = nullptr;
-        hb_font_t* hb = nullptr;
-        float unitsPerEm = 2048;
-        bool tried = false;
-    };
-    std::string directory;
-    FT_Library library = nullptr;
-    std::array<Face, 4> faces;
-    hb_buffer_t* buffer = nullptr;
+    using Face = Detail::FontFaces::Face;
+    Detail::FontFaces fonts;
     // Key: style, pixel size, glyph index.
     std::unordered_map<std::uint64_t, Slot> slots;
     // Shaped runs by style and text: a theme change redraws every label without shaping again.
@@ -97,36 +86,13 @@ struct GlyphAtlas::Impl {
     int currentPixels = 0;
     FontStyle currentStyle{};
 
-    ~Impl() {
-        for (auto& f : faces) {
-            if (f.hb) hb_font_destroy(f.hb);
-            if (f.ft) FT_Done_Face(f.ft);
-        }
-        if (buffer) hb_buffer_destroy(buffer);
-        if (library) FT_Done_FreeType(library);
-    }
-
     Face* Get(FontStyle style) {
-        static const char* files[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                                      "DejaVuSans-BoldOblique.ttf"};
-        Face& f = faces[static_cast<std::size_t>(style)];
-        if (f.tried) return f.ft ? &f : nullptr;
-        f.tried = true;
-        if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
-        const std::string path = directory + "/" + files[static_cast<std::size_t>(style)];
-        if (!library || FT_New_Face(library, path.c_str(), 0, &f.ft) != 0) {
-            f.ft = nullptr;
-            // The measurer has said so already when it could not load the face either.
-            if (TextMeasurer::Default().HasFont(style))
-                Engine::Log::Error("UI text: cannot load font '" + path + "'; its text is not drawn");
-            return nullptr;
-        }
-        f.unitsPerEm = f.ft->units_per_EM > 0 ? f.ft->units_per_EM : 2048;
-        hb_face_t* face = hb_ft_face_create_referenced(f.ft);
-        f.hb = hb_font_create(face);
-        hb_face_destroy(face);
-        hb_font_set_scale(f.hb, static_cast<int>(f.unitsPerEm), static_cast<int>(f.unitsPerEm));
-        return &f;
+        bool failedNow = false;
+        Face* f = fonts.Get(style, failedNow);
+        // The measurer has said so already when it could not load the face either.
+        if (failedNow && TextMeasurer::Default().HasFont(style))
+            Engine::Log::Error("UI text: cannot load font '" + fonts.PathOf(style) + "'; its text is not drawn");
+        return f;
     }
 
     const Slot& Glyph(Face& f, FontStyle style, int pixels, unsigned glyph, std::vector<std::uint8_t>& atlas,
@@ -158,11 +124,7 @@ struct GlyphAtlas::Impl {
     Run& Shape(Face& f, FontStyle style, std::string_view text) {
         auto& runs = shaped[static_cast<std::size_t>(style)];
         if (auto it = runs.find(text); it != runs.end()) return it->second;
-        if (!buffer) buffer = hb_buffer_create();
-        hb_buffer_reset(buffer);
-        hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-        hb_buffer_guess_segment_properties(buffer);
-        hb_shape(f.hb, buffer, nullptr, 0);
+        hb_buffer_t* buffer = fonts.Shape(f, text);
         unsigned count = 0;
         const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -194,7 +156,7 @@ struct GlyphAtlas::Impl {
 
 GlyphAtlas::GlyphAtlas(std::string fontDirectory)
     : impl_(std::make_unique<Impl>()), pixels_(std::size_t(Side) * Side, 0) {
-    impl_->directory = std::move(fontDirectory);
+    impl_->fonts.directory = std::move(fontDirectory);
 }
 
 GlyphAtlas::~GlyphAtlas() = default;

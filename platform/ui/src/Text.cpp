@@ -1,9 +1,6 @@
 #include "UI/Text.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb-ft.h>
-#include <hb.h>
+#include "FontFaces.h"
 
 #include <array>
 #include <cmath>
@@ -21,12 +18,8 @@ std::string& FontDirectoryStore() {
 }  // namespace
 
 struct TextMeasurer::Impl {
-    struct Face {
-        FT_Face ft = nullptr;
-        hb_font_t* hb = nullptr;
-        float unitsPerEm = 2048;
-        float height = 0;  // line height in font units
-        bool tried = false;
+    using Face = Detail::FontFaces::Face;
+    struct Measured {
         struct Hash {
             using is_transparent = void;
             std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -34,47 +27,18 @@ struct TextMeasurer::Impl {
         std::unordered_map<std::string, float, Hash, std::equal_to<>> widths;  // advance in em, per shaped run
         float spaceEm = -1.0f;  // the space's advance, asked for by every measurement
     };
-    std::string directory;
-    FT_Library library = nullptr;
-    std::array<Face, 4> faces;
-    hb_buffer_t* buffer = nullptr;
+    Detail::FontFaces fonts;
+    std::array<Measured, 4> measured;
     bool warned = false;
 
-    ~Impl() {
-        for (auto& f : faces) {
-            if (f.hb) hb_font_destroy(f.hb);
-            if (f.ft) FT_Done_Face(f.ft);
-        }
-        if (buffer) hb_buffer_destroy(buffer);
-        if (library) FT_Done_FreeType(library);
-    }
-
     Face* Get(FontStyle style) {
-        static const char* files[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                                      "DejaVuSans-BoldOblique.ttf"};
-        Face& f = faces[static_cast<std::size_t>(style)];
-        if (!f.tried) {
-            f.tried = true;
-            if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
-            std::string path = directory + "/" + files[static_cast<std::size_t>(style)];
-            if (library && FT_New_Face(library, path.c_str(), 0, &f.ft) == 0) {
-                f.unitsPerEm = f.ft->units_per_EM > 0 ? f.ft->units_per_EM : 2048;
-                f.height = f.ft->height;
-                // HarfBuzz shapes with its own OpenType tables in font units, so one
-                // font object serves every size.
-                hb_face_t* face = hb_ft_face_create_referenced(f.ft);
-                f.hb = hb_font_create(face);
-                hb_face_destroy(face);
-                hb_font_set_scale(f.hb, static_cast<int>(f.unitsPerEm), static_cast<int>(f.unitsPerEm));
-            } else {
-                f.ft = nullptr;
-                if (!warned) {
-                    warned = true;
-                    Engine::Log::Error("UI text: cannot load font '" + path + "'; using estimated metrics");
-                }
-            }
+        bool failedNow = false;
+        Face* f = fonts.Get(style, failedNow);
+        if (failedNow && !warned) {
+            warned = true;
+            Engine::Log::Error("UI text: cannot load font '" + fonts.PathOf(style) + "'; using estimated metrics");
         }
-        return f.ft ? &f : nullptr;
+        return f;
     }
 
     // Advance of a run in em units (multiply by the font size for pixels).
@@ -82,27 +46,24 @@ struct TextMeasurer::Impl {
         if (text.empty()) return 0.0f;
         Face* f = Get(style);
         if (!f) return 0.6f * static_cast<float>(text.size());
-        if (auto it = f->widths.find(text); it != f->widths.end()) return it->second;
-        if (!buffer) buffer = hb_buffer_create();
-        hb_buffer_reset(buffer);
-        hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-        hb_buffer_guess_segment_properties(buffer);
-        hb_shape(f->hb, buffer, nullptr, 0);
+        Measured& m = measured[static_cast<std::size_t>(style)];
+        if (auto it = m.widths.find(text); it != m.widths.end()) return it->second;
+        hb_buffer_t* buffer = fonts.Shape(*f, text);
         unsigned int count = 0;
         hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
         double units = 0;
         for (unsigned int i = 0; i < count; ++i) units += pos[i].x_advance;
         float em = static_cast<float>(units / f->unitsPerEm);
-        if (f->widths.size() > 20000) f->widths.clear();  // bound the cache on endless distinct texts
-        f->widths.emplace(std::string(text), em);
+        if (m.widths.size() > 20000) m.widths.clear();  // bound the cache on endless distinct texts
+        m.widths.emplace(std::string(text), em);
         return em;
     }
 
     float SpaceEm(FontStyle style) {
-        Face* f = Get(style);
-        if (!f) return Advance(" ", style);
-        if (f->spaceEm < 0) f->spaceEm = Advance(" ", style);
-        return f->spaceEm;
+        if (!Get(style)) return Advance(" ", style);
+        Measured& m = measured[static_cast<std::size_t>(style)];
+        if (m.spaceEm < 0) m.spaceEm = Advance(" ", style);
+        return m.spaceEm;
     }
 
     float LineHeightEm(FontStyle style) {
@@ -120,7 +81,7 @@ void TextMeasurer::SetFontDirectory(std::string directory) { FontDirectoryStore(
 std::string TextMeasurer::FontDirectory() { return FontDirectoryStore(); }
 
 TextMeasurer::TextMeasurer(std::string fontDirectory) : impl_(std::make_unique<Impl>()) {
-    impl_->directory = std::move(fontDirectory);
+    impl_->fonts.directory = std::move(fontDirectory);
 }
 
 TextMeasurer::~TextMeasurer() = default;
