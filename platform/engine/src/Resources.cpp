@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "Engine/Files.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/MainThread.h"
@@ -26,34 +27,6 @@ struct ResourcesAccess {
 };
 
 namespace {
-
-// Content files are many and small: one open, one size query and one read straight into the
-// text, without the stream machinery.
-bool ReadFile(const fs::path& p, std::string& out) {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct Close {
-        int fd;
-        ~Close() { ::close(fd); }
-    } close{fd};
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    out.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    for (;;) {
-        // A file that grew since fstat is read to its end.
-        if (filled == out.size()) out.resize(out.size() + 4096);
-        const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    out.resize(filled);
-    return true;
-}
 
 // The last part of a content path ("Configuration/Features/Trims/trim-t1" -> "trim-t1").
 std::string LastPart(const std::string& path) {
@@ -194,7 +167,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     const std::string fileName = path + ".json";  // as log lines name it
     fs::path file = rt.options.contentRoot / fileName;
     std::string text;
-    if (!ReadFile(file, text)) return nullptr;
+    if (!ReadWholeFile(file, text)) return nullptr;
     Json j;
     if (!ParseJson(text, fileName, j)) return nullptr;
     ReadContext ctx;
@@ -404,7 +377,7 @@ void InstallSceneFileSource() {
         if (!rt) return false;
         fs::path file = rt->options.contentRoot / "Scenes" / (name + ".json");
         std::string text;
-        if (!ReadFile(file, text)) return false;
+        if (!ReadWholeFile(file, text)) return false;
         ReadSceneFile(text, "Scenes/" + name + ".json", scene);
         return true;
     });

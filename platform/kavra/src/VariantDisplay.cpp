@@ -1,11 +1,10 @@
 #include "Kavra/VariantDisplay.h"
 
 #include <chrono>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <optional>
 
+#include "Engine/Files.h"
 #include "Engine/Log.h"
 #include "Engine/Runtime.h"
 #include "Kavra/Configurator.h"
@@ -61,12 +60,11 @@ bool InsideContent(const fs::path& relative) {
 
 Detail::Decoded ReadImage(const fs::path& file) {
     Detail::Decoded out;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<std::uint8_t> bytes;
+    if (!Engine::ReadWholeFile(file, bytes)) {
         out.error = "cannot open the file";
         return out;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     out.image = Render::DecodeImage(bytes, &out.error);
     return out;
 }

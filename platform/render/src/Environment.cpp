@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Engine/Files.h"
 #include "Engine/Scene.h"
 #include "Render/ReflectionProbe.h"
 
@@ -86,8 +87,8 @@ void RenderSystem::Impl::ApplyEnvironment(const Environment& env) {
     skybox = nullptr;
     iblTexture = skyTexture = nullptr;
     auto readKtx = [](const std::filesystem::path& path) -> std::unique_ptr<image::KtxBundle> {
-        std::ifstream in(path, std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::vector<std::uint8_t> bytes;
+        if (!Engine::ReadWholeFile(path, bytes)) bytes.clear();
         if (bytes.size() < 64) {
             Engine::Log::Warning("Environment map '" + path.string() + "' is missing or not a KTX file; using a generated one");
             return nullptr;

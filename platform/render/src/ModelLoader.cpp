@@ -2,7 +2,6 @@
 // materials slots drawn with the car material set, and KHR_materials_variants mappings
 // a table the model switches through.
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -11,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "Engine/Files.h"
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Runtime.h"
@@ -356,12 +356,10 @@ void Spawn(const tinygltf::Model& gltf, const std::string& name, Engine::GameObj
 }
 
 bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!Engine::ReadWholeFile(path, bytes)) {
         Engine::Log::Error("Model '" + path.string() + "' not found");
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
     return true;
 }
 

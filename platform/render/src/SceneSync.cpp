@@ -1,4 +1,5 @@
 // Scene objects to Filament each frame: renderers and their materials, lights, lines.
+#include "Engine/Files.h"
 #include "LayerBits.h"
 #include "RenderSystemImpl.h"
 
@@ -27,8 +28,8 @@ fl::Texture* RenderSystem::Impl::TextureForPath(const std::string& path) {
     if (auto it = textures.find(path); it != textures.end()) return it->second;
     fl::Texture* tex = nullptr;
     const auto file = runtime->ContentRoot() / path;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::uint8_t> bytes;
+    if (!Engine::ReadWholeFile(file, bytes)) bytes.clear();
     std::string error;
     if (bytes.empty()) {
         Engine::Log::Warning("Texture '" + path + "' not found under the content root; the material keeps its map");

@@ -1,6 +1,7 @@
 #include "UiOverlay.h"
 
 #include "Canvas/Canvas.h"
+#include "Engine/Files.h"
 #include "Engine/Scene.h"
 #include "Render/Camera.h"
 #include "UI/UIDocument.h"
@@ -299,8 +300,8 @@ void UiOverlay::Upload() {
 
 UI::TextureHandle UiOverlay::LoadTexture(const std::string& path, glm::ivec2& size) {
     const auto file = system_.runtime->ContentRoot() / path;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::uint8_t> bytes;
+    if (!Engine::ReadWholeFile(file, bytes)) bytes.clear();
     std::string error;
     if (bytes.empty()) {
         Engine::Log::Warning("UI image '" + path + "' not found under the content root; it is not drawn");
