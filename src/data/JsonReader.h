@@ -17,9 +17,11 @@
 // fails the whole read with the JSON pointer of the offending value. List elements that are null
 // read as default records (a list never holds a null element).
 //
-// Supported field types: std::string, bool, double, DateTime, records, std::optional<T> (absent
+// Supported field types: std::string, Text, bool, double, DateTime, records, std::optional<T> (absent
 // stays empty, null empties it), std::vector<T>, and std::shared_ptr<T> for polymorphic values, which
-// a JsonConverter<T> passed to the read creates (without one, a plain T is read).
+// a JsonConverter<T> passed to the read creates (without one, a plain T is read). Text fields are
+// kept in the TextStore of the record above them that owns texts (OwnsTexts, the document's root);
+// shared values read with texts keep that store alive.
 //
 // Two passes share the record tables. The direct pass parses the text with simdjson (which checks
 // all of it first) and walks the parsed tree into the records; it gives up on anything it would

@@ -3,7 +3,8 @@
 // the language change. Lookups never fail; a miss gives a neutral value.
 //
 // Records handed out by lookups are shared pointers into the document they came from, so they
-// stay valid after a language change replaced it.
+// and their texts (views into the document's TextStore) stay valid after a language change
+// replaced it. A record copied out by value keeps views only: copy its texts into strings to keep them.
 #include <functional>
 #include <memory>
 #include <optional>
