@@ -124,6 +124,17 @@ bool StringHandler::String(Machine&, void* t, const std::string& v) const {
     return true;
 }
 
+bool TextHandler::Null(Machine&, void* t) const {
+    *static_cast<Text*>(t) = Text();
+    return true;
+}
+bool TextHandler::Number(Machine& m, void* t, const JsonNumber& v) const { return String(m, t, v.Text()); }
+bool TextHandler::String(Machine& m, void* t, const std::string& v) const {
+    if (m.Texts() == nullptr) return m.Fail("internal: a text read outside of a record that keeps texts");
+    *static_cast<Text*>(t) = m.Texts()->Keep(v);
+    return true;
+}
+
 bool BoolHandler::Bool(Machine&, void* t, bool v) const {
     *static_cast<bool*>(t) = v;
     return true;
@@ -164,6 +175,10 @@ const SkipHandler& Skip() {
 
 Machine::Machine(Slot root, std::span<const JsonConverterBase* const> converters, const Machine* parent)
     : root_(root), converters_(converters), parent_(parent), baseDepth_(parent != nullptr ? parent->Depth() : 0) {
+    if (parent != nullptr) {
+        texts_ = parent->texts_;
+        documentSize_ = parent->documentSize_;
+    }
     // Enough for most values at once (replayed elements above all), instead of growing 1, 2, 4.
     constexpr std::size_t kFrames = 8;
     frames_.reserve(kFrames);
@@ -440,6 +455,7 @@ bool Machine::Replay(const nlohmann::ordered_json& value) {
 
 bool Run(std::string_view text, Slot root, std::span<const JsonConverterBase* const> converters, ReadError& error) {
     Machine machine(root, converters);
+    machine.SetDocumentSize(text.size());
     const bool parsed = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &machine);
     if (machine.Failed()) {
         error = machine.Error();

@@ -17,9 +17,11 @@
 // fails the whole read with the JSON pointer of the offending value. List elements that are null
 // read as default records (a list never holds a null element).
 //
-// Supported field types: std::string, bool, double, DateTime, records, std::optional<T> (absent
+// Supported field types: std::string, Text, bool, double, DateTime, records, std::optional<T> (absent
 // stays empty, null empties it), std::vector<T>, and std::shared_ptr<T> for polymorphic values, which
-// a JsonConverter<T> passed to the read creates (without one, a plain T is read).
+// a JsonConverter<T> passed to the read creates (without one, a plain T is read). Text fields are
+// kept in the TextStore of the record above them that owns texts (OwnsTexts, the document's root);
+// shared values read with texts keep that store alive.
 //
 // Two passes share the record tables. The direct pass parses the text with simdjson (which checks
 // all of it first) and walks the parsed tree into the records; it gives up on anything it would
@@ -33,6 +35,7 @@
 //
 // No exception leaves ReadJson: every failure, including one thrown by a converter, comes back in
 // the result's error.
+#include <concepts>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -49,6 +52,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/DateTime.h"
+#include "data/Text.h"
 
 namespace Talvex::Data {
 
@@ -90,6 +94,13 @@ constexpr FieldDef<C, M> Field(std::string_view name, M C::*member) {
 
 template <class T>
 concept JsonRecord = requires { T::Fields(); };
+
+// A record that keeps the texts of everything read into it (the document's root): reading it
+// gives it a store, which every Text field below it is read into.
+template <class T>
+concept OwnsTexts = requires(T& record) {
+    { record.texts } -> std::same_as<std::shared_ptr<TextStore>&>;
+};
 
 // True when the two names are equal ignoring ASCII letter case.
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
@@ -209,6 +220,10 @@ std::size_t ListSize(DirectValue& v);
 bool HasRepeatedKeys(DirectValue& v);
 // The text of the object's member named exactly `key`; empty when it is absent or not a text.
 std::string_view TextMember(DirectValue& v, std::string_view key);
+// Where Text fields are kept from here on; the size of the text being read, as a first estimate.
+void UseTexts(DirectReader& r, std::shared_ptr<TextStore> texts);
+const std::shared_ptr<TextStore>& TextsOf(const DirectReader& r);
+std::size_t DocumentSize(const DirectReader& r);
 
 // Drives the handlers from nlohmann's SAX events. Follows nlohmann's SAX interface by name.
 class Machine {
@@ -257,6 +272,11 @@ public:
     bool Failed() const { return failed_; }
     const ReadError& Error() const { return error_; }
     bool RootRead() const { return rootTaken_ && frames_.empty(); }
+    // Where Text fields are kept; null until a record that owns texts is read.
+    const std::shared_ptr<TextStore>& Texts() const { return texts_; }
+    void UseTexts(std::shared_ptr<TextStore> texts) { texts_ = std::move(texts); }
+    std::size_t DocumentSize() const { return documentSize_; }
+    void SetDocumentSize(std::size_t size) { documentSize_ = size; }
 
 private:
     enum class Kind : unsigned char { Record, List, Skip, Capture };
@@ -296,6 +316,8 @@ private:
     std::string captureKey_;
     bool failed_ = false;
     ReadError error_;
+    std::shared_ptr<TextStore> texts_;
+    std::size_t documentSize_ = 0;
 };
 
 template <class T>
@@ -304,6 +326,16 @@ const ValueHandler& HandlerFor();
 class StringHandler final : public ValueHandler {
 public:
     StringHandler() : ValueHandler("a text") {}
+    bool Null(Machine&, void* t) const override;
+    bool Number(Machine&, void* t, const JsonNumber& v) const override;
+    bool String(Machine&, void* t, const std::string& v) const override;
+    bool Read(DirectReader& r, DirectValue& v, void* t) const override;
+};
+
+// A Text is kept in the store of the record that owns the texts; without one the read fails.
+class TextHandler final : public ValueHandler {
+public:
+    TextHandler() : ValueHandler("a text") {}
     bool Null(Machine&, void* t) const override;
     bool Number(Machine&, void* t, const JsonNumber& v) const override;
     bool String(Machine&, void* t, const std::string& v) const override;
@@ -356,19 +388,28 @@ public:
         return true;
     }
     bool StartObject(Machine& m, void* t) const override {
+        if constexpr (OwnsTexts<R>) m.UseTexts(NewTexts(t, m.DocumentSize()));
         m.PushRecord(t, table_);
         return true;
     }
     bool Read(DirectReader& r, DirectValue& v, void* t) const override {
         switch (KindOf(r, v)) {
             case DirectKind::Null: *static_cast<R*>(t) = R{}; return true;
-            case DirectKind::Object: return ReadDirectRecord(r, v, t, table_);
+            case DirectKind::Object:
+                if constexpr (OwnsTexts<R>) UseTexts(r, NewTexts(t, DocumentSize(r)));
+                return ReadDirectRecord(r, v, t, table_);
             default: return false;
         }
     }
 
 private:
     static constexpr std::size_t FieldCount = std::tuple_size_v<decltype(R::Fields())>;
+
+    static const std::shared_ptr<TextStore>& NewTexts(void* record, std::size_t expected) {
+        auto& texts = static_cast<R*>(record)->texts;
+        texts = std::make_shared<TextStore>(expected);
+        return texts;
+    }
 
     template <std::size_t I>
     static void* Resolve(void* record) {
@@ -466,7 +507,7 @@ public:
             m.PushCapture(t, *this);
             return true;
         }
-        auto value = std::make_shared<T>();
+        auto value = MakeKeepingTexts<T>(m.Texts());
         T* raw = value.get();
         Self(t) = std::move(value);
         return HandlerFor<T>().StartObject(m, raw);
@@ -488,7 +529,7 @@ public:
             }
             return ReadDirectCaptured(r, v, t, *this);
         }
-        auto value = std::make_shared<T>();
+        auto value = MakeKeepingTexts<T>(TextsOf(r));
         T* raw = value.get();
         Self(t) = std::move(value);
         return HandlerFor<T>().Read(r, v, raw);
@@ -515,6 +556,9 @@ template <class T>
 const ValueHandler& HandlerFor() {
     if constexpr (std::is_same_v<T, std::string>) {
         static const StringHandler handler;
+        return handler;
+    } else if constexpr (std::is_same_v<T, Text>) {
+        static const TextHandler handler;
         return handler;
     } else if constexpr (std::is_same_v<T, bool>) {
         static const BoolHandler handler;
@@ -562,6 +606,8 @@ public:
     }
     void Fail(std::string message) { machine_.Fail(std::move(message)); }
     bool Failed() const { return machine_.Failed(); }
+    // The texts of the document being read (none outside one); see MakeKeepingTexts.
+    const std::shared_ptr<TextStore>& Texts() const { return machine_.Texts(); }
     std::string Path() const { return machine_.CurrentPath(); }
 
 private:

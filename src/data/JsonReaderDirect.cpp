@@ -21,9 +21,12 @@ public:
 
 class DirectReader {
 public:
-    explicit DirectReader(std::span<const JsonConverterBase* const> converters) : converters(converters) {}
+    DirectReader(std::span<const JsonConverterBase* const> converters, std::size_t documentSize)
+        : converters(converters), documentSize(documentSize) {}
 
     std::span<const JsonConverterBase* const> converters;
+    std::size_t documentSize;
+    std::shared_ptr<TextStore> texts;
 
     static DirectKind Kind(const DirectValue& v) {
         switch (v.value.type()) {
@@ -189,6 +192,8 @@ bool ReadDirectCaptured(DirectReader& r, DirectValue& v, void* target, const Val
     // A machine of its own gives the converter its context; any failure there sends the whole
     // document to the streaming pass, which words it at its place.
     Machine machine(Slot{}, r.converters);
+    machine.UseTexts(r.texts);
+    machine.SetDocumentSize(r.documentSize);
     return handler.FinishCapture(machine, target, object) && !machine.Failed();
 }
 
@@ -252,6 +257,28 @@ bool StringHandler::Read(DirectReader& r, DirectValue& v, void* t) const {
     }
 }
 
+void UseTexts(DirectReader& r, std::shared_ptr<TextStore> texts) { r.texts = std::move(texts); }
+
+const std::shared_ptr<TextStore>& TextsOf(const DirectReader& r) { return r.texts; }
+
+std::size_t DocumentSize(const DirectReader& r) { return r.documentSize; }
+
+bool TextHandler::Read(DirectReader& r, DirectValue& v, void* t) const {
+    auto& self = *static_cast<Text*>(t);
+    if (r.texts == nullptr) return false;
+    switch (r.Kind(v)) {
+        case DirectKind::Null: self = Text(); return true;
+        case DirectKind::Text: self = r.texts->Keep(r.Text(v)); return true;
+        case DirectKind::Number: {
+            JsonNumber number{};
+            if (!r.Number(v, number, true)) return false;
+            self = r.texts->Keep(number.Text());
+            return true;
+        }
+        default: return false;
+    }
+}
+
 bool BoolHandler::Read(DirectReader& r, DirectValue& v, void* t) const {
     if (r.Kind(v) != DirectKind::Boolean) return false;
     *static_cast<bool*>(t) = bool(v.value);
@@ -300,7 +327,7 @@ bool ReadDocument(DirectBuffers& buffers, std::string_view text, Slot root,
     if (buffers.parser.parse(buffers.padded.data(), text.size(), false).get(document) != simdjson::SUCCESS) return false;
     // A document that is not an object is a mismatch for every record; the streaming pass says so.
     if (document.type() != simdjson::dom::element_type::OBJECT) return false;
-    DirectReader reader(converters);
+    DirectReader reader(converters, text.size());
     DirectValue value(document);
     return root.handler->Read(reader, value, root.target);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Records of the configurator data document the host sends (InitData / InitNewLocale).
 //
-// Plain structs with public fields named as the document's keys. How absence reads:
+// Plain structs with public fields named as the document's keys. Texts are views into the
+// document's TextStore (data/Text.h): a record's texts live as long as the TalvexData it was
+// read into, which records handed out as shared pointers keep alive. How absence reads:
 // - texts: empty; lists: empty; booleans false; numbers 0;
 // - records: a default record, except where the system tells "none" apart from an empty record:
 //   `Data_Configurator::defaults` and the `packages` / `accessories` arrays of the default
@@ -17,7 +19,6 @@
 // of a list are never null: an unknown or missing `type` gives an empty base element.
 #include <memory>
 #include <optional>
-#include <string>
 #include <tuple>
 #include <vector>
 
@@ -27,8 +28,8 @@
 namespace Talvex::Data {
 
 struct Data_Label {
-    std::string id;
-    std::string value;
+    Text id;
+    Text value;
 
     static constexpr auto Fields() {
         return std::tuple{Field("id", &Data_Label::id), Field("value", &Data_Label::value)};
@@ -36,12 +37,12 @@ struct Data_Label {
 };
 
 struct Data_User {
-    std::string username;
+    Text username;
     DateTime lastConnection = DateTimeMinValue;
     bool doShowTutorial = false;
-    std::string locale;
-    std::string market;
-    std::string flow;
+    Text locale;
+    Text market;
+    Text flow;
 
     static constexpr auto Fields() {
         return std::tuple{Field("username", &Data_User::username), Field("lastConnection", &Data_User::lastConnection),
@@ -51,8 +52,8 @@ struct Data_User {
 };
 
 struct Data_FeaturePriceRule {
-    std::string uid;
-    std::string price;
+    Text uid;
+    Text price;
 
     static constexpr auto Fields() {
         return std::tuple{Field("uid", &Data_FeaturePriceRule::uid), Field("price", &Data_FeaturePriceRule::price)};
@@ -60,9 +61,9 @@ struct Data_FeaturePriceRule {
 };
 
 struct Data_FeaturePrice {
-    std::string uid;
+    Text uid;
     // Decimal text as the host wrote it; turned into a number, with the culture, when prices are cached.
-    std::string price;
+    Text price;
     std::vector<Data_FeaturePriceRule> rules;
 
     static constexpr auto Fields() {
@@ -74,8 +75,8 @@ struct Data_FeaturePrice {
 struct Data_Prices {
     double basePrice = 0;
     std::vector<Data_FeaturePrice> featurePrices;
-    std::string hideMonthlyPrice;  // only the exact text "true" hides
-    std::string hideTotalPrice;    // only the exact text "true" hides
+    Text hideMonthlyPrice;  // only the exact text "true" hides
+    Text hideTotalPrice;    // only the exact text "true" hides
     bool showMonthlyPaymentAsLink = false;
 
     static constexpr auto Fields() {
@@ -89,8 +90,8 @@ struct Data_Prices {
 struct Data_Session {
     Data_User user;
     Data_Prices prices;
-    std::string studioColor;  // HTML colour text, e.g. "#E6E8EB"
-    std::string themeId;
+    Text studioColor;  // HTML colour text, e.g. "#E6E8EB"
+    Text themeId;
 
     static constexpr auto Fields() {
         return std::tuple{Field("user", &Data_Session::user), Field("prices", &Data_Session::prices),
@@ -99,9 +100,9 @@ struct Data_Session {
 };
 
 struct Data_DetailsElement {
-    std::string title;
-    std::string content;
-    std::string moreInfos;
+    Text title;
+    Text content;
+    Text moreInfos;
 
     static constexpr auto Fields() {
         return std::tuple{Field("title", &Data_DetailsElement::title), Field("content", &Data_DetailsElement::content),
@@ -110,9 +111,9 @@ struct Data_DetailsElement {
 };
 
 struct Data_FeatureDescription {
-    std::string title;
-    std::string content;
-    std::string link;
+    Text title;
+    Text content;
+    Text link;
 
     static constexpr auto Fields() {
         return std::tuple{Field("title", &Data_FeatureDescription::title),
@@ -122,7 +123,7 @@ struct Data_FeatureDescription {
 };
 
 struct Data_Feature {
-    std::string uid;
+    Text uid;
     bool hide = false;
     bool isPreselected = false;
     bool isLockedFeature = false;
@@ -130,8 +131,8 @@ struct Data_Feature {
     Data_Label buttonLabel;
     std::vector<Data_DetailsElement> details;
     Data_FeatureDescription description;
-    std::string contentId;
-    std::string imgSrc;
+    Text contentId;
+    Text imgSrc;
 
     static constexpr auto Fields() {
         return std::tuple{Field("uid", &Data_Feature::uid),
@@ -148,7 +149,7 @@ struct Data_Feature {
 };
 
 struct Data_FeatureSet {
-    std::string type;
+    Text type;
     Data_Label displayName;
     std::vector<Data_Feature> features;
 
@@ -160,7 +161,7 @@ struct Data_FeatureSet {
 
 // Base of every content element; an element of unknown kind is a bare base with an empty `type`.
 struct Data_ContentElement {
-    std::string type;
+    Text type;
 
     Data_ContentElement() = default;
     Data_ContentElement(const Data_ContentElement&) = default;
@@ -172,7 +173,7 @@ struct Data_ContentElement {
 
 // "h1", "h2", "small", "p".
 struct Data_TextContent : Data_ContentElement {
-    std::string value;
+    Text value;
 
     static constexpr auto Fields() {
         return std::tuple{Field("type", &Data_TextContent::type), Field("value", &Data_TextContent::value)};
@@ -181,7 +182,7 @@ struct Data_TextContent : Data_ContentElement {
 
 // "img".
 struct Data_ImageContent : Data_ContentElement {
-    std::string src;
+    Text src;
 
     static constexpr auto Fields() {
         return std::tuple{Field("type", &Data_ImageContent::type), Field("src", &Data_ImageContent::src)};
@@ -190,8 +191,8 @@ struct Data_ImageContent : Data_ContentElement {
 
 // "btn".
 struct Data_ButtonContent : Data_ContentElement {
-    std::string label;
-    std::string href;
+    Text label;
+    Text href;
 
     static constexpr auto Fields() {
         return std::tuple{Field("type", &Data_ButtonContent::type), Field("label", &Data_ButtonContent::label),
@@ -209,7 +210,7 @@ struct Data_DetailsContent : Data_ContentElement {
 };
 
 struct Data_Content {
-    std::string contentId;
+    Text contentId;
     std::vector<std::shared_ptr<Data_ContentElement>> elements;
 
     static constexpr auto Fields() {
@@ -259,12 +260,12 @@ struct Data_UI {
 
 // The host's default configuration (the record's name is the system's own spelling).
 struct Data_DefualtConfig {
-    std::string trim;
-    std::string interior;
-    std::string wheels;
-    std::string color;
-    std::optional<std::vector<std::string>> packages;
-    std::optional<std::vector<std::string>> accessories;
+    Text trim;
+    Text interior;
+    Text wheels;
+    Text color;
+    std::optional<std::vector<Text>> packages;
+    std::optional<std::vector<Text>> accessories;
 
     static constexpr auto Fields() {
         return std::tuple{Field("trim", &Data_DefualtConfig::trim),         Field("interior", &Data_DefualtConfig::interior),
@@ -295,6 +296,8 @@ struct Data_Contentful {
 };
 
 struct TalvexData {
+    // Every text of the document; shared by copies of the document.
+    std::shared_ptr<TextStore> texts;
     Data_Session session;
     Data_Contentful content;
 

@@ -193,7 +193,7 @@ void TalvexDataManager::InitCaches() {
     }
 }
 
-bool TalvexDataManager::TryGetFeatureSetData(const std::string& uid,
+bool TalvexDataManager::TryGetFeatureSetData(std::string_view uid,
                                              std::shared_ptr<const Data_FeatureSet>& data) const {
     if (const auto* set = _featureSetDataDictionary.find(uid)) {
         data = Share(*set);
@@ -203,7 +203,7 @@ bool TalvexDataManager::TryGetFeatureSetData(const std::string& uid,
     return false;
 }
 
-bool TalvexDataManager::TryGetFeatureData(const std::string& uid, std::shared_ptr<const Data_Feature>& data) const {
+bool TalvexDataManager::TryGetFeatureData(std::string_view uid, std::shared_ptr<const Data_Feature>& data) const {
     if (const auto* feature = _featureDataDictionary.find(uid)) {
         data = Share(*feature);
         return true;
@@ -214,7 +214,7 @@ bool TalvexDataManager::TryGetFeatureData(const std::string& uid, std::shared_pt
     return false;
 }
 
-bool TalvexDataManager::TryGetContent(const std::string& contentId, std::shared_ptr<const Data_Content>& content) const {
+bool TalvexDataManager::TryGetContent(std::string_view contentId, std::shared_ptr<const Data_Content>& content) const {
     if (const auto* found = _contentDictionary.find(contentId)) {
         content = Share(*found);
         return true;
@@ -230,7 +230,7 @@ std::vector<std::shared_ptr<const Data_Content>> TalvexDataManager::GetAllConten
     return all;
 }
 
-bool TalvexDataManager::TryGetFeaturePrice(const std::string& featureID, FeaturePrice& price) const {
+bool TalvexDataManager::TryGetFeaturePrice(std::string_view featureID, FeaturePrice& price) const {
     if (const auto* found = _priceDictionary.find(featureID)) {
         price = *found;
         return true;
@@ -239,12 +239,12 @@ bool TalvexDataManager::TryGetFeaturePrice(const std::string& featureID, Feature
     return false;
 }
 
-bool TalvexDataManager::TryGetLocalizedString(const std::string& key, std::string& text) const {
+bool TalvexDataManager::TryGetLocalizedString(std::string_view key, std::string& text) const {
     if (const auto* found = _localization.find(key)) {
         text.assign(*found);
         return true;
     }
-    text = key;
+    text.assign(key);
     return false;
 }
 

@@ -3,7 +3,8 @@
 // the language change. Lookups never fail; a miss gives a neutral value.
 //
 // Records handed out by lookups are shared pointers into the document they came from, so they
-// stay valid after a language change replaced it.
+// and their texts (views into the document's TextStore) stay valid after a language change
+// replaced it. A record copied out by value keeps views only: copy its texts into strings to keep them.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,16 +65,16 @@ public:
     // Runs `action` now when a document is loaded, otherwise once when the first one is.
     static void PostDataLoaded(std::function<void(const TalvexData&)> action);
 
-    bool TryGetFeatureSetData(const std::string& uid, std::shared_ptr<const Data_FeatureSet>& data) const;
+    bool TryGetFeatureSetData(std::string_view uid, std::shared_ptr<const Data_FeatureSet>& data) const;
     // A miss gives a new hidden feature with every other field empty.
-    bool TryGetFeatureData(const std::string& uid, std::shared_ptr<const Data_Feature>& data) const;
-    bool TryGetContent(const std::string& contentId, std::shared_ptr<const Data_Content>& content) const;
+    bool TryGetFeatureData(std::string_view uid, std::shared_ptr<const Data_Feature>& data) const;
+    bool TryGetContent(std::string_view contentId, std::shared_ptr<const Data_Content>& content) const;
     // Every content block in document order (the first of each id).
     std::vector<std::shared_ptr<const Data_Content>> GetAllContents() const;
     // A miss gives (0, no rules).
-    bool TryGetFeaturePrice(const std::string& featureID, FeaturePrice& price) const;
+    bool TryGetFeaturePrice(std::string_view featureID, FeaturePrice& price) const;
     // A miss gives the key itself.
-    bool TryGetLocalizedString(const std::string& key, std::string& text) const;
+    bool TryGetLocalizedString(std::string_view key, std::string& text) const;
 
     std::string GetThemeId() const;
     std::string GetLocale() const;

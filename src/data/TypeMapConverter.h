@@ -43,13 +43,14 @@ public:
     template <class R>
         requires std::is_base_of_v<T, R>
     static Maker Entry() {
+        // Filled records keep the document's texts: they are handed on apart from it.
         const Factory factory = [](const nlohmann::ordered_json& object, JsonReadContext& context) -> std::shared_ptr<T> {
-            auto record = std::make_shared<R>();
+            auto record = MakeKeepingTexts<R>(context.Texts());
             if (!context.Fill(object, *record)) return nullptr;
             return record;
         };
         const DirectFactory direct = [](detail::DirectReader& reader, detail::DirectValue& object, std::shared_ptr<T>& out) {
-            auto record = std::make_shared<R>();
+            auto record = MakeKeepingTexts<R>(detail::TextsOf(reader));
             if (!detail::HandlerFor<R>().Read(reader, object, record.get())) return false;
             out = std::move(record);
             return true;

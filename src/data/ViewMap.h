@@ -2,10 +2,12 @@
 // A hash table keyed by views into text someone else owns, for the data manager's caches: one
 // flat array of slots probed linearly, so an entry costs no allocation of its own and a lookup
 // touches one or two cache lines. Keys are never removed; clear() empties it and keeps the slots.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -108,8 +110,13 @@ public:
 
     void clear() {
         if (size_ == 0) return;
-        for (Slot& slot : slots_) {
-            if (slot.hash != 0) slot = Slot{};
+        if constexpr (std::is_trivially_copyable_v<Slot>) {
+            // Plain slots are emptied in one sweep rather than tested one by one.
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+        } else {
+            for (Slot& slot : slots_) {
+                if (slot.hash != 0) slot = Slot{};
+            }
         }
         size_ = 0;
     }

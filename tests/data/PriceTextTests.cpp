@@ -37,6 +37,11 @@ const ParseCase kParses[] = {
     {"en-US", "-1,000,000,000,000", true, -1e12},
     {"en-US", "1,000,000,000,001", false, 0},
     {"nb-NO", "125000000376186650000000000000", false, 0},
+    // Bare digits, as hosts mostly write them, in any culture.
+    {"nb-NO", "449900", true, 449900},
+    {"de-DE", "0070", true, 70},
+    {"en-US", "999999999999", true, 999999999999},
+    {"en-US", "1000000000001", false, 0},
 };
 
 class PriceParseTable : public ::testing::TestWithParam<ParseCase> {};

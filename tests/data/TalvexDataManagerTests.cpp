@@ -300,6 +300,26 @@ TEST_F(DataManagerFixture, RecordsHandedOutOutliveTheDocument) {
     EXPECT_EQ(fresh->contentId, "new");
 }
 
+// Texts live in storage their document owns: an element taken out of its block keeps them after
+// the block and the document are gone.
+TEST_F(DataManagerFixture, AContentElementKeepsItsTextsAfterItsDocumentIsReplaced) {
+    auto withText = [](const std::string& text) {
+        return Document("", R"({"contents":[{"contentId":"c1","elements":[{"type":"p","value":")" + text + R"("}]}]})");
+    };
+    Load(withText("the first document's text"));
+    std::shared_ptr<const Data_Content> content;
+    ASSERT_TRUE(manager->TryGetContent("c1", content));
+    ASSERT_EQ(content->elements.size(), 1u);
+    const std::shared_ptr<Data_ContentElement> element = content->elements[0];
+    content.reset();
+    Load(withText("the second document's text"));
+    Load(withText("the third document's text"));
+    const auto* text = dynamic_cast<const Data_TextContent*>(element.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->value, "the first document's text");
+    EXPECT_EQ(text->type, "p");
+}
+
 TEST_F(DataManagerFixture, PostDataLoadedRunsQueuedCallbacksOnceAndLaterOnesAtOnce) {
     std::vector<std::string> seen;
     TalvexDataManager::PostDataLoaded([&](const TalvexData& d) { seen.push_back("queued:" + d.session.themeId); });
