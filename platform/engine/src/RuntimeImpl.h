@@ -15,6 +15,7 @@
 #include "Engine/Routine.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
+#include "PackedContent.h"
 
 namespace Engine {
 
@@ -112,6 +113,8 @@ struct Runtime::Impl {
         // Models enter the cache only once read; until then a reference back to one
         // must not start reading it again.
         std::set<std::string, std::less<>> modelsBeingRead;
+        // The content pack, when one is given and matches the folder.
+        std::unique_ptr<PackedContent> pack;
     } resources;
 
     std::vector<Handle<Object>> pendingDestroy;
