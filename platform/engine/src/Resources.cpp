@@ -230,12 +230,16 @@ bool Detail::AssetBeingRead(std::string_view rawPath) {
 Object* Resources::LoadObject(std::string_view rawPath) {
     auto* rt = RequireRuntime("Resources.Load");
     if (!rt) return nullptr;
-    std::string path = Normalize(rawPath);
+    // Paths as content writes them need no normalizing: looked up as they are.
+    const bool normal = !rawPath.empty() && rawPath.front() != '/' && rawPath.back() != '/';
+    std::string normalized = normal ? std::string() : Normalize(rawPath);
+    const std::string_view lookup = normal ? rawPath : std::string_view(normalized);
     auto& cache = rt->resources.objects;
-    if (auto it = cache.find(path); it != cache.end()) {
+    if (auto it = cache.find(lookup); it != cache.end()) {
         if (it->second->IsAlive()) return it->second.get();
         cache.erase(it);  // destroyed: a new read loads it again
     }
+    std::string path = normal ? std::string(rawPath) : std::move(normalized);
     if (rt->resources.modelsBeingRead.contains(path)) {
         Log::Error("Resources.Load: '" + path + "' is still being read; a reference back to it reads as null");
         return nullptr;
@@ -272,11 +276,9 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
         }
     }
     // Objects registered in code under the folder count too.
-    // The cache is ordered by path: the folder's entries follow "folder/" in one run.
     const std::string prefix = folder + '/';
-    auto& cache = rt->resources.objects;
-    for (auto it = cache.lower_bound(prefix); it != cache.end() && it->first.starts_with(prefix); ++it)
-        paths.push_back(it->first);
+    for (auto& [p, o] : rt->resources.objects)
+        if (p.starts_with(prefix)) paths.push_back(p);
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     for (auto& p : paths)

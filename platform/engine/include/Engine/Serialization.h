@@ -304,16 +304,17 @@ void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& p
         using Target = typename Detail::IsHandle<T>::Target;
         if (j.is_null()) {
             out.Reset();
-        } else if (j.is_object() && j.contains("$ref")) {
-            if (!j["$ref"].is_string()) return expect("a path in $ref");
-            if (Detail::AssetBeingRead(j["$ref"].get<std::string>())) {
+        } else if (const auto ref = j.is_object() ? j.find("$ref") : j.end(); ref != j.end()) {
+            if (!ref->is_string()) return expect("a path in $ref");
+            const std::string& target = ref->template get_ref<const std::string&>();
+            if (Detail::AssetBeingRead(target)) {
                 out.Reset();
-                return ctx.Error(path.Text(), "reference back to '" + j["$ref"].get<std::string>() + "', which is still being read");
+                return ctx.Error(path.Text(), "reference back to '" + target + "', which is still being read");
             }
-            Object* o = Detail::LoadAssetObject(j["$ref"].get<std::string>());
+            Object* o = Detail::LoadAssetObject(target);
             auto* t = dynamic_cast<Target*>(o);
-            if (!o) ctx.Error(path.Text(), "missing asset '" + j["$ref"].get<std::string>() + "'");
-            else if (!t) ctx.Error(path.Text(), "asset '" + j["$ref"].get<std::string>() + "' is not of the expected type");
+            if (!o) ctx.Error(path.Text(), "missing asset '" + target + "'");
+            else if (!t) ctx.Error(path.Text(), "asset '" + target + "' is not of the expected type");
             else out = t;
         } else if (j.is_object() && j.contains("$obj")) {
             if (!j["$obj"].is_number_integer()) return expect("an object id in $obj");
