@@ -171,4 +171,31 @@ TEST(ContentPack, AStaleOrDamagedPackIsNotUsedAndSaysSoOnce) {
     }
 }
 
+// Large packs are checked by several threads, each over its own run of files: a change in the
+// last run is seen as well as one in the first.
+TEST(ContentPack, EveryPartOfALargePackIsChecked) {
+    PackedFolder folder;
+    constexpr int kNotes = 2100;  // two threads
+    for (int i = 0; i < kNotes; ++i)
+        WriteText(folder.root / "Many" / ("n" + std::to_string(10000 + i) + ".json"), R"({"$type": "PackNote", "text": "same"})");
+    ASSERT_TRUE(ContentPack::Write(folder.root, folder.pack));
+    for (const int changed : {-1, 0, kNotes - 1}) {
+        if (changed >= 0) {
+            // Same size, later time: only the file's own stamp tells.
+            const fs::path file = folder.root / "Many" / ("n" + std::to_string(10000 + changed) + ".json");
+            WriteText(file, R"({"$type": "PackNote", "text": "diff"})");
+            const timespec later[2] = {{0, UTIME_OMIT}, {2'000'000'000, 0}};
+            ::utimensat(AT_FDCWD, file.c_str(), later, 0);
+        }
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        EXPECT_EQ(log.Count(LogLevel::Warning), changed < 0 ? 0u : 1u) << "changed file " << changed;
+        EXPECT_EQ(Resources::LoadAll<PackNote>("Many").size(), static_cast<std::size_t>(kNotes));
+        if (changed >= 0) {
+            EXPECT_EQ(Resources::Load<PackNote>("Many/n" + std::to_string(10000 + changed))->text, "diff");
+            ASSERT_TRUE(ContentPack::Write(folder.root, folder.pack));  // the next case starts from a matching pack
+        }
+    }
+}
+
 }  // namespace
