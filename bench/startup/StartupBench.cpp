@@ -1,9 +1,11 @@
 // The module's start-up, from "onOrbixStart" to "onOrbixReady" with the document answered in the
 // frame it is asked for, on the sample car and on catalogs with 10 and 100 times its content
-// files; and the load of the module's JNI library in a fresh process, as the host's first step.
+// files, read through a content pack (as a packaged host does) and from the folder alone; and
+// the load of the module's JNI library in a fresh process, as the host's first step.
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "Engine/ContentPack.h"
 #include "Engine/Log.h"
 #include "support/GeneratedCatalog.h"
 #include "support/ModuleWorld.h"
@@ -24,6 +27,7 @@ namespace fs = std::filesystem;
 
 struct Catalog {
     fs::path root;
+    fs::path pack;
     std::string document;
     std::size_t files = 0;
 };
@@ -34,8 +38,10 @@ const Catalog& CatalogOf(int factor) {
     static struct Cleanup {
         ~Cleanup() {
             std::error_code ec;
-            for (auto& [factor, catalog] : catalogs)
+            for (auto& [factor, catalog] : catalogs) {
                 if (factor > 1) fs::remove_all(catalog.root, ec);
+                fs::remove(catalog.pack, ec);
+            }
         }
     } cleanup;
     auto [it, added] = catalogs.try_emplace(factor);
@@ -43,11 +49,14 @@ const Catalog& CatalogOf(int factor) {
         it->second.root = Testing::GenerateCatalog(factor, it->second.document);
         for (const auto& entry : fs::recursive_directory_iterator(it->second.root))
             if (entry.is_regular_file() && entry.path().extension() == ".json") ++it->second.files;
+        it->second.pack = fs::temp_directory_path() /
+                          ("talvex-pack-" + std::to_string(factor) + "-" + std::to_string(::getpid()) + ".pack");
+        Engine::ContentPack::Write(it->second.root, it->second.pack);
     }
     return it->second;
 }
 
-void BM_StartUp(benchmark::State& state) {
+void StartUp(benchmark::State& state, bool packed) {
     const Catalog& catalog = CatalogOf(static_cast<int>(state.range(0)));
     Engine::LogCapture log;
     std::unique_ptr<Testing::ModuleWorld> world;
@@ -56,7 +65,7 @@ void BM_StartUp(benchmark::State& state) {
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
-        world = std::make_unique<Testing::ModuleWorld>(catalog.root);
+        world = std::make_unique<Testing::ModuleWorld>(catalog.root, packed ? catalog.pack : fs::path());
         if (!world->Start(catalog.document)) {
             state.SkipWithError("the configurator did not start");
             break;
@@ -68,8 +77,13 @@ void BM_StartUp(benchmark::State& state) {
     state.counters["per_file"] = benchmark::Counter(static_cast<double>(catalog.files),
                                                     benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["errors"] = static_cast<double>(log.Count(Engine::LogLevel::Error));
+    // A pack that was not used says so in a warning.
+    state.counters["warnings"] = static_cast<double>(log.Count(Engine::LogLevel::Warning));
 }
+void BM_StartUp(benchmark::State& state) { StartUp(state, true); }
+void BM_StartUpFromFolder(benchmark::State& state) { StartUp(state, false); }
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpFromFolder)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 #ifdef TALVEX_HOST_LIBRARY
 void BM_LoadModuleLibrary(benchmark::State& state) {

@@ -26,8 +26,9 @@ inline std::string SampleDocument(const std::string& locale) {
 
 class ModuleWorld {
 public:
-    explicit ModuleWorld(std::filesystem::path contentRoot = TALVEX_CONTENT_DIR)
-        : rt(Engine::RuntimeOptions{std::move(contentRoot)}) {}
+    // `contentPack`: a pack of the content root (Engine/ContentPack.h) to read it through.
+    explicit ModuleWorld(std::filesystem::path contentRoot = TALVEX_CONTENT_DIR, std::filesystem::path contentPack = {})
+        : rt(Engine::RuntimeOptions{.contentRoot = std::move(contentRoot), .contentPack = std::move(contentPack)}) {}
 
     Engine::Runtime rt;
     // Created after the runtime: the runtime's start clears the bridge's statics.

@@ -16,6 +16,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
 #include "Engine/Serialization.h"
+#include "JsonText.h"
 #include "RuntimeImpl.h"
 
 namespace fs = std::filesystem;
@@ -35,15 +36,14 @@ std::string LastPart(const std::string& path) {
 }
 
 // Parses JSON; a syntax error is one log line naming the file and the position.
-bool ParseJson(const std::string& text, const std::string& file, Json& out) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::exception& e) {
-        Log::Error(file + ": malformed JSON: " + e.what());
-        return false;
-    }
+bool ParseJson(std::string_view text, const std::string& file, Json& out) {
+    std::string error;
+    if (Detail::ParseJsonText(text, out, error)) return true;
+    Log::Error(file + ": malformed JSON: " + error);
+    return false;
 }
+
+bool ReadScene(std::string_view text, const std::string& file, Scene& scene);
 
 // Object trees are read, cloned and destroyed recursively: a bound on their depth keeps
 // hostile content from exhausting the stack. Authored hierarchies stay far below it.
@@ -165,9 +165,14 @@ std::string Normalize(std::string_view path) {
 
 Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     const std::string fileName = path + ".json";  // as log lines name it
-    fs::path file = rt.options.contentRoot / fileName;
-    std::string text;
-    if (!ReadWholeFile(file, text)) return nullptr;
+    std::string read;
+    std::string_view text;
+    if (auto packed = rt.resources.pack ? rt.resources.pack->Text(path) : std::nullopt) {
+        text = *packed;
+    } else {
+        if (!ReadWholeFile(rt.options.contentRoot / fileName, read)) return nullptr;
+        text = read;
+    }
     Json j;
     if (!ParseJson(text, fileName, j)) return nullptr;
     ReadContext ctx;
@@ -218,18 +223,23 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
 
 bool Detail::AssetBeingRead(std::string_view rawPath) {
     auto* rt = CurrentImpl();
-    return rt && rt->resources.modelsBeingRead.contains(Normalize(rawPath));
+    // Asked for every reference read: nothing to look up while no model is being read.
+    return rt && !rt->resources.modelsBeingRead.empty() && rt->resources.modelsBeingRead.contains(Normalize(rawPath));
 }
 
 Object* Resources::LoadObject(std::string_view rawPath) {
     auto* rt = RequireRuntime("Resources.Load");
     if (!rt) return nullptr;
-    std::string path = Normalize(rawPath);
+    // Paths as content writes them need no normalizing: looked up as they are.
+    const bool normal = !rawPath.empty() && rawPath.front() != '/' && rawPath.back() != '/';
+    std::string normalized = normal ? std::string() : Normalize(rawPath);
+    const std::string_view lookup = normal ? rawPath : std::string_view(normalized);
     auto& cache = rt->resources.objects;
-    if (auto it = cache.find(path); it != cache.end()) {
+    if (auto it = cache.find(lookup); it != cache.end()) {
         if (it->second->IsAlive()) return it->second.get();
         cache.erase(it);  // destroyed: a new read loads it again
     }
+    std::string path = normal ? std::string(rawPath) : std::move(normalized);
     if (rt->resources.modelsBeingRead.contains(path)) {
         Log::Error("Resources.Load: '" + path + "' is still being read; a reference back to it reads as null");
         return nullptr;
@@ -246,7 +256,9 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     const std::string dirText = dir.native();
     std::vector<std::string> paths;
     std::error_code ec;
-    if (fs::is_directory(dir, ec)) {
+    if (rt->resources.pack) {
+        rt->resources.pack->List(folder, paths);
+    } else if (fs::is_directory(dir, ec)) {
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
             if (!it->is_regular_file()) continue;
@@ -264,9 +276,9 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
         }
     }
     // Objects registered in code under the folder count too.
+    const std::string prefix = folder + '/';
     for (auto& [p, o] : rt->resources.objects)
-        if (p.size() > folder.size() && p.compare(0, folder.size(), folder) == 0 && p[folder.size()] == '/')
-            paths.push_back(p);
+        if (p.starts_with(prefix)) paths.push_back(p);
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     for (auto& p : paths)
@@ -330,7 +342,10 @@ std::unique_ptr<GameObject> ReadObjectTree(const std::string& text, const std::s
     return tree;
 }
 
-bool ReadSceneFile(const std::string& text, const std::string& file, Scene& scene) {
+bool ReadSceneFile(const std::string& text, const std::string& file, Scene& scene) { return ReadScene(text, file, scene); }
+
+namespace {
+bool ReadScene(std::string_view text, const std::string& file, Scene& scene) {
     Json j;
     if (!ParseJson(text, file, j)) return false;
     ReadContext ctx;
@@ -347,6 +362,7 @@ bool ReadSceneFile(const std::string& text, const std::string& file, Scene& scen
     for (auto& r : roots) scene.Adopt(std::move(r));
     return true;
 }
+}  // namespace
 
 GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* scene) {
     if (!RequireRuntime("Instantiate")) return nullptr;
@@ -375,6 +391,12 @@ void InstallSceneFileSource() {
     SceneManager::AddSceneSource([](const std::string& name, Scene& scene) {
         auto* rt = CurrentImpl();
         if (!rt) return false;
+        if (rt->resources.pack) {
+            if (auto packed = rt->resources.pack->Text("Scenes/" + name)) {
+                ReadScene(*packed, "Scenes/" + name + ".json", scene);
+                return true;
+            }
+        }
         fs::path file = rt->options.contentRoot / "Scenes" / (name + ".json");
         std::string text;
         if (!ReadWholeFile(file, text)) return false;

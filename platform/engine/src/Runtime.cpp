@@ -83,6 +83,8 @@ std::uint64_t Time::FrameCount() { auto* r = CurrentImpl(); return r ? r->frame 
 Runtime::Runtime(RuntimeOptions options) : impl_(std::make_unique<Impl>()) {
     if (g_current) Log::Error("A second runtime was created; the earlier one is no longer current");
     impl_->options = std::move(options);
+    if (!impl_->options.contentPack.empty())
+        impl_->resources.pack = PackedContent::Open(impl_->options.contentPack, impl_->options.contentRoot);
     impl_->mainThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     impl_->persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     RuntimeAccess::Loaded(*impl_->persistent) = true;

@@ -6,7 +6,9 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/AsyncOperation.h"
@@ -15,6 +17,7 @@
 #include "Engine/Routine.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
+#include "PackedContent.h"
 
 namespace Engine {
 
@@ -108,10 +111,17 @@ struct Runtime::Impl {
     RoutineScheduler routines;
 
     struct ResourceCache {
-        std::map<std::string, std::unique_ptr<Object>> objects;  // by resources path
+        // By resources path, found by hash: every reference read looks its target up here.
+        struct PathHash {
+            using is_transparent = void;
+            std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+        };
+        std::unordered_map<std::string, std::unique_ptr<Object>, PathHash, std::equal_to<>> objects;
         // Models enter the cache only once read; until then a reference back to one
         // must not start reading it again.
         std::set<std::string, std::less<>> modelsBeingRead;
+        // The content pack, when one is given and matches the folder.
+        std::unique_ptr<PackedContent> pack;
     } resources;
 
     std::vector<Handle<Object>> pendingDestroy;

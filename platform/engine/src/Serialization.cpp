@@ -79,6 +79,14 @@ std::string UnqualifiedName(std::string_view q) {
 
 
 // ---- reading ----
+std::string JsonPath::Text() const {
+    if (!parent_) return std::string(text_);
+    std::string text = parent_->Text();
+    if (index_ == kField) text.append(".").append(text_);
+    else text.append("[").append(std::to_string(index_)).append("]");
+    return text;
+}
+
 void ReadContext::Error(std::string_view path, std::string_view message) {
     ++errors;
     Log::Error(file + ": " + std::string(path.empty() ? "$" : path) + ": " + std::string(message));
@@ -151,23 +159,23 @@ Object* OwnerGameObject(Object* o) {
 }  // namespace Detail
 
 std::unique_ptr<Serializable> ReadPolymorphic(const Json& j, const TypeInfo* expected, ReadContext& ctx,
-                                              const std::string& path) {
+                                              const JsonPath& path) {
     if (!j.is_object()) {
-        ctx.Error(path, std::string("expected an object with \"$type\", got ") + Detail::JsonKind(j));
+        ctx.Error(path.Text(), std::string("expected an object with \"$type\", got ") + Detail::JsonKind(j));
         return nullptr;
     }
     auto it = j.find("$type");
     if (it == j.end() || !it->is_string()) {
-        ctx.Error(path, "expected a \"$type\" name");
+        ctx.Error(path.Text(), "expected a \"$type\" name");
         return nullptr;
     }
     const TypeInfo* t = Types::Find(it->get<std::string>());
     if (!t || !t->create) {
-        ctx.Error(path, "unknown type '" + it->get<std::string>() + "'");
+        ctx.Error(path.Text(), "unknown type '" + it->get<std::string>() + "'");
         return nullptr;
     }
     if (expected && !t->IsA(expected)) {
-        ctx.Error(path, "type '" + t->name + "' is not a " + expected->name);
+        ctx.Error(path.Text(), "type '" + t->name + "' is not a " + expected->name);
         return nullptr;
     }
     auto value = t->create();
@@ -228,30 +236,30 @@ bool ReadColor(const Json& j, glm::vec4& out) {
     return false;
 }
 
-void ReadCallList(const Json& j, CallList& out, ReadContext& ctx, const std::string& path) {
+void ReadCallList(const Json& j, CallList& out, ReadContext& ctx, const JsonPath& path) {
     if (!j.is_array()) {
-        ctx.Error(path, std::string("expected a list of calls, got ") + Detail::JsonKind(j));
+        ctx.Error(path.Text(), std::string("expected a list of calls, got ") + Detail::JsonKind(j));
         return;
     }
     out.calls.clear();
     out.calls.reserve(j.size());  // fix-ups hold element addresses: no reallocation below
     for (std::size_t i = 0; i < j.size(); ++i) {
         const Json& e = j[i];
-        std::string p = path + "[" + std::to_string(i) + "]";
+        const JsonPath p = path.Index(i);
         if (!e.is_object() || !e.contains("method") || !e["method"].is_string() || !e.contains("target")) {
-            ctx.Error(p, "expected {\"target\": reference, \"method\": name, \"argument\": optional}");
+            ctx.Error(p.Text(), "expected {\"target\": reference, \"method\": name, \"argument\": optional}");
             continue;
         }
         out.calls.push_back(BoundCall{});
         BoundCall& call = out.calls.back();
         call.method = e["method"].get<std::string>();
-        JsonReader::Read(e["target"], call.target, ctx, p + ".target");
+        JsonReader::Read(e["target"], call.target, ctx, p.Field("target"));
         if (auto a = e.find("argument"); a != e.end()) {
             if (a->is_string()) call.argument = a->get<std::string>();
             else if (a->is_number_integer()) call.argument = a->get<int>();
             else if (a->is_number()) call.argument = a->get<float>();
             else if (a->is_boolean()) call.argument = a->get<bool>() ? 1 : 0;
-            else if (!a->is_null()) ctx.Error(p + ".argument", "expected a text or a number");
+            else if (!a->is_null()) ctx.Error(p.Field("argument").Text(), "expected a text or a number");
         }
     }
 }

@@ -28,6 +28,9 @@ enum class Phase : std::uint8_t {
 
 struct RuntimeOptions {
     std::filesystem::path contentRoot;
+    // A pack of the content root's JSON files (Engine/ContentPack.h), read in their place while
+    // it matches the folder; none when empty.
+    std::filesystem::path contentPack{};
     // Display refresh used by the wall-clock driver for vertical sync.
     int displayRefreshRate = 60;
 };

@@ -116,6 +116,26 @@ struct IsGlmVec<glm::vec<L, T, Q>> : std::true_type {
 };
 }  // namespace Detail
 
+// A place in a JSON document as error lines name it ("$.shapes[2].size"): a chain of views held
+// on the reader's stack, spelled out only when a line is written, so that reading a field costs
+// no text. A root given as a std::string must outlive the reads under it.
+class JsonPath {
+public:
+    JsonPath(const char* root) : text_(root) {}
+    JsonPath(const std::string& root) : text_(root) {}
+    JsonPath Field(std::string_view name) const { return JsonPath(this, name, kField); }
+    JsonPath Index(std::size_t index) const { return JsonPath(this, {}, index); }
+    std::string Text() const;
+
+private:
+    static constexpr std::size_t kField = static_cast<std::size_t>(-1);
+    JsonPath(const JsonPath* parent, std::string_view name, std::size_t index)
+        : parent_(parent), text_(name), index_(index) {}
+    const JsonPath* parent_ = nullptr;
+    std::string_view text_;
+    std::size_t index_ = kField;
+};
+
 // What a read of one file shares: ids for "$obj", pending reference fix-ups,
 // externals for clones, and the error count.
 struct ReadContext {
@@ -146,27 +166,28 @@ public:
     static constexpr bool IsReading = true;
     static constexpr bool IsWriting = false;
 
-    JsonReader(const Json& node, ReadContext& ctx, std::string path) : node_(node), ctx_(ctx), path_(std::move(path)) {}
+    JsonReader(const Json& node, ReadContext& ctx, const JsonPath& path) : node_(node), ctx_(ctx), path_(path) {}
+    JsonReader(const Json& node, ReadContext& ctx, const char* path) : node_(node), ctx_(ctx), path_(path) {}
 
     template <class T>
     void operator()(const char* name, T& field) {
         if (!node_.is_object()) return;
         auto it = node_.find(name);
         if (it == node_.end()) return;
-        Read(*it, field, ctx_, path_ + "." + name);
+        Read(*it, field, ctx_, path_.Field(name));
     }
 
     const Json& Node() const { return node_; }
     ReadContext& Context() { return ctx_; }
-    const std::string& Path() const { return path_; }
+    std::string Path() const { return path_.Text(); }
 
     template <class T>
-    static void Read(const Json& j, T& out, ReadContext& ctx, const std::string& path);
+    static void Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& path);
 
 private:
     const Json& node_;
     ReadContext& ctx_;
-    std::string path_;
+    JsonPath path_;
 };
 
 class JsonWriter {
@@ -193,16 +214,16 @@ concept Visitable = requires(T& t, JsonReader& r) { t.Visit(r); };
 
 // Reads a registered polymorphic value from {"$type": ...}; null on error.
 std::unique_ptr<Serializable> ReadPolymorphic(const Json& j, const TypeInfo* expected, ReadContext& ctx,
-                                              const std::string& path);
+                                              const JsonPath& path);
 Json WritePolymorphic(const Serializable& value, WriteContext& ctx);
-void ReadCallList(const Json& j, CallList& out, ReadContext& ctx, const std::string& path);
+void ReadCallList(const Json& j, CallList& out, ReadContext& ctx, const JsonPath& path);
 Json WriteCallList(const CallList& list, WriteContext& ctx);
 bool ReadColor(const Json& j, glm::vec4& out);
 
 template <class T>
-void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const std::string& path) {
+void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& path) {
     auto expect = [&](const char* what) {
-        ctx.Error(path, std::string("expected ") + what + ", got " + Detail::JsonKind(j));
+        ctx.Error(path.Text(), std::string("expected ") + what + ", got " + Detail::JsonKind(j));
     };
     if constexpr (std::is_same_v<T, bool>) {
         if (j.is_boolean()) out = j.get<bool>();
@@ -266,15 +287,15 @@ void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const std::string
         if (!j.is_array()) return expect("a list");
         T result;
         result.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) Read(j[i], result[i], ctx, path + "[" + std::to_string(i) + "]");
+        for (std::size_t i = 0; i < j.size(); ++i) Read(j[i], result[i], ctx, path.Index(i));
         out = std::move(result);  // a vector move keeps the buffer, so queued fix-ups stay valid
     } else if constexpr (Detail::IsArray<T>::value) {
         if (!j.is_array()) return expect("an array");
         for (std::size_t i = 0; i < j.size() && i < Detail::IsArray<T>::size; ++i)
-            Read(j[i], out[i], ctx, path + "[" + std::to_string(i) + "]");
+            Read(j[i], out[i], ctx, path.Index(i));
     } else if constexpr (Detail::IsMap<T>::value) {
         if (!j.is_object()) return expect("an object");
-        for (auto it = j.begin(); it != j.end(); ++it) Read(it.value(), out[it.key()], ctx, path + "." + it.key());
+        for (auto it = j.begin(); it != j.end(); ++it) Read(it.value(), out[it.key()], ctx, path.Field(it.key()));
     } else if constexpr (Detail::IsOptional<T>::value) {
         // Read in place: a queued "$obj" fix-up keeps the field's address.
         if (j.is_null()) out.reset();
@@ -283,21 +304,22 @@ void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const std::string
         using Target = typename Detail::IsHandle<T>::Target;
         if (j.is_null()) {
             out.Reset();
-        } else if (j.is_object() && j.contains("$ref")) {
-            if (!j["$ref"].is_string()) return expect("a path in $ref");
-            if (Detail::AssetBeingRead(j["$ref"].get<std::string>())) {
+        } else if (const auto ref = j.is_object() ? j.find("$ref") : j.end(); ref != j.end()) {
+            if (!ref->is_string()) return expect("a path in $ref");
+            const std::string& target = ref->template get_ref<const std::string&>();
+            if (Detail::AssetBeingRead(target)) {
                 out.Reset();
-                return ctx.Error(path, "reference back to '" + j["$ref"].get<std::string>() + "', which is still being read");
+                return ctx.Error(path.Text(), "reference back to '" + target + "', which is still being read");
             }
-            Object* o = Detail::LoadAssetObject(j["$ref"].get<std::string>());
+            Object* o = Detail::LoadAssetObject(target);
             auto* t = dynamic_cast<Target*>(o);
-            if (!o) ctx.Error(path, "missing asset '" + j["$ref"].get<std::string>() + "'");
-            else if (!t) ctx.Error(path, "asset '" + j["$ref"].get<std::string>() + "' is not of the expected type");
+            if (!o) ctx.Error(path.Text(), "missing asset '" + target + "'");
+            else if (!t) ctx.Error(path.Text(), "asset '" + target + "' is not of the expected type");
             else out = t;
         } else if (j.is_object() && j.contains("$obj")) {
             if (!j["$obj"].is_number_integer()) return expect("an object id in $obj");
             std::string comp = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
-            ctx.fixups.push_back({j["$obj"].get<long long>(), comp, path, [&out](Object* o) {
+            ctx.fixups.push_back({j["$obj"].get<long long>(), comp, path.Text(), [&out](Object* o) {
                                       auto* t = dynamic_cast<Target*>(o);
                                       if (t) out = t;
                                       return t != nullptr;

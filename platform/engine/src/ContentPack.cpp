@@ -1,0 +1,276 @@
+#include "Engine/ContentPack.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "Engine/Files.h"
+#include "Engine/Log.h"
+#include "PackedContent.h"
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+
+namespace {
+
+// The layout: a header, the folder records, the file records (by path), then the paths and
+// texts they point at. Offsets count from the start of the pack; numbers are the writer's
+// native order, as the pack is made on the machine (or the build) that reads it.
+constexpr char kMagic[8] = {'T', 'L', 'V', 'X', 'P', 'K', '0', '1'};
+struct Header {
+    char magic[8];
+    std::uint64_t folders;
+    std::uint64_t files;
+};
+struct FolderRecord {
+    std::uint64_t pathOffset, pathLength;
+    std::int64_t modified;
+};
+struct FileRecord {
+    std::uint64_t pathOffset, pathLength;
+    std::uint64_t textOffset, size;
+    std::int64_t modified;
+    std::uint64_t inode;
+};
+constexpr std::string_view kExtension = ".json";
+
+std::int64_t ModifiedNs(const struct stat& info) {
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+struct Stamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::uint64_t inode = 0;
+};
+bool StampOf(const std::string& file, Stamp& out) {
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0) return false;
+    out = {static_cast<std::uint64_t>(info.st_size), ModifiedNs(info), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
+}
+
+// "dir/sub/name.json" under `root` -> "sub/name"; empty when it is not an asset file.
+std::string_view AssetPath(std::string_view entry, std::string_view root) {
+    if (entry.size() <= root.size() + kExtension.size() || !entry.starts_with(root) || !entry.ends_with(kExtension))
+        return {};
+    std::string_view rel = entry.substr(root.size(), entry.size() - root.size() - kExtension.size());
+    if (!rel.empty() && rel.front() == '/') rel.remove_prefix(1);
+    if (rel.empty() || rel.back() == '/') return {};  // a file named ".json" alone
+    return rel;
+}
+
+}  // namespace
+
+bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
+    const std::string root = contentRoot.native();
+    auto fail = [&](const std::string& why) {
+        Log::Error("Content pack '" + packFile.string() + "' not written: " + why);
+        return false;
+    };
+    struct Folder {
+        std::string path;
+        std::int64_t modified;
+    };
+    struct File {
+        std::string path;
+        Stamp stamp;
+        std::string text;
+    };
+    std::vector<Folder> folders;
+    std::vector<File> files;
+    // Each folder is stamped before it is listed and each file before it is read: a change while
+    // packing leaves a newer stamp on disk, so the pack reads as out of date rather than wrong.
+    struct stat info{};
+    if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("'" + root + "' is not a folder");
+    folders.push_back({"", ModifiedNs(info)});
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(contentRoot, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const std::string& entry = it->path().native();
+        if (it->is_directory() && !it->is_symlink()) {
+            if (::stat(entry.c_str(), &info) != 0) return fail("'" + entry + "' cannot be read");
+            std::string_view rel = std::string_view(entry).substr(root.size());
+            while (!rel.empty() && rel.front() == '/') rel.remove_prefix(1);
+            folders.push_back({std::string(rel), ModifiedNs(info)});
+            continue;
+        }
+        if (!it->is_regular_file()) continue;
+        const std::string_view path = AssetPath(entry, root);
+        if (path.empty()) continue;
+        File file{std::string(path), {}, {}};
+        if (!StampOf(entry, file.stamp) || !ReadWholeFile(it->path(), file.text)) return fail("'" + entry + "' cannot be read");
+        if (file.text.size() != file.stamp.size) return fail("'" + entry + "' changed while it was read");
+        files.push_back(std::move(file));
+    }
+    if (ec) return fail(ec.message());
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.path < b.path; });
+
+    std::string out(sizeof(Header) + folders.size() * sizeof(FolderRecord) + files.size() * sizeof(FileRecord), '\0');
+    Header header{};
+    std::memcpy(header.magic, kMagic, sizeof kMagic);
+    header.folders = folders.size();
+    header.files = files.size();
+    std::memcpy(out.data(), &header, sizeof header);
+    std::size_t at = sizeof(Header);
+    auto append = [&](std::string_view bytes) {
+        const std::uint64_t offset = out.size();
+        out.append(bytes);
+        return offset;
+    };
+    for (const Folder& folder : folders) {
+        const FolderRecord record{append(folder.path), folder.path.size(), folder.modified};
+        std::memcpy(out.data() + at, &record, sizeof record);
+        at += sizeof record;
+    }
+    for (const File& file : files) {
+        const std::uint64_t pathOffset = append(file.path);
+        const FileRecord record{pathOffset, file.path.size(), append(file.text), file.text.size(),
+                                file.stamp.modified, file.stamp.inode};
+        std::memcpy(out.data() + at, &record, sizeof record);
+        at += sizeof record;
+    }
+
+    // Written beside and renamed over, so that a reader never maps half a pack.
+    const std::string temporary = packFile.native() + ".part";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return fail("cannot create '" + temporary + "'");
+    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), packFile.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return fail("cannot write '" + temporary + "'");
+    }
+    return true;
+}
+
+PackedContent::~PackedContent() {
+    if (map_) ::munmap(map_, size_);
+}
+
+std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, const fs::path& contentRoot) {
+    const std::string name = packFile.string();
+    auto unused = [&](const std::string& why) {
+        Log::Warning("Content pack '" + name + "' is not used (" + why + "); the content folder is read instead");
+        return nullptr;
+    };
+    const int fd = ::open(packFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return unused(std::strerror(errno));
+    struct stat info{};
+    void* map = MAP_FAILED;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= static_cast<off_t>(sizeof(Header)))
+        map = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED) return unused("not a pack");
+    auto pack = std::make_unique<PackedContent>();
+    pack->map_ = map;
+    pack->size_ = static_cast<std::size_t>(info.st_size);
+    const char* bytes = static_cast<const char*>(map);
+    const std::size_t size = pack->size_;
+
+    Header header{};
+    std::memcpy(&header, bytes, sizeof header);
+    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return unused("not a pack");
+    const std::uint64_t records = sizeof(Header);
+    if (header.folders > size / sizeof(FolderRecord) || header.files > size / sizeof(FileRecord) ||
+        records + header.folders * sizeof(FolderRecord) + header.files * sizeof(FileRecord) > size)
+        return unused("damaged: its records run past its end");
+    auto range = [&](std::uint64_t offset, std::uint64_t length, std::string_view& out) {
+        if (offset > size || length > size - offset) return false;
+        out = std::string_view(bytes + offset, length);
+        return true;
+    };
+    const std::string root = contentRoot.native();
+    std::string file;
+    auto fullPath = [&](std::string_view path, std::string_view suffix) {
+        file.assign(root);
+        if (!path.empty()) file.append("/").append(path);
+        file.append(suffix);
+        return file;
+    };
+
+    // A folder's time changes when an entry is added, removed or renamed in it: these few checks
+    // make the pack's listings the folder's own.
+    for (std::uint64_t i = 0; i < header.folders; ++i) {
+        FolderRecord record{};
+        std::memcpy(&record, bytes + records + i * sizeof record, sizeof record);
+        std::string_view path;
+        if (!range(record.pathOffset, record.pathLength, path)) return unused("damaged: a folder name runs past its end");
+        struct stat folder{};
+        if (::stat(fullPath(path, "").c_str(), &folder) != 0 || ModifiedNs(folder) != record.modified)
+            return unused("out of date: folder '" + std::string(path) + "' changed since it was written");
+    }
+
+    const std::uint64_t fileRecords = records + header.folders * sizeof(FolderRecord);
+    std::vector<FileRecord> stamps(header.files);
+    pack->entries_.resize(header.files);
+    for (std::uint64_t i = 0; i < header.files; ++i) {
+        FileRecord& record = stamps[i];
+        std::memcpy(&record, bytes + fileRecords + i * sizeof record, sizeof record);
+        Entry& entry = pack->entries_[i];
+        if (!range(record.pathOffset, record.pathLength, entry.path) || !range(record.textOffset, record.size, entry.text))
+            return unused("damaged: a file runs past its end");
+        if (i > 0 && !(pack->entries_[i - 1].path < entry.path)) return unused("damaged: its files are out of order");
+    }
+
+    // Edits in place leave the folders as they were: every file's stamp is compared too. Path
+    // lookups dominate, so large packs are checked by a few threads at once.
+    std::atomic<std::uint64_t> firstChanged{header.files};
+    auto check = [&](std::uint64_t begin, std::uint64_t end) {
+        std::string path;
+        for (std::uint64_t i = begin; i < end && i < firstChanged.load(std::memory_order_relaxed); ++i) {
+            path.assign(root).append("/").append(pack->entries_[i].path).append(kExtension);
+            Stamp now;
+            const FileRecord& record = stamps[i];
+            if (!StampOf(path, now) || now.size != record.size || now.modified != record.modified || now.inode != record.inode) {
+                std::uint64_t seen = firstChanged.load();
+                while (i < seen && !firstChanged.compare_exchange_weak(seen, i)) {
+                }
+                return;
+            }
+        }
+    };
+    constexpr std::uint64_t kFilesPerThread = 1024;
+    const std::uint64_t threads =
+        std::clamp<std::uint64_t>(header.files / kFilesPerThread, 1, std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+    if (threads == 1) {
+        check(0, header.files);
+    } else {
+        std::vector<std::thread> workers;
+        const std::uint64_t slice = (header.files + threads - 1) / threads;
+        for (std::uint64_t t = 1; t < threads; ++t) workers.emplace_back(check, t * slice, std::min(header.files, (t + 1) * slice));
+        check(0, std::min(header.files, slice));
+        for (auto& w : workers) w.join();
+    }
+    if (const std::uint64_t i = firstChanged.load(); i < header.files)
+        return unused("out of date: '" + std::string(pack->entries_[i].path) + ".json' changed since it was written");
+    return pack;
+}
+
+std::optional<std::string_view> PackedContent::Text(std::string_view path) const {
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
+                                     [](const Entry& e, std::string_view p) { return e.path < p; });
+    if (it == entries_.end() || it->path != path) return std::nullopt;
+    return it->text;
+}
+
+void PackedContent::List(std::string_view folder, std::vector<std::string>& out) const {
+    std::string prefix(folder);
+    if (!prefix.empty()) prefix += '/';
+    for (auto it = std::lower_bound(entries_.begin(), entries_.end(), std::string_view(prefix),
+                                    [](const Entry& e, std::string_view p) { return e.path < p; });
+         it != entries_.end() && it->path.starts_with(prefix); ++it)
+        out.emplace_back(it->path);
+}
+
+}  // namespace Engine

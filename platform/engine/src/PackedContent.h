@@ -1,0 +1,41 @@
+#pragma once
+// A content pack (Engine/ContentPack.h) opened for a runtime: mapped once and checked against its
+// folder once, then asked for texts and folder listings instead of the file system.
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Engine {
+
+class PackedContent {
+public:
+    // The pack at `packFile` for `contentRoot`; null, with one log line, when it cannot be read,
+    // is not a pack, or the folder has changed since it was written.
+    static std::unique_ptr<PackedContent> Open(const std::filesystem::path& packFile,
+                                               const std::filesystem::path& contentRoot);
+    PackedContent() = default;
+    ~PackedContent();
+    PackedContent(const PackedContent&) = delete;
+    PackedContent& operator=(const PackedContent&) = delete;
+
+    // The text of the asset at `path` (a content path, without ".json"); nothing when not packed.
+    std::optional<std::string_view> Text(std::string_view path) const;
+    // Appends the paths of the assets under `folder`, subfolders included, in path order.
+    void List(std::string_view folder, std::vector<std::string>& out) const;
+    std::size_t Count() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::string_view path;
+        std::string_view text;
+    };
+    std::vector<Entry> entries_;  // by path
+    void* map_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Engine/ContentPack.h"
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Resources.h"
+#include "Engine/Runtime.h"
+#include "Engine/Scene.h"
+#include "Engine/Serialization.h"
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+namespace PackFixture {
+struct PackNote : Asset {
+    std::string text;
+    int count = 0;
+    Handle<PackNote> next;
+    template <class V>
+    void Visit(V& v) {
+        v("text", text);
+        v("count", count);
+        v("next", next);
+    }
+};
+}  // namespace PackFixture
+ENGINE_TYPE(PackFixture::PackNote, Engine::Asset);
+
+namespace {
+
+using PackFixture::PackNote;
+
+void WriteText(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A small content folder and its pack, both removed at the end of the test.
+struct PackedFolder {
+    fs::path root = fs::temp_directory_path() / ("talvex-pack-test-" + std::to_string(::getpid()));
+    fs::path pack = fs::temp_directory_path() / ("talvex-pack-test-" + std::to_string(::getpid()) + ".pack");
+
+    PackedFolder() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        WriteText(root / "Notes/a.json", R"({"$type": "PackNote", "text": "alpha", "count": 1, "next": {"$ref": "Notes/sub/b"}})");
+        WriteText(root / "Notes/sub/b.json", R"({"$type": "PackNote", "text": "beta", "next": {"$ref": "Notes/a"}})");
+        WriteText(root / "Notes/c.json", R"({"$type": "PackNote", "text": "gamma", "count": "three"})");
+        WriteText(root / "Notes/readme.txt", "not an asset");
+        WriteText(root / "Bad/Broken.json", R"({"$type": "PackNote", "text": )");
+        WriteText(root / "Scenes/Main.json", R"({"objects": [{"name": "Root", "children": [{"name": "Leaf"}]}]})");
+        // Stamped long ago, so that a change made within the same clock tick still shows.
+        const timespec past[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+        for (const auto& entry : fs::recursive_directory_iterator(root)) ::utimensat(AT_FDCWD, entry.path().c_str(), past, 0);
+        ::utimensat(AT_FDCWD, root.c_str(), past, 0);
+        EXPECT_TRUE(ContentPack::Write(root, pack));
+    }
+    ~PackedFolder() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+        fs::remove(pack, ec);
+    }
+    RuntimeOptions Options(bool packed) const {
+        return RuntimeOptions{.contentRoot = root, .contentPack = packed ? pack : fs::path()};
+    }
+};
+
+// What a runtime reads of the fixture, as text: names, fields, references, errors and the scene.
+std::string Observe() {
+    std::ostringstream seen;
+    LogCapture log;
+    for (PackNote* note : Resources::LoadAll<PackNote>("Notes"))
+        seen << note->Name() << '=' << note->text << ',' << note->count << "->" << (note->next ? note->next->Name() : "none")
+             << ';';
+    seen << (Resources::Load<PackNote>("Notes/sub/b")->next.Get() == Resources::Load<PackNote>("Notes/a") ? "same" : "other")
+         << ';';
+    seen << (Resources::LoadObject("Bad/Broken") == nullptr ? "broken" : "loaded") << ';';
+    seen << (Resources::LoadObject("Notes/none") == nullptr ? "missing" : "found") << ';';
+    if (Scene* scene = SceneManager::LoadScene("Main"); scene && !scene->Roots().empty())
+        if (GameObject* leaf = scene->Roots().front()->Find("Leaf")) seen << leaf->Name() << '<' << leaf->Parent()->Name();
+    for (const LogEntry& entry : log.Entries()) seen << '|' << entry.message;
+    return seen.str();
+}
+
+TEST(ContentPack, ReadsTheSameObjectsAsTheFolder) {
+    PackedFolder folder;
+    std::string fromFolder, fromPack;
+    {
+        Runtime rt(folder.Options(false));
+        fromFolder = Observe();
+    }
+    {
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "a pack that matches its folder is used";
+        fromPack = Observe();
+    }
+    EXPECT_EQ(fromPack, fromFolder);
+    EXPECT_NE(fromFolder.find("a=alpha,1->b;c=gamma,0->none;b=beta,0->a;same;broken;missing;Leaf<Root"), std::string::npos)
+        << fromFolder;
+    EXPECT_NE(fromFolder.find("|Bad/Broken.json: malformed JSON"), std::string::npos) << fromFolder;
+    EXPECT_NE(fromFolder.find("|Notes/c.json: $.count: expected an integer"), std::string::npos) << fromFolder;
+
+    // The texts come from the pack itself: an edit made to the pack alone shows.
+    std::string packed = ReadText(folder.pack);
+    const auto at = packed.find("\"alpha\"");
+    ASSERT_NE(at, std::string::npos);
+    packed.replace(at, 7, "\"ALPHA\"");
+    WriteText(folder.pack, packed);
+    Runtime rt(folder.Options(true));
+    EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "ALPHA");
+}
+
+TEST(ContentPack, AStaleOrDamagedPackIsNotUsedAndSaysSoOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(const PackedFolder&)> change;
+        const char* logged;   // in the one warning
+        const char* aText;    // Notes/a's text as then read
+        std::size_t notes;    // assets under Notes
+    };
+    const Case cases[] = {
+        {"an edit that changes the size",
+         [](const PackedFolder& f) { WriteText(f.root / "Notes/a.json", R"({"$type": "PackNote", "text": "edited"})"); },
+         "out of date: 'Notes/a.json' changed", "edited", 3},
+        {"an edit that keeps the size",
+         [](const PackedFolder& f) {
+             std::string text = ReadText(f.root / "Notes/a.json");
+             text.replace(text.find("alpha"), 5, "omega");
+             WriteText(f.root / "Notes/a.json", text);
+         },
+         "out of date: 'Notes/a.json' changed", "omega", 3},
+        {"a file added",
+         [](const PackedFolder& f) { WriteText(f.root / "Notes/sub/d.json", R"({"$type": "PackNote", "text": "delta"})"); },
+         "out of date: folder 'Notes/sub' changed", "alpha", 4},
+        {"a file removed", [](const PackedFolder& f) { fs::remove(f.root / "Notes/c.json"); },
+         "out of date: folder 'Notes' changed", "alpha", 2},
+        {"a truncated pack", [](const PackedFolder& f) { fs::resize_file(f.pack, 64); }, "damaged", "alpha", 3},
+        {"not a pack", [](const PackedFolder& f) { WriteText(f.pack, std::string(256, 'x')); }, "not a pack", "alpha", 3},
+        {"no pack", [](const PackedFolder& f) { fs::remove(f.pack); }, "is not used", "alpha", 3},
+    };
+    for (const Case& c : cases) {
+        PackedFolder folder;
+        c.change(folder);
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1u) << c.what;
+        EXPECT_EQ(log.Count(c.logged), 1u) << c.what << ": " << log.Entries().front().message;
+        EXPECT_EQ(log.Count("the content folder is read instead"), 1u) << c.what;
+        ASSERT_NE(Resources::Load<PackNote>("Notes/a"), nullptr) << c.what;
+        EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, c.aText) << c.what;
+        EXPECT_EQ(Resources::LoadAll<PackNote>("Notes").size(), c.notes) << c.what;
+    }
+}
+
+// Large packs are checked by several threads, each over its own run of files: a change in the
+// last run is seen as well as one in the first.
+TEST(ContentPack, EveryPartOfALargePackIsChecked) {
+    PackedFolder folder;
+    constexpr int kNotes = 2100;  // two threads
+    for (int i = 0; i < kNotes; ++i)
+        WriteText(folder.root / "Many" / ("n" + std::to_string(10000 + i) + ".json"), R"({"$type": "PackNote", "text": "same"})");
+    ASSERT_TRUE(ContentPack::Write(folder.root, folder.pack));
+    for (const int changed : {-1, 0, kNotes - 1}) {
+        if (changed >= 0) {
+            // Same size, later time: only the file's own stamp tells.
+            const fs::path file = folder.root / "Many" / ("n" + std::to_string(10000 + changed) + ".json");
+            WriteText(file, R"({"$type": "PackNote", "text": "diff"})");
+            const timespec later[2] = {{0, UTIME_OMIT}, {2'000'000'000, 0}};
+            ::utimensat(AT_FDCWD, file.c_str(), later, 0);
+        }
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        EXPECT_EQ(log.Count(LogLevel::Warning), changed < 0 ? 0u : 1u) << "changed file " << changed;
+        EXPECT_EQ(Resources::LoadAll<PackNote>("Many").size(), static_cast<std::size_t>(kNotes));
+        if (changed >= 0) {
+            EXPECT_EQ(Resources::Load<PackNote>("Many/n" + std::to_string(10000 + changed))->text, "diff");
+            ASSERT_TRUE(ContentPack::Write(folder.root, folder.pack));  // the next case starts from a matching pack
+        }
+    }
+}
+
+}  // namespace
