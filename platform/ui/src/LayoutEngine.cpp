@@ -93,6 +93,14 @@ std::vector<LayoutEngine::Item>& LayoutEngine::Items(int depth) {
     return pool_[static_cast<std::size_t>(depth)];
 }
 
+void LayoutEngine::Prefetch(const Element& e) {
+    // What a layout visit reads: from the text (its length) to the text cache.
+    const char* p = reinterpret_cast<const char*>(&e.text_);
+    const char* end = reinterpret_cast<const char*>(&e.textCacheValid_);
+    for (; p < end; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end);
+}
+
 void LayoutEngine::SetRect(Element& n, const Rect& r) {
     if (n.layout_ == r) return;
     changes_.emplace_back(&n, n.layout_);
@@ -190,8 +198,12 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     auto& abs = absPool_[static_cast<std::size_t>(depth)];
     abs.clear();
 
-    for (auto& childPtr : n.children_) {
-        Element& c = *childPtr;
+    const std::size_t childCount = n.children_.size();
+    for (std::size_t k = 0; k < childCount; ++k) {
+        // The next sibling's layout state is fetched while this one is measured: siblings
+        // live apart on the heap and each first touch would otherwise wait on memory.
+        if (k + 1 < childCount) Prefetch(*n.children_[k + 1]);
+        Element& c = *n.children_[k];
         const ComputedStyle& cs = c.computed_;
         const auto& cb = c.box_;
         if (cb.display == Display::None) {
@@ -202,7 +214,8 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
             abs.push_back(&c);
             continue;
         }
-        Item it{};
+        // Filled in place: a copy from the stack stalls on the partly written record.
+        Item& it = items.emplace_back();
         it.e = &c;
         const Margins cm = MarginsOf(c.box_, cs, innerW);
         const Insets ci = InsetsOf(c.box_, cs, innerW);
@@ -245,7 +258,6 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         }
         it.basis = Clamp(basis, it.minMain, it.maxMain);
         it.cross = definedCross;
-        items.push_back(it);
     }
 
     // Lines

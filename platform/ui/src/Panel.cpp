@@ -181,8 +181,12 @@ private:
             // Sheets of its own make this element's descendants a scope of their own.
             if (!e.sheets_.empty() || chain == NoChain) chain = nextChain_++;
             bool childDirtied = false;
-            for (std::size_t i = 0; i < e.children_.size(); ++i)
+            const std::size_t count = e.children_.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                // The next sibling is fetched while this one is styled (siblings live apart on the heap).
+                if (i + 1 < count && (childForce || e.children_[i + 1]->styleDirty_)) Prefetch(*e.children_[i + 1]);
                 childDirtied |= Visit(*e.children_[i], &e.computed_, childForce, chain, enabled);
+            }
             sheets_.resize(mark);
             if (childDirtied && !layoutDirtied) {
                 e.layoutDirty_ = true;
@@ -191,6 +195,14 @@ private:
             }
         }
         return layoutDirtied;
+    }
+
+    // What a restyle reads and writes: the identity, the layout record and the computed style.
+    static void Prefetch(const Element& e) {
+        const char* p = reinterpret_cast<const char*>(&e);
+        const char* end = reinterpret_cast<const char*>(&e.styledPseudo_);
+        for (; p < end; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(end);
     }
 
     void ApplyDeclaration(ComputedStyle& c, const Declaration& d) {
