@@ -464,7 +464,7 @@ bool Element::ContainsPoint(glm::vec2 l) const {
 
 glm::vec2 Element::MeasureContent(float maxWidth) const {
     if (text_.empty()) return {0.0f, 0.0f};
-    const auto& s = computed_;
+    const auto& s = *computed_;
     auto& m = TextMeasurer::Default();
     if (!textCacheValid_) {
         textUnbounded_ = m.Measure(text_, s.fontSize, s.fontStyle, Undefined, false);

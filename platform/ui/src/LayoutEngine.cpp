@@ -44,7 +44,7 @@ struct Limits {
 }  // namespace
 
 void LayoutEngine::CacheBox(Element& e) {
-    const ComputedStyle& s = e.computed_;
+    const ComputedStyle& s = *e.computed_;
     auto& b = e.box_;
     b.width = s.width, b.height = s.height, b.flexBasis = s.flexBasis;
     b.left = s.left, b.top = s.top, b.right = s.right, b.bottom = s.bottom;
@@ -115,7 +115,7 @@ void LayoutEngine::Run(Element& root, glm::vec2 size) {
 
 glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fixedW, float fixedH, float availW,
                                 bool layout) {
-    const ComputedStyle& s = n.computed_;
+    const ComputedStyle& s = *n.computed_;
     const Insets in = InsetsOf(n.box_, s, ownerW);
     const Limits lim = LimitsOf(n.box_, s, ownerW, ownerH);
     const float hIn = in.l + in.r, vIn = in.t + in.b;
@@ -204,7 +204,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         // live apart on the heap and each first touch would otherwise wait on memory.
         if (k + 1 < childCount) Prefetch(*n.children_[k + 1]);
         Element& c = *n.children_[k];
-        const ComputedStyle& cs = c.computed_;
+        const ComputedStyle& cs = *c.computed_;
         const auto& cb = c.box_;
         if (cb.display == Display::None) {
             if (layout) SetRect(c, Rect{0, 0, 0, 0});
@@ -398,7 +398,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     const float pbW = std::max(0.0f, w - s.borderLeftWidth - s.borderRightWidth);
     const float pbH = std::max(0.0f, h - s.borderTopWidth - s.borderBottomWidth);
     for (Element* c : abs) {
-        const auto& cs = c->computed_;
+        const auto& cs = *c->computed_;
         float ml = Res0(cs.marginLeft, pbW), mr = Res0(cs.marginRight, pbW);
         float mt = Res0(cs.marginTop, pbW), mb = Res0(cs.marginBottom, pbW);
         float l = cs.left.Resolve(pbW), r = cs.right.Resolve(pbW);

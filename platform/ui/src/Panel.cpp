@@ -92,21 +92,6 @@ const char* kDefaultSheet = R"(
 
 }  // namespace
 
-namespace {
-// Copies src into dst, handing the shared lists over only when they differ: copying a
-// shared_ptr costs two atomic operations, and nearly every restyle keeps the same lists.
-void AssignStyle(ComputedStyle& dst, ComputedStyle& src) {
-    auto srcTransitions = std::move(src.transitions);
-    auto srcCustoms = std::move(src.customProperties);
-    auto dstTransitions = std::move(dst.transitions);
-    auto dstCustoms = std::move(dst.customProperties);
-    dst = src;  // no shared lists on either side now
-    src.transitions = std::move(srcTransitions);
-    src.customProperties = std::move(srcCustoms);
-    dst.transitions = dstTransitions == src.transitions ? std::move(dstTransitions) : src.transitions;
-    dst.customProperties = dstCustoms == src.customProperties ? std::move(dstCustoms) : src.customProperties;
-}
-}  // namespace
 
 class StyleEngine {
 public:
@@ -185,7 +170,7 @@ private:
             for (std::size_t i = 0; i < count; ++i) {
                 // The next sibling is fetched while this one is styled (siblings live apart on the heap).
                 if (i + 1 < count && (childForce || e.children_[i + 1]->styleDirty_)) Prefetch(*e.children_[i + 1]);
-                childDirtied |= Visit(*e.children_[i], &e.computed_, childForce, chain, enabled);
+                childDirtied |= Visit(*e.children_[i], e.computed_.get(), childForce, chain, enabled);
             }
             sheets_.resize(mark);
             if (childDirtied && !layoutDirtied) {
@@ -229,10 +214,7 @@ private:
         ++panel_.stats_.styled;
         // Parents are styled first, so their recorded states are current when selectors look up the tree.
         e.styledPseudo_ = e.PseudoStates(enabled);
-        if (parentChain == NoChain || !e.inline_.Empty()) {
-            ComputedStyle own = MatchAndApply(e, parent);
-            return Commit(e, own);
-        }
+        if (parentChain == NoChain || !e.inline_.Empty()) return Commit(e, std::make_shared<const ComputedStyle>(MatchAndApply(e, parent)));
         std::string_view name = e.GetName();
         if (std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
             name = {};
@@ -242,7 +224,7 @@ private:
             return Commit(e, shared_[it->second]);
         }
         chain = static_cast<std::uint32_t>(shared_.size());
-        shared_.push_back(MatchAndApply(e, parent));
+        shared_.push_back(std::make_shared<const ComputedStyle>(MatchAndApply(e, parent)));
         sharedIndex_.emplace(key, chain);
         return Commit(e, shared_.back());
     }
@@ -285,33 +267,36 @@ private:
         return c;
     }
 
-    bool Commit(Element& e, ComputedStyle& c) {
+    bool Commit(Element& e, const std::shared_ptr<const ComputedStyle>& style) {
+        const ComputedStyle& c = *style;
+        const ComputedStyle& old = *e.computed_;
         bool first = !e.styled_;
-        bool inheritedChanged = first || c.InheritedDiffers(e.computed_);
-        const bool layoutChanged = first || c.LayoutDiffers(e.computed_);
+        bool inheritedChanged = first || c.InheritedDiffers(old);
+        const bool layoutChanged = first || c.LayoutDiffers(old);
         if (layoutChanged) {
             e.textCacheValid_ = false;
             e.layoutDirty_ = true;
             e.measureCount_ = e.measureNext_ = 0;
             layoutDirtied_ = true;
         }
-        bool worldChanged = first || c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY ||
-                            c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
+        bool worldChanged = first || c.translateX != old.translateX || c.translateY != old.translateY ||
+                            c.scale != old.scale || c.rotate != old.rotate;
         if (worldChanged) e.MarkWorldDirty();
         Transitions(e, c, first);
-        AssignStyle(e.computed_, c);
+        if (e.computed_ != style) e.computed_ = style;  // the old style is read up to here
         if (layoutChanged) LayoutEngine::CacheBox(e);
         e.MarkDirtyRepaint();
         return inheritedChanged;
     }
 
-    void Transitions(Element& e, ComputedStyle& c, bool first) {
+    void Transitions(Element& e, const ComputedStyle& c, bool first) {
+        const ComputedStyle& old = *e.computed_;
         auto& ot = e.opacityTransition_;
         auto& tt = e.translateTransition_;
         const ComputedStyle& shown = e.ResolvedStyle();
         float shownOpacity = shown.opacity;
         glm::vec2 shownTranslate{shown.translateX.value, shown.translateY.value};
-        bool sameUnits = c.translateX.unit == e.computed_.translateX.unit && c.translateY.unit == e.computed_.translateY.unit;
+        bool sameUnits = c.translateX.unit == old.translateX.unit && c.translateY.unit == old.translateY.unit;
         // Without a running transition what is shown is the target: no second copy.
         e.resolvedOwn_ = false;
         if (first) {
@@ -319,20 +304,20 @@ private:
             ot.active = tt.active = false;
             return;
         }
-        if (c.opacity != e.computed_.opacity) {
+        if (c.opacity != old.opacity) {
             auto timing = c.TransitionFor("opacity");
             ot.active = timing.has_value();
             if (timing) ot = {true, {shownOpacity, 0}, {c.opacity, 0}, 0, timing->duration, timing->delay, timing->easing};
         }
         glm::vec2 to{c.translateX.value, c.translateY.value};
-        if (c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY) {
+        if (c.translateX != old.translateX || c.translateY != old.translateY) {
             auto timing = sameUnits ? c.TransitionFor("translate") : std::nullopt;
             tt.active = timing.has_value();
             if (timing) tt = {true, shownTranslate, to, 0, timing->duration, timing->delay, timing->easing};
         }
         if (!ot.active && !tt.active) return;
         if (!e.resolved_) e.resolved_ = std::make_unique<ComputedStyle>();
-        AssignStyle(*e.resolved_, c);
+        *e.resolved_ = c;
         e.resolvedOwn_ = true;
         if (ot.active) e.resolved_->opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
         if (tt.active) {
@@ -357,7 +342,7 @@ private:
     std::vector<Match> matches_;
     std::vector<StyleValue> values_;
     std::string scratch_;
-    std::vector<ComputedStyle> shared_;  // by chain id
+    std::vector<std::shared_ptr<const ComputedStyle>> shared_;  // by chain id
     std::unordered_map<ShareKey, std::uint32_t, ShareHash> sharedIndex_;
     std::uint32_t nextChain_ = 0;
     bool layoutDirtied_ = false;  // by the last Commit
@@ -463,14 +448,14 @@ bool Panel::AdvanceTransitions(float dt) {
         auto& ot = e->opacityTransition_;
         auto& tt = e->translateTransition_;
         e->resolved_->opacity = ot.active ? ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, StyleEngine::Progress(ot))
-                                         : e->computed_.opacity;
+                                         : e->computed_->opacity;
         if (tt.active) {
             glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, StyleEngine::Progress(tt));
             e->resolved_->translateX.value = v.x;
             e->resolved_->translateY.value = v.y;
         } else {
-            e->resolved_->translateX = e->computed_.translateX;
-            e->resolved_->translateY = e->computed_.translateY;
+            e->resolved_->translateX = e->computed_->translateX;
+            e->resolved_->translateY = e->computed_->translateY;
         }
         if (!ot.active && !tt.active) e->resolvedOwn_ = false;  // shown is the target again
         if (moving) e->MarkWorldDirty();

@@ -156,8 +156,9 @@ public:
     InlineStyle& Style() { return inline_; }
     const InlineStyle& Style() const { return inline_; }
     // The style after sheets, inline style, inheritance and running transitions.
-    const ComputedStyle& ResolvedStyle() const { return resolvedOwn_ ? *resolved_ : computed_; }
-    const ComputedStyle& ComputedTargetStyle() const { return computed_; }
+    // Valid until the element is next restyled.
+    const ComputedStyle& ResolvedStyle() const { return resolvedOwn_ ? *resolved_ : *computed_; }
+    const ComputedStyle& ComputedTargetStyle() const { return *computed_; }
     void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
     void RemoveStyleSheet(const StyleSheet* sheet);
     const std::vector<std::shared_ptr<const StyleSheet>>& StyleSheets() const { return sheets_; }
@@ -317,7 +318,8 @@ private:
     Panel* panel_ = nullptr;
     std::vector<std::shared_ptr<const StyleSheet>> sheets_;
     InlineStyle inline_;
-    ComputedStyle computed_;  // target values
+    // Target values; elements that style alike (the rows of a list, their cells) share one.
+    std::shared_ptr<const ComputedStyle> computed_ = ComputedStyle::Initial();
     // What is shown while a transition runs (resolvedOwn_); made on the first transition and
     // kept, so most elements never carry a second style.
     std::unique_ptr<ComputedStyle> resolved_;
