@@ -275,6 +275,8 @@ private:
     std::string text_;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
+    // Target values; elements that style alike (the rows of a list, their cells) share one.
+    std::shared_ptr<const ComputedStyle> computed_ = ComputedStyle::Initial();
     // Style and layout read these on every visit: kept together near the hierarchy links.
     // style invalidation
     bool styleDirty_ = true, styleSubtreeDirty_ = true, descendantStyleDirty_ = true;
@@ -318,8 +320,6 @@ private:
     Panel* panel_ = nullptr;
     std::vector<std::shared_ptr<const StyleSheet>> sheets_;
     InlineStyle inline_;
-    // Target values; elements that style alike (the rows of a list, their cells) share one.
-    std::shared_ptr<const ComputedStyle> computed_ = ComputedStyle::Initial();
     // What is shown while a transition runs (resolvedOwn_); made on the first transition and
     // kept, so most elements never carry a second style.
     std::unique_ptr<ComputedStyle> resolved_;
