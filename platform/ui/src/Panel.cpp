@@ -532,7 +532,19 @@ void Panel::WorldPass(Element& e, const glm::mat3& parent, bool force) {
         }
         e.SetWorld(m);
     }
-    for (auto& c : e.children_) WorldPass(*c, *base, force);
+    const std::size_t count = e.children_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) {
+            // The next sibling's transform state is fetched while this one is placed.
+            const Element& next = *e.children_[i + 1];
+            __builtin_prefetch(&next.worldDirty_);
+            const char* p = reinterpret_cast<const char*>(&next.worldBound_);
+            const char* end = reinterpret_cast<const char*>(&next.scrollShift_ + 1);
+            for (; p < end; p += 64) __builtin_prefetch(p, 1);
+            __builtin_prefetch(end - 1, 1);
+        }
+        WorldPass(*e.children_[i], *base, force);
+    }
 }
 
 void Panel::UpdateWorld() {

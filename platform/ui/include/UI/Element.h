@@ -283,6 +283,7 @@ private:
     // layout
     bool layoutDirty_ = true;
     bool worldDirty_ = true, descendantWorldDirty_ = true;
+    bool resolvedOwn_ = false;  // a transition runs: resolved_ is what is shown
     Rect layout_;
     float inset_[4] = {0, 0, 0, 0};  // padding + border: left, top, right, bottom
     // What layout reads of the style on every visit, copied next to the layout state when
@@ -323,7 +324,6 @@ private:
     // What is shown while a transition runs (resolvedOwn_); made on the first transition and
     // kept, so most elements never carry a second style.
     std::unique_ptr<ComputedStyle> resolved_;
-    bool resolvedOwn_ = false;
     bool styled_ = false;
     std::uint32_t styledPseudo_ = 0;
     bool enabledSelf_ = true;
