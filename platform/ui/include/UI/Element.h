@@ -270,8 +270,9 @@ private:
 
     std::string name_;
     std::vector<std::string> classes_;
-    mutable std::size_t classHash_ = 0;  // of classes_, in order; 0 until asked for
-    std::size_t ClassHash() const;
+    std::size_t classHash_ = 0;  // of classes_, kept with the list: styling reads it for every element
+    std::size_t ClassHash() const { return classHash_; }
+    static std::size_t ClassHashOf(std::string_view className);
     std::string text_;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
