@@ -148,6 +148,13 @@ private:
         }
     };
 
+    // A chain's style, and the layout record resolved from it once for all its elements.
+    struct Shared {
+        std::shared_ptr<const ComputedStyle> style;
+        Element::BoxCache box{};
+        bool boxReady = false;
+    };
+
     // Returns whether layout was dirtied in this subtree. Ancestors are marked on the way back
     // up, once per element, instead of each restyled element walking to the root.
     bool Visit(Element& e, const ComputedStyle* parent, bool force, std::uint32_t parentChain, bool parentEnabled) {
@@ -221,12 +228,12 @@ private:
         ShareKey key{parentChain, e.styledPseudo_, e.TypeName(), name, &e.classes_, e.ClassHash()};
         if (auto it = sharedIndex_.find(key); it != sharedIndex_.end()) {
             chain = it->second;
-            return Commit(e, shared_[it->second]);
+            return Commit(e, shared_[it->second].style, &shared_[it->second]);
         }
         chain = static_cast<std::uint32_t>(shared_.size());
-        shared_.push_back(std::make_shared<const ComputedStyle>(MatchAndApply(e, parent)));
+        shared_.push_back({std::make_shared<const ComputedStyle>(MatchAndApply(e, parent))});
         sharedIndex_.emplace(key, chain);
-        return Commit(e, shared_.back());
+        return Commit(e, shared_.back().style, &shared_.back());
     }
 
     ComputedStyle MatchAndApply(Element& e, const ComputedStyle* parent) {
@@ -267,7 +274,7 @@ private:
         return c;
     }
 
-    bool Commit(Element& e, const std::shared_ptr<const ComputedStyle>& style) {
+    bool Commit(Element& e, const std::shared_ptr<const ComputedStyle>& style, Shared* shared = nullptr) {
         const ComputedStyle& c = *style;
         const ComputedStyle& old = *e.computed_;
         bool first = !e.styled_;
@@ -284,7 +291,18 @@ private:
         if (worldChanged) e.MarkWorldDirty();
         Transitions(e, c, first);
         if (e.computed_ != style) e.computed_ = style;  // the old style is read up to here
-        if (layoutChanged) LayoutEngine::CacheBox(e);
+        if (layoutChanged) {
+            // Elements sharing a style share its layout record too: resolved once, then copied.
+            if (!shared) {
+                LayoutEngine::CacheBox(e);
+            } else if (!shared->boxReady) {
+                LayoutEngine::CacheBox(e);
+                shared->box = e.box_;
+                shared->boxReady = true;
+            } else {
+                e.box_ = shared->box;
+            }
+        }
         e.MarkDirtyRepaint();
         return inheritedChanged;
     }
@@ -342,7 +360,7 @@ private:
     std::vector<Match> matches_;
     std::vector<StyleValue> values_;
     std::string scratch_;
-    std::vector<std::shared_ptr<const ComputedStyle>> shared_;  // by chain id
+    std::vector<Shared> shared_;  // by chain id
     std::unordered_map<ShareKey, std::uint32_t, ShareHash> sharedIndex_;
     std::uint32_t nextChain_ = 0;
     bool layoutDirtied_ = false;  // by the last Commit
