@@ -506,19 +506,32 @@ void Panel::ValidateLayout() {
         }
         if (worldDirty_) UpdateWorld();
         if (geometryChanges_.empty()) break;
-        // A handler may destroy other changed elements; they get no event.
-        std::vector<std::pair<std::pair<Element*, Rect>, std::weak_ptr<const void>>> changes;
-        changes.reserve(geometryChanges_.size());
-        for (auto& change : geometryChanges_) changes.emplace_back(change, change.first->Life());
-        geometryChanges_.clear();
-        for (auto& [change, life] : changes) {
-            if (life.expired()) continue;
-            auto& [element, oldRect] = change;
+        std::vector<std::pair<Element*, Rect>> changes;
+        changes.swap(geometryChanges_);
+        // A handler may destroy other changed elements; they get no event. Until the first
+        // handler runs every element is alive, so their lives are taken only from there on
+        // (most passes change elements nobody listens to).
+        std::vector<std::weak_ptr<const void>> lives;
+        std::size_t livesFrom = changes.size();
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            auto& [element, oldRect] = changes[i];
+            if (i >= livesFrom) {
+                if (lives[i - livesFrom].expired()) continue;
+            } else if (element->HasCallbacks()) {
+                livesFrom = i;
+                lives.reserve(changes.size() - i);
+                for (std::size_t j = i; j < changes.size(); ++j) lives.push_back(changes[j].first->Life());
+            }
             auto e = GeometryChangedEvent::GetPooled();
             e->oldRect = oldRect;
             e->newRect = element->layout_;
             e->target = element;
             Dispatch(*e);
+        }
+        // The list keeps its room for the next pass.
+        if (geometryChanges_.empty() && geometryChanges_.capacity() < changes.capacity()) {
+            changes.clear();
+            geometryChanges_.swap(changes);
         }
         if (!styleDirty_ && !layoutDirty_ && !worldDirty_) break;
     }
