@@ -103,7 +103,6 @@ public:
         if (panel_.appliedTheme_) sheets_.push_back(panel_.appliedTheme_.get());
         for (auto& s : panel_.sheets_) sheets_.push_back(s.get());
         shared_.clear();
-        sharedIndex_.clear();
         nextChain_ = 0x80000000u;  // ids of unshared scopes, apart from the shared ones
         if (Visit(root, nullptr, false, NoChain, true)) {
             // The root's ancestors (a panel's root has none) and the panel hear of it as usual.
@@ -125,11 +124,11 @@ private:
     // is matched once per pass and copied to the others (rows of a list, their cells).
     static constexpr std::uint32_t NoChain = 0xffffffffu;
     struct ShareKey {
-        std::uint32_t parentChain;
-        std::uint32_t pseudo;
+        std::uint32_t parentChain = 0;
+        std::uint32_t pseudo = 0;
         std::string_view type, name;
-        const std::vector<std::string>* classes;
-        std::size_t classHash;
+        const std::vector<std::string>* classes = nullptr;
+        std::size_t classHash = 0;
         bool operator==(const ShareKey& o) const {
             return parentChain == o.parentChain && pseudo == o.pseudo && classHash == o.classHash && type.data() == o.type.data() &&
                    name == o.name && *classes == *o.classes;
@@ -226,13 +225,14 @@ private:
         if (std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
             name = {};
         ShareKey key{parentChain, e.styledPseudo_, e.TypeName(), name, &e.classes_, e.ClassHash()};
-        if (auto it = sharedIndex_.find(key); it != sharedIndex_.end()) {
-            chain = it->second;
-            return Commit(e, shared_[it->second].style, &shared_[it->second]);
+        const std::size_t hash = ShareHash{}(key);
+        if (std::uint32_t found = FindShared(key, hash); found != NoChain) {
+            chain = found;
+            return Commit(e, shared_[found].style, &shared_[found]);
         }
         chain = static_cast<std::uint32_t>(shared_.size());
         shared_.push_back({std::make_shared<const ComputedStyle>(MatchAndApply(e, parent))});
-        sharedIndex_.emplace(key, chain);
+        InsertShared({hash, chain, key});
         return Commit(e, shared_.back().style, &shared_.back());
     }
 
@@ -361,7 +361,40 @@ private:
     std::vector<StyleValue> values_;
     std::string scratch_;
     std::vector<Shared> shared_;  // by chain id
-    std::unordered_map<ShareKey, std::uint32_t, ShareHash> sharedIndex_;
+    // Chains by key: open addressing in a power-of-two table, as a pass holds a few dozen.
+    struct ShareSlot {
+        std::size_t hash = 0;
+        std::uint32_t chain = NoChain;
+        ShareKey key{};
+    };
+    std::vector<ShareSlot> slots_;
+    std::size_t slotsUsed_ = 0;
+    static std::size_t Spread(std::size_t h) { return h ^ (h >> 29) ^ (h >> 47); }
+    std::uint32_t FindShared(const ShareKey& key, std::size_t hash) const {
+        if (slots_.empty()) return NoChain;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Spread(hash) & mask;; i = (i + 1) & mask) {
+            const ShareSlot& s = slots_[i];
+            if (s.chain == NoChain) return NoChain;
+            if (s.hash == hash && s.key == key) return s.chain;
+        }
+    }
+    void Place(const ShareSlot& slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = Spread(slot.hash) & mask;
+        while (slots_[i].chain != NoChain) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+    void InsertShared(const ShareSlot& slot) {
+        if ((slotsUsed_ + 1) * 2 > slots_.size()) {
+            std::vector<ShareSlot> old = std::move(slots_);
+            slots_.assign(std::max<std::size_t>(64, old.size() * 2), ShareSlot{});
+            for (const ShareSlot& s : old)
+                if (s.chain != NoChain) Place(s);
+        }
+        Place(slot);
+        ++slotsUsed_;
+    }
     std::uint32_t nextChain_ = 0;
     bool layoutDirtied_ = false;  // by the last Commit
 };
