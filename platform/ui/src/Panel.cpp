@@ -388,7 +388,7 @@ private:
     void InsertShared(const ShareSlot& slot) {
         if ((slotsUsed_ + 1) * 2 > slots_.size()) {
             std::vector<ShareSlot> old = std::move(slots_);
-            slots_.assign(std::max<std::size_t>(64, old.size() * 2), ShareSlot{});
+            slots_.assign(std::max<std::size_t>(16, old.size() * 2), ShareSlot{});
             for (const ShareSlot& s : old)
                 if (s.chain != NoChain) Place(s);
         }
