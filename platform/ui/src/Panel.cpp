@@ -222,7 +222,7 @@ private:
         e.styledPseudo_ = e.PseudoStates(enabled);
         if (parentChain == NoChain || !e.inline_.Empty()) return Commit(e, std::make_shared<const ComputedStyle>(MatchAndApply(e, parent)));
         std::string_view name = e.GetName();
-        if (std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
+        if (!name.empty() && std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
             name = {};
         ShareKey key{parentChain, e.styledPseudo_, e.TypeName(), name, &e.classes_, e.ClassHash()};
         const std::size_t hash = ShareHash{}(key);
