@@ -113,6 +113,32 @@ TEST(StyleClasses, TogglingAClassRestylesDescendants) {
     EXPECT_FLOAT_EQ(f.Get("t").ResolvedStyle().fontSize, 10);
 }
 
+// Siblings that style alike share one computed style; a change to one must not reach the other.
+TEST(StyleClasses, ElementsStyledAlikeChangeApart) {
+    PanelFixture f;
+    f.Load(R"(<UXML><VisualElement class="row"><Label name="a" class="cell"/><Label name="b" class="cell"/></VisualElement>
+              <VisualElement class="row"><Label name="c" class="cell"/></VisualElement></UXML>)",
+           ".cell { font-size: 10px; transition: opacity 1s linear; } .cell.on { font-size: 20px; opacity: 0; }");
+    Element& a = f.Get("a");
+    Element& b = f.Get("b");
+    Element& c = f.Get("c");
+    EXPECT_EQ(&a.ComputedTargetStyle(), &c.ComputedTargetStyle());
+    a.AddToClassList("on");
+    a.Parent()->AddToClassList("row--open");  // both siblings restyled in the same pass
+    f.panel.Update(0);
+    f.panel.Update(0.5f);
+    EXPECT_FLOAT_EQ(a.ResolvedStyle().fontSize, 20);
+    EXPECT_NEAR(a.ResolvedStyle().opacity, 0.5f, 1e-5);
+    for (Element* other : {&b, &c}) {
+        EXPECT_FLOAT_EQ(other->ResolvedStyle().fontSize, 10);
+        EXPECT_FLOAT_EQ(other->ResolvedStyle().opacity, 1);
+    }
+    b.Style().SetColor(PropertyId::Color, Red());
+    f.panel.Update(0);
+    EXPECT_EQ(b.ResolvedStyle().color, Red());
+    EXPECT_NE(c.ResolvedStyle().color, Red());
+}
+
 TEST(StylePseudo, HoverActiveFocusDisabledChecked) {
     PanelFixture f;
     f.Load(R"(<UXML><Button name="b" style="height: 50px"/><TextField name="tf" style="height: 50px"/></UXML>)",

@@ -155,15 +155,15 @@ void Element::SetName(std::string name) {
 void Element::AddToClassList(std::string_view c) {
     if (c.empty() || ClassListContains(c)) return;
     classes_.emplace_back(c);
-    classHash_ = 0;
+    classHash_ += ClassHashOf(c);
     MarkStyleDirty(true);
 }
 
 void Element::RemoveFromClassList(std::string_view c) {
     auto it = std::find(classes_.begin(), classes_.end(), c);
     if (it == classes_.end()) return;
+    classHash_ -= ClassHashOf(c);
     classes_.erase(it);
-    classHash_ = 0;
     MarkStyleDirty(true);
 }
 
@@ -174,13 +174,13 @@ void Element::EnableInClassList(std::string_view c, bool enable) {
     else RemoveFromClassList(c);
 }
 
-std::size_t Element::ClassHash() const {
-    if (classHash_ == 0) {
-        std::size_t h = classes_.size();
-        for (auto& c : classes_) h ^= std::hash<std::string_view>{}(c) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-        classHash_ = h | 1;  // 0 means "not computed"
-    }
-    return classHash_;
+std::size_t Element::ClassHashOf(std::string_view className) {
+    // Mixed, then summed over the list: kept up to date with one term per change.
+    std::size_t h = std::hash<std::string_view>{}(className);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
 }
 
 bool Element::ClassListContains(std::string_view c) const {
@@ -464,7 +464,7 @@ bool Element::ContainsPoint(glm::vec2 l) const {
 
 glm::vec2 Element::MeasureContent(float maxWidth) const {
     if (text_.empty()) return {0.0f, 0.0f};
-    const auto& s = computed_;
+    const auto& s = *computed_;
     auto& m = TextMeasurer::Default();
     if (!textCacheValid_) {
         textUnbounded_ = m.Measure(text_, s.fontSize, s.fontStyle, Undefined, false);

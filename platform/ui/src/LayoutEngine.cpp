@@ -44,7 +44,7 @@ struct Limits {
 }  // namespace
 
 void LayoutEngine::CacheBox(Element& e) {
-    const ComputedStyle& s = e.computed_;
+    const ComputedStyle& s = *e.computed_;
     auto& b = e.box_;
     b.width = s.width, b.height = s.height, b.flexBasis = s.flexBasis;
     b.left = s.left, b.top = s.top, b.right = s.right, b.bottom = s.bottom;
@@ -93,6 +93,14 @@ std::vector<LayoutEngine::Item>& LayoutEngine::Items(int depth) {
     return pool_[static_cast<std::size_t>(depth)];
 }
 
+void LayoutEngine::Prefetch(const Element& e) {
+    // What a layout visit reads: from the text (its length) to the text cache.
+    const char* p = reinterpret_cast<const char*>(&e.text_);
+    const char* end = reinterpret_cast<const char*>(&e.textCacheValid_);
+    for (; p < end; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end);
+}
+
 void LayoutEngine::SetRect(Element& n, const Rect& r) {
     if (n.layout_ == r) return;
     changes_.emplace_back(&n, n.layout_);
@@ -107,7 +115,7 @@ void LayoutEngine::Run(Element& root, glm::vec2 size) {
 
 glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fixedW, float fixedH, float availW,
                                 bool layout) {
-    const ComputedStyle& s = n.computed_;
+    const ComputedStyle& s = *n.computed_;
     const Insets in = InsetsOf(n.box_, s, ownerW);
     const Limits lim = LimitsOf(n.box_, s, ownerW, ownerH);
     const float hIn = in.l + in.r, vIn = in.t + in.b;
@@ -190,9 +198,13 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     auto& abs = absPool_[static_cast<std::size_t>(depth)];
     abs.clear();
 
-    for (auto& childPtr : n.children_) {
-        Element& c = *childPtr;
-        const ComputedStyle& cs = c.computed_;
+    const std::size_t childCount = n.children_.size();
+    for (std::size_t k = 0; k < childCount; ++k) {
+        // The next sibling's layout state is fetched while this one is measured: siblings
+        // live apart on the heap and each first touch would otherwise wait on memory.
+        if (k + 1 < childCount) Prefetch(*n.children_[k + 1]);
+        Element& c = *n.children_[k];
+        const ComputedStyle& cs = *c.computed_;
         const auto& cb = c.box_;
         if (cb.display == Display::None) {
             if (layout) SetRect(c, Rect{0, 0, 0, 0});
@@ -202,7 +214,8 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
             abs.push_back(&c);
             continue;
         }
-        Item it{};
+        // Filled in place: a copy from the stack stalls on the partly written record.
+        Item& it = items.emplace_back();
         it.e = &c;
         const Margins cm = MarginsOf(c.box_, cs, innerW);
         const Insets ci = InsetsOf(c.box_, cs, innerW);
@@ -245,7 +258,6 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
         }
         it.basis = Clamp(basis, it.minMain, it.maxMain);
         it.cross = definedCross;
-        items.push_back(it);
     }
 
     // Lines
@@ -386,7 +398,7 @@ glm::vec2 LayoutEngine::Compute(Element& n, float ownerW, float ownerH, float fi
     const float pbW = std::max(0.0f, w - s.borderLeftWidth - s.borderRightWidth);
     const float pbH = std::max(0.0f, h - s.borderTopWidth - s.borderBottomWidth);
     for (Element* c : abs) {
-        const auto& cs = c->computed_;
+        const auto& cs = *c->computed_;
         float ml = Res0(cs.marginLeft, pbW), mr = Res0(cs.marginRight, pbW);
         float mt = Res0(cs.marginTop, pbW), mb = Res0(cs.marginBottom, pbW);
         float l = cs.left.Resolve(pbW), r = cs.right.Resolve(pbW);

@@ -16,6 +16,7 @@ public:
     void Run(Element& root, glm::vec2 size);
     // Refreshes the element's resolved box lengths after its style changed.
     static void CacheBox(Element& e);
+    static void Prefetch(const Element& e);
 
 private:
     struct Item {

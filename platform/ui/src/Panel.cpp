@@ -92,21 +92,6 @@ const char* kDefaultSheet = R"(
 
 }  // namespace
 
-namespace {
-// Copies src into dst, handing the shared lists over only when they differ: copying a
-// shared_ptr costs two atomic operations, and nearly every restyle keeps the same lists.
-void AssignStyle(ComputedStyle& dst, ComputedStyle& src) {
-    auto srcTransitions = std::move(src.transitions);
-    auto srcCustoms = std::move(src.customProperties);
-    auto dstTransitions = std::move(dst.transitions);
-    auto dstCustoms = std::move(dst.customProperties);
-    dst = src;  // no shared lists on either side now
-    src.transitions = std::move(srcTransitions);
-    src.customProperties = std::move(srcCustoms);
-    dst.transitions = dstTransitions == src.transitions ? std::move(dstTransitions) : src.transitions;
-    dst.customProperties = dstCustoms == src.customProperties ? std::move(dstCustoms) : src.customProperties;
-}
-}  // namespace
 
 class StyleEngine {
 public:
@@ -118,7 +103,6 @@ public:
         if (panel_.appliedTheme_) sheets_.push_back(panel_.appliedTheme_.get());
         for (auto& s : panel_.sheets_) sheets_.push_back(s.get());
         shared_.clear();
-        sharedIndex_.clear();
         nextChain_ = 0x80000000u;  // ids of unshared scopes, apart from the shared ones
         if (Visit(root, nullptr, false, NoChain, true)) {
             // The root's ancestors (a panel's root has none) and the panel hear of it as usual.
@@ -140,11 +124,11 @@ private:
     // is matched once per pass and copied to the others (rows of a list, their cells).
     static constexpr std::uint32_t NoChain = 0xffffffffu;
     struct ShareKey {
-        std::uint32_t parentChain;
-        std::uint32_t pseudo;
+        std::uint32_t parentChain = 0;
+        std::uint32_t pseudo = 0;
         std::string_view type, name;
-        const std::vector<std::string>* classes;
-        std::size_t classHash;
+        const std::vector<std::string>* classes = nullptr;
+        std::size_t classHash = 0;
         bool operator==(const ShareKey& o) const {
             return parentChain == o.parentChain && pseudo == o.pseudo && classHash == o.classHash && type.data() == o.type.data() &&
                    name == o.name && *classes == *o.classes;
@@ -161,6 +145,13 @@ private:
             mix(k.classHash);
             return h;
         }
+    };
+
+    // A chain's style, and the layout record resolved from it once for all its elements.
+    struct Shared {
+        std::shared_ptr<const ComputedStyle> style;
+        Element::BoxCache box{};
+        bool boxReady = false;
     };
 
     // Returns whether layout was dirtied in this subtree. Ancestors are marked on the way back
@@ -181,8 +172,12 @@ private:
             // Sheets of its own make this element's descendants a scope of their own.
             if (!e.sheets_.empty() || chain == NoChain) chain = nextChain_++;
             bool childDirtied = false;
-            for (std::size_t i = 0; i < e.children_.size(); ++i)
-                childDirtied |= Visit(*e.children_[i], &e.computed_, childForce, chain, enabled);
+            const std::size_t count = e.children_.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                // The next sibling is fetched while this one is styled (siblings live apart on the heap).
+                if (i + 1 < count && (childForce || e.children_[i + 1]->styleDirty_)) Prefetch(*e.children_[i + 1]);
+                childDirtied |= Visit(*e.children_[i], e.computed_.get(), childForce, chain, enabled);
+            }
             sheets_.resize(mark);
             if (childDirtied && !layoutDirtied) {
                 e.layoutDirty_ = true;
@@ -191,6 +186,14 @@ private:
             }
         }
         return layoutDirtied;
+    }
+
+    // What a restyle reads and writes: the identity, the layout record and the computed style.
+    static void Prefetch(const Element& e) {
+        const char* p = reinterpret_cast<const char*>(&e);
+        const char* end = reinterpret_cast<const char*>(&e.styledPseudo_);
+        for (; p < end; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(end);
     }
 
     void ApplyDeclaration(ComputedStyle& c, const Declaration& d) {
@@ -217,22 +220,20 @@ private:
         ++panel_.stats_.styled;
         // Parents are styled first, so their recorded states are current when selectors look up the tree.
         e.styledPseudo_ = e.PseudoStates(enabled);
-        if (parentChain == NoChain || !e.inline_.Empty()) {
-            ComputedStyle own = MatchAndApply(e, parent);
-            return Commit(e, own);
-        }
+        if (parentChain == NoChain || !e.inline_.Empty()) return Commit(e, std::make_shared<const ComputedStyle>(MatchAndApply(e, parent)));
         std::string_view name = e.GetName();
-        if (std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
+        if (!name.empty() && std::none_of(sheets_.begin(), sheets_.end(), [&](const StyleSheet* s) { return s->ReferencesName(name); }))
             name = {};
         ShareKey key{parentChain, e.styledPseudo_, e.TypeName(), name, &e.classes_, e.ClassHash()};
-        if (auto it = sharedIndex_.find(key); it != sharedIndex_.end()) {
-            chain = it->second;
-            return Commit(e, shared_[it->second]);
+        const std::size_t hash = ShareHash{}(key);
+        if (std::uint32_t found = FindShared(key, hash); found != NoChain) {
+            chain = found;
+            return Commit(e, shared_[found].style, &shared_[found]);
         }
         chain = static_cast<std::uint32_t>(shared_.size());
-        shared_.push_back(MatchAndApply(e, parent));
-        sharedIndex_.emplace(key, chain);
-        return Commit(e, shared_.back());
+        shared_.push_back({std::make_shared<const ComputedStyle>(MatchAndApply(e, parent))});
+        InsertShared({hash, chain, key});
+        return Commit(e, shared_.back().style, &shared_.back());
     }
 
     ComputedStyle MatchAndApply(Element& e, const ComputedStyle* parent) {
@@ -273,33 +274,47 @@ private:
         return c;
     }
 
-    bool Commit(Element& e, ComputedStyle& c) {
+    bool Commit(Element& e, const std::shared_ptr<const ComputedStyle>& style, Shared* shared = nullptr) {
+        const ComputedStyle& c = *style;
+        const ComputedStyle& old = *e.computed_;
         bool first = !e.styled_;
-        bool inheritedChanged = first || c.InheritedDiffers(e.computed_);
-        const bool layoutChanged = first || c.LayoutDiffers(e.computed_);
+        bool inheritedChanged = first || c.InheritedDiffers(old);
+        const bool layoutChanged = first || c.LayoutDiffers(old);
         if (layoutChanged) {
             e.textCacheValid_ = false;
             e.layoutDirty_ = true;
             e.measureCount_ = e.measureNext_ = 0;
             layoutDirtied_ = true;
         }
-        bool worldChanged = first || c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY ||
-                            c.scale != e.computed_.scale || c.rotate != e.computed_.rotate;
+        bool worldChanged = first || c.translateX != old.translateX || c.translateY != old.translateY ||
+                            c.scale != old.scale || c.rotate != old.rotate;
         if (worldChanged) e.MarkWorldDirty();
         Transitions(e, c, first);
-        AssignStyle(e.computed_, c);
-        if (layoutChanged) LayoutEngine::CacheBox(e);
+        if (e.computed_ != style) e.computed_ = style;  // the old style is read up to here
+        if (layoutChanged) {
+            // Elements sharing a style share its layout record too: resolved once, then copied.
+            if (!shared) {
+                LayoutEngine::CacheBox(e);
+            } else if (!shared->boxReady) {
+                LayoutEngine::CacheBox(e);
+                shared->box = e.box_;
+                shared->boxReady = true;
+            } else {
+                e.box_ = shared->box;
+            }
+        }
         e.MarkDirtyRepaint();
         return inheritedChanged;
     }
 
-    void Transitions(Element& e, ComputedStyle& c, bool first) {
+    void Transitions(Element& e, const ComputedStyle& c, bool first) {
+        const ComputedStyle& old = *e.computed_;
         auto& ot = e.opacityTransition_;
         auto& tt = e.translateTransition_;
         const ComputedStyle& shown = e.ResolvedStyle();
         float shownOpacity = shown.opacity;
         glm::vec2 shownTranslate{shown.translateX.value, shown.translateY.value};
-        bool sameUnits = c.translateX.unit == e.computed_.translateX.unit && c.translateY.unit == e.computed_.translateY.unit;
+        bool sameUnits = c.translateX.unit == old.translateX.unit && c.translateY.unit == old.translateY.unit;
         // Without a running transition what is shown is the target: no second copy.
         e.resolvedOwn_ = false;
         if (first) {
@@ -307,20 +322,20 @@ private:
             ot.active = tt.active = false;
             return;
         }
-        if (c.opacity != e.computed_.opacity) {
+        if (c.opacity != old.opacity) {
             auto timing = c.TransitionFor("opacity");
             ot.active = timing.has_value();
             if (timing) ot = {true, {shownOpacity, 0}, {c.opacity, 0}, 0, timing->duration, timing->delay, timing->easing};
         }
         glm::vec2 to{c.translateX.value, c.translateY.value};
-        if (c.translateX != e.computed_.translateX || c.translateY != e.computed_.translateY) {
+        if (c.translateX != old.translateX || c.translateY != old.translateY) {
             auto timing = sameUnits ? c.TransitionFor("translate") : std::nullopt;
             tt.active = timing.has_value();
             if (timing) tt = {true, shownTranslate, to, 0, timing->duration, timing->delay, timing->easing};
         }
         if (!ot.active && !tt.active) return;
         if (!e.resolved_) e.resolved_ = std::make_unique<ComputedStyle>();
-        AssignStyle(*e.resolved_, c);
+        *e.resolved_ = c;
         e.resolvedOwn_ = true;
         if (ot.active) e.resolved_->opacity = ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, Progress(ot));
         if (tt.active) {
@@ -345,8 +360,41 @@ private:
     std::vector<Match> matches_;
     std::vector<StyleValue> values_;
     std::string scratch_;
-    std::vector<ComputedStyle> shared_;  // by chain id
-    std::unordered_map<ShareKey, std::uint32_t, ShareHash> sharedIndex_;
+    std::vector<Shared> shared_;  // by chain id
+    // Chains by key: open addressing in a power-of-two table, as a pass holds a few dozen.
+    struct ShareSlot {
+        std::size_t hash = 0;
+        std::uint32_t chain = NoChain;
+        ShareKey key{};
+    };
+    std::vector<ShareSlot> slots_;
+    std::size_t slotsUsed_ = 0;
+    static std::size_t Spread(std::size_t h) { return h ^ (h >> 29) ^ (h >> 47); }
+    std::uint32_t FindShared(const ShareKey& key, std::size_t hash) const {
+        if (slots_.empty()) return NoChain;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = Spread(hash) & mask;; i = (i + 1) & mask) {
+            const ShareSlot& s = slots_[i];
+            if (s.chain == NoChain) return NoChain;
+            if (s.hash == hash && s.key == key) return s.chain;
+        }
+    }
+    void Place(const ShareSlot& slot) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = Spread(slot.hash) & mask;
+        while (slots_[i].chain != NoChain) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+    void InsertShared(const ShareSlot& slot) {
+        if ((slotsUsed_ + 1) * 2 > slots_.size()) {
+            std::vector<ShareSlot> old = std::move(slots_);
+            slots_.assign(std::max<std::size_t>(16, old.size() * 2), ShareSlot{});
+            for (const ShareSlot& s : old)
+                if (s.chain != NoChain) Place(s);
+        }
+        Place(slot);
+        ++slotsUsed_;
+    }
     std::uint32_t nextChain_ = 0;
     bool layoutDirtied_ = false;  // by the last Commit
 };
@@ -451,14 +499,14 @@ bool Panel::AdvanceTransitions(float dt) {
         auto& ot = e->opacityTransition_;
         auto& tt = e->translateTransition_;
         e->resolved_->opacity = ot.active ? ot.from.x + (ot.to.x - ot.from.x) * Evaluate(ot.easing, StyleEngine::Progress(ot))
-                                         : e->computed_.opacity;
+                                         : e->computed_->opacity;
         if (tt.active) {
             glm::vec2 v = tt.from + (tt.to - tt.from) * Evaluate(tt.easing, StyleEngine::Progress(tt));
             e->resolved_->translateX.value = v.x;
             e->resolved_->translateY.value = v.y;
         } else {
-            e->resolved_->translateX = e->computed_.translateX;
-            e->resolved_->translateY = e->computed_.translateY;
+            e->resolved_->translateX = e->computed_->translateX;
+            e->resolved_->translateY = e->computed_->translateY;
         }
         if (!ot.active && !tt.active) e->resolvedOwn_ = false;  // shown is the target again
         if (moving) e->MarkWorldDirty();
@@ -491,19 +539,32 @@ void Panel::ValidateLayout() {
         }
         if (worldDirty_) UpdateWorld();
         if (geometryChanges_.empty()) break;
-        // A handler may destroy other changed elements; they get no event.
-        std::vector<std::pair<std::pair<Element*, Rect>, std::weak_ptr<const void>>> changes;
-        changes.reserve(geometryChanges_.size());
-        for (auto& change : geometryChanges_) changes.emplace_back(change, change.first->Life());
-        geometryChanges_.clear();
-        for (auto& [change, life] : changes) {
-            if (life.expired()) continue;
-            auto& [element, oldRect] = change;
+        std::vector<std::pair<Element*, Rect>> changes;
+        changes.swap(geometryChanges_);
+        // A handler may destroy other changed elements; they get no event. Until the first
+        // handler runs every element is alive, so their lives are taken only from there on
+        // (most passes change elements nobody listens to).
+        std::vector<std::weak_ptr<const void>> lives;
+        std::size_t livesFrom = changes.size();
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            auto& [element, oldRect] = changes[i];
+            if (i >= livesFrom) {
+                if (lives[i - livesFrom].expired()) continue;
+            } else if (element->HasCallbacks()) {
+                livesFrom = i;
+                lives.reserve(changes.size() - i);
+                for (std::size_t j = i; j < changes.size(); ++j) lives.push_back(changes[j].first->Life());
+            }
             auto e = GeometryChangedEvent::GetPooled();
             e->oldRect = oldRect;
             e->newRect = element->layout_;
             e->target = element;
             Dispatch(*e);
+        }
+        // The list keeps its room for the next pass.
+        if (geometryChanges_.empty() && geometryChanges_.capacity() < changes.capacity()) {
+            changes.clear();
+            geometryChanges_.swap(changes);
         }
         if (!styleDirty_ && !layoutDirty_ && !worldDirty_) break;
     }
@@ -535,7 +596,19 @@ void Panel::WorldPass(Element& e, const glm::mat3& parent, bool force) {
         }
         e.SetWorld(m);
     }
-    for (auto& c : e.children_) WorldPass(*c, *base, force);
+    const std::size_t count = e.children_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) {
+            // The next sibling's transform state is fetched while this one is placed.
+            const Element& next = *e.children_[i + 1];
+            __builtin_prefetch(&next.worldDirty_);
+            const char* p = reinterpret_cast<const char*>(&next.worldBound_);
+            const char* end = reinterpret_cast<const char*>(&next.scrollShift_ + 1);
+            for (; p < end; p += 64) __builtin_prefetch(p, 1);
+            __builtin_prefetch(end - 1, 1);
+        }
+        WorldPass(*e.children_[i], *base, force);
+    }
 }
 
 void Panel::UpdateWorld() {

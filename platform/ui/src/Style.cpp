@@ -681,6 +681,11 @@ const std::shared_ptr<const ComputedStyle::TransitionLists>& ComputedStyle::Defa
     return lists;
 }
 
+const std::shared_ptr<const ComputedStyle>& ComputedStyle::Initial() {
+    static const std::shared_ptr<const ComputedStyle> initial = std::make_shared<ComputedStyle>();
+    return initial;
+}
+
 std::optional<ComputedStyle::TransitionTiming> ComputedStyle::TransitionFor(std::string_view property) const {
     // Later entries win, as in CSS; lists shorter than the property list repeat.
     std::optional<TransitionTiming> found;

@@ -156,8 +156,9 @@ public:
     InlineStyle& Style() { return inline_; }
     const InlineStyle& Style() const { return inline_; }
     // The style after sheets, inline style, inheritance and running transitions.
-    const ComputedStyle& ResolvedStyle() const { return resolvedOwn_ ? *resolved_ : computed_; }
-    const ComputedStyle& ComputedTargetStyle() const { return computed_; }
+    // Valid until the element is next restyled.
+    const ComputedStyle& ResolvedStyle() const { return resolvedOwn_ ? *resolved_ : *computed_; }
+    const ComputedStyle& ComputedTargetStyle() const { return *computed_; }
     void AddStyleSheet(std::shared_ptr<const StyleSheet> sheet);
     void RemoveStyleSheet(const StyleSheet* sheet);
     const std::vector<std::shared_ptr<const StyleSheet>>& StyleSheets() const { return sheets_; }
@@ -269,17 +270,21 @@ private:
 
     std::string name_;
     std::vector<std::string> classes_;
-    mutable std::size_t classHash_ = 0;  // of classes_, in order; 0 until asked for
-    std::size_t ClassHash() const;
+    std::size_t classHash_ = 0;  // of classes_, kept with the list: styling reads it for every element
+    std::size_t ClassHash() const { return classHash_; }
+    static std::size_t ClassHashOf(std::string_view className);
     std::string text_;
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
+    // Target values; elements that style alike (the rows of a list, their cells) share one.
+    std::shared_ptr<const ComputedStyle> computed_ = ComputedStyle::Initial();
     // Style and layout read these on every visit: kept together near the hierarchy links.
     // style invalidation
     bool styleDirty_ = true, styleSubtreeDirty_ = true, descendantStyleDirty_ = true;
     // layout
     bool layoutDirty_ = true;
     bool worldDirty_ = true, descendantWorldDirty_ = true;
+    bool resolvedOwn_ = false;  // a transition runs: resolved_ is what is shown
     Rect layout_;
     float inset_[4] = {0, 0, 0, 0};  // padding + border: left, top, right, bottom
     // What layout reads of the style on every visit, copied next to the layout state when
@@ -317,11 +322,9 @@ private:
     Panel* panel_ = nullptr;
     std::vector<std::shared_ptr<const StyleSheet>> sheets_;
     InlineStyle inline_;
-    ComputedStyle computed_;  // target values
     // What is shown while a transition runs (resolvedOwn_); made on the first transition and
     // kept, so most elements never carry a second style.
     std::unique_ptr<ComputedStyle> resolved_;
-    bool resolvedOwn_ = false;
     bool styled_ = false;
     std::uint32_t styledPseudo_ = 0;
     bool enabledSelf_ = true;

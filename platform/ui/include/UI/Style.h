@@ -155,6 +155,8 @@ struct ComputedStyle {
     };
     std::shared_ptr<const TransitionLists> transitions = DefaultTransitions();
     static const std::shared_ptr<const TransitionLists>& DefaultTransitions();
+    // Every property at its initial value, shared by all elements not styled yet.
+    static const std::shared_ptr<const ComputedStyle>& Initial();
     std::shared_ptr<const CustomProperties> customProperties;
 
     void Apply(const StyleValue& v);
