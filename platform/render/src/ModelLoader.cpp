@@ -110,7 +110,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int accessorIndex, int c
 std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& m, int accessorIndex, std::size_t vertexCount) {
     std::vector<std::uint32_t> out;
     if (accessorIndex < 0) {
-        for (std::uint32_t i = 0; i < vertexCount; ++i) out.push_back(i);
+        out.resize(vertexCount);
+        for (std::uint32_t i = 0; i < vertexCount; ++i) out[i] = i;
         return out;
     }
     if (accessorIndex >= int(m.accessors.size())) return {};
@@ -124,6 +125,7 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& m, int accessorInd
     const std::size_t stride = view.byteStride ? view.byteStride : std::size_t(size);
     const std::size_t start = view.byteOffset + a.byteOffset;
     if (a.count == 0 || start + stride * (a.count - 1) + size > data.size()) return {};
+    out.reserve(a.count);
     for (std::size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = data.data() + start + i * stride;
         std::uint32_t v = 0;
@@ -203,21 +205,40 @@ struct Builder {
                 continue;
             }
             sm.indices.resize(sm.indices.size() / 3 * 3);
+            const bool hasUvs = uv.size() == 2 * n;
             std::vector<glm::vec3> normals(n, glm::vec3(0, 1, 0));
+            sm.vertices.resize(n);
             for (std::size_t i = 0; i < n; ++i) {
-                Vertex v{};
+                Vertex& v = sm.vertices[i];
                 // Mesh data is in the renderer's right-handed space: our X mirror and the
                 // renderer's Z flip together turn the file's geometry half round about Y.
                 v.position = {-pos[3 * i], pos[3 * i + 1], -pos[3 * i + 2]};
-                if (uv.size() == 2 * n) v.uv = {uv[2 * i], uv[2 * i + 1]};
+                if (hasUvs) v.uv = {uv[2 * i], uv[2 * i + 1]};
                 if (nor.size() == 3 * n) normals[i] = {-nor[3 * i], nor[3 * i + 1], -nor[3 * i + 2]};
-                sm.vertices.push_back(v);
             }
-            FinishSubMesh(sm, normals);
+            // Without uvs a frame from the uvs has nothing to follow either.
+            FinishSubMesh(sm, normals, hasUvs && MayDrawWithTangents(prim) ? TangentSource::Uvs : TangentSource::Normals);
             mesh->parts.push_back(std::move(sm));
         }
         meshes[index] = mesh;
         return mesh;
+    }
+
+    // Whether the primitive's material, or one a variant gives it, reads tangents.
+    bool MayDrawWithTangents(const tinygltf::Primitive& prim) const {
+        const auto reads = [&](int material) {
+            return material >= 0 && material < int(data.materials.size()) &&
+                   ReadsTangents(data.materials[std::size_t(material)].Kind);
+        };
+        if (reads(prim.material)) return true;
+        auto ext = prim.extensions.find("KHR_materials_variants");
+        if (ext == prim.extensions.end()) return false;
+        const auto& list = ext->second.Get("mappings");
+        for (std::size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i) {
+            const auto& material = list.Get(int(i)).Get("material");
+            if (material.IsInt() && reads(material.GetNumberAsInt())) return true;
+        }
+        return false;
     }
 
     void Node(int index, Engine::GameObject& parent) {

@@ -1,16 +1,44 @@
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <geometry/SurfaceOrientation.h>
+#include <math/mat3.h>
 #include <glm/gtc/constants.hpp>
 
 #include "MeshData.h"
 
 namespace Render {
 
-void FinishSubMesh(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
+bool ReadsTangents(Shader shader) { return shader == Shader::Metal; }
+
+namespace {
+
+// An orthonormal tangent and bitangent round a unit normal, without branches but at the pole
+// (Frisvad's construction, for a y-up normal), packed as the renderer's tangent-frame quaternion.
+glm::vec4 FrameFromNormal(const glm::vec3& n) {
+    using filament::math::float3;
+    float3 t, b;
+    if (n.y < -1.0f + std::numeric_limits<float>::epsilon()) {
+        t = {-1.0f, 0.0f, 0.0f};
+        b = {0.0f, 0.0f, -1.0f};
+    } else {
+        const float a = 1.0f / (1.0f + n.y);
+        const float c = -n.z * n.x * a;
+        t = {c, -n.z, 1.0f - n.z * n.z * a};
+        b = {1.0f - n.x * n.x * a, -n.x, c};
+    }
+    const auto q = filament::math::mat3f::packTangentFrame({t, b, float3{n.x, n.y, n.z}});
+    return {q.x, q.y, q.z, q.w};
+}
+
+void FramesFromNormals(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
+        mesh.vertices[i].tangentFrame = FrameFromNormal(i < normals.size() ? normals[i] : glm::vec3(0, 1, 0));
+}
+
+void FramesFromUvs(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
     const std::size_t n = mesh.vertices.size();
-    if (n == 0) return;
     std::vector<filament::math::float3> fn(n), fp(n);
     std::vector<filament::math::float2> fuv(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -31,11 +59,19 @@ void FinishSubMesh(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
     std::unique_ptr<filament::geometry::SurfaceOrientation> orientation(builder.build());
     std::vector<filament::math::quatf> quats(n);
     if (orientation) orientation->getQuats(quats.data(), n);
+    for (std::size_t i = 0; i < n; ++i) mesh.vertices[i].tangentFrame = {quats[i].x, quats[i].y, quats[i].z, quats[i].w};
+}
+
+}  // namespace
+
+void FinishSubMesh(SubMesh& mesh, const std::vector<glm::vec3>& normals, TangentSource source) {
+    if (mesh.vertices.empty()) return;
+    if (source == TangentSource::Uvs) FramesFromUvs(mesh, normals);
+    else FramesFromNormals(mesh, normals);
     mesh.min = mesh.max = mesh.vertices[0].position;
-    for (std::size_t i = 0; i < n; ++i) {
-        mesh.vertices[i].tangentFrame = {quats[i].x, quats[i].y, quats[i].z, quats[i].w};
-        mesh.min = glm::min(mesh.min, mesh.vertices[i].position);
-        mesh.max = glm::max(mesh.max, mesh.vertices[i].position);
+    for (const Vertex& v : mesh.vertices) {
+        mesh.min = glm::min(mesh.min, v.position);
+        mesh.max = glm::max(mesh.max, v.position);
     }
 }
 
