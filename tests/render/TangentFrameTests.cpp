@@ -24,9 +24,9 @@ glm::vec3 Normal(const glm::vec4& q) { return glm::quat(q.w, q.x, q.y, q.z) * gl
 bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-3f; }
 
 TEST(TangentFrames, FromNormalsCarryTheNormalAndAPerpendicularTangent) {
-    // Both poles of the construction and directions in between.
-    const std::vector<glm::vec3> normals = {{0, 1, 0},   {0, -1, 0}, {1, 0, 0}, {0, 0, -1},
-                                            glm::normalize(glm::vec3(1, -1, 2)), glm::normalize(glm::vec3(-0.2f, -0.999f, 0.01f))};
+    // +Z (no turn), -Z (half a turn), next to -Z, and directions in between.
+    const std::vector<glm::vec3> normals = {{0, 0, 1}, {0, 0, -1}, glm::normalize(glm::vec3(1e-3f, 0, -1)), {0, 1, 0},
+                                            {-1, 0, 0}, glm::normalize(glm::vec3(1, -1, 2)), glm::normalize(glm::vec3(-0.2f, -0.999f, 0.01f))};
     Render::SubMesh mesh;
     mesh.vertices.resize(normals.size());
     for (std::size_t i = 0; i < normals.size(); ++i) mesh.vertices[i].position = glm::vec3(float(i), -float(i), 1);
@@ -35,11 +35,12 @@ TEST(TangentFrames, FromNormalsCarryTheNormalAndAPerpendicularTangent) {
         SCOPED_TRACE(i);
         const glm::vec4& q = mesh.vertices[i].tangentFrame;
         EXPECT_NEAR(glm::length(q), 1.0f, 1e-4f);
+        EXPECT_GT(q.w, 0.0f) << "a frame without reflection";
         EXPECT_TRUE(Near(Normal(q), normals[i]));
         EXPECT_NEAR(glm::dot(Tangent(q), normals[i]), 0.0f, 1e-3f);
     }
-    EXPECT_EQ(mesh.min, glm::vec3(0, -5, 1));
-    EXPECT_EQ(mesh.max, glm::vec3(5, 0, 1));
+    EXPECT_EQ(mesh.min, glm::vec3(0, -6, 1));
+    EXPECT_EQ(mesh.max, glm::vec3(6, 0, 1));
 }
 
 TEST(TangentFrames, FollowTheUvsOnlyWhereATangentReadingShaderMayDrawThem) {
@@ -56,8 +57,8 @@ TEST(TangentFrames, FollowTheUvsOnlyWhereATangentReadingShaderMayDrawThem) {
     ASSERT_NE(root, nullptr);
 
     // The quad faces -Z in the file, +Z in mesh space, with u along the file's +X (mesh -X).
-    // A frame from the normal alone takes the construction's tangent there, -Y.
-    const glm::vec3 normal(0, 0, 1), alongU(-1, 0, 0), fromNormal(0, -1, 0);
+    // A frame from the normal alone is the identity there: its tangent is +X.
+    const glm::vec3 normal(0, 0, 1), alongU(-1, 0, 0), fromNormal(1, 0, 0);
     struct Case {
         const char* node;
         glm::vec3 tangent;

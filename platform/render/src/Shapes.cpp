@@ -1,9 +1,7 @@
 #include <cmath>
-#include <limits>
 #include <memory>
 
 #include <geometry/SurfaceOrientation.h>
-#include <math/mat3.h>
 #include <glm/gtc/constants.hpp>
 
 #include "MeshData.h"
@@ -14,22 +12,21 @@ bool ReadsTangents(Shader shader) { return shader == Shader::Metal; }
 
 namespace {
 
-// An orthonormal tangent and bitangent round a unit normal, without branches but at the pole
-// (Frisvad's construction, for a y-up normal), packed as the renderer's tangent-frame quaternion.
+// The frame of a unit normal alone: the shortest-arc rotation taking +Z to the normal (so +X
+// and +Y, carried along, are its tangent and bitangent, a frame without reflection). Packed as
+// the renderer reads frames: w kept positive and off zero, where a 16-bit frame would lose it.
 glm::vec4 FrameFromNormal(const glm::vec3& n) {
-    using filament::math::float3;
-    float3 t, b;
-    if (n.y < -1.0f + std::numeric_limits<float>::epsilon()) {
-        t = {-1.0f, 0.0f, 0.0f};
-        b = {0.0f, 0.0f, -1.0f};
-    } else {
-        const float a = 1.0f / (1.0f + n.y);
-        const float c = -n.z * n.x * a;
-        t = {c, -n.z, 1.0f - n.z * n.z * a};
-        b = {1.0f - n.x * n.x * a, -n.x, c};
+    constexpr float MinW = 1.0f / 32767.0f;
+    // Normalised by its own length rather than by sqrt(2 (1 + n.z)), which cancels near -Z.
+    glm::vec4 q(-n.y, n.x, 0.0f, 1.0f + n.z);
+    const float length2 = glm::dot(q, q);
+    if (length2 > 1e-24f) q /= std::sqrt(length2);
+    else q = {1.0f, 0.0f, 0.0f, 0.0f};  // a normal along -Z: half a turn about X
+    if (q.w < MinW) {
+        const float scale = std::sqrt(1.0f - MinW * MinW);
+        q = glm::vec4(q.x * scale, q.y * scale, q.z * scale, MinW);
     }
-    const auto q = filament::math::mat3f::packTangentFrame({t, b, float3{n.x, n.y, n.z}});
-    return {q.x, q.y, q.z, q.w};
+    return q;
 }
 
 void FramesFromNormals(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
