@@ -13,8 +13,10 @@ namespace RenderTest {
 // at negative Z in our space), materials, and material variants.
 class GlbBuilder {
 public:
-    int AddMaterial(const std::string& name, glm::vec4 color, bool unlit = true) {
+    // A lit material is metal unless `metallic` says otherwise (glTF's default factor is 1).
+    int AddMaterial(const std::string& name, glm::vec4 color, bool unlit = true, float metallic = 1.0f) {
         nlohmann::json m{{"name", name}, {"pbrMetallicRoughness", {{"baseColorFactor", {color.r, color.g, color.b, color.a}}}}};
+        if (metallic != 1.0f) m["pbrMetallicRoughness"]["metallicFactor"] = metallic;
         if (unlit) m["extensions"]["KHR_materials_unlit"] = nlohmann::json::object();
         materials_.push_back(m);
         return int(materials_.size()) - 1;
@@ -24,10 +26,19 @@ public:
         return int(variants_.size()) - 1;
     }
     // A quad node at `position` whose primitive uses `material`, and other materials per variant.
+    // With `uvs`, u runs along the quad's X and v down its Y.
     void AddQuad(const std::string& node, glm::vec3 position, int material,
-                 std::vector<std::pair<int, std::vector<int>>> variantMappings = {}) {
+                 std::vector<std::pair<int, std::vector<int>>> variantMappings = {}, bool uvs = false) {
         if (quadMesh_ < 0) quadMesh_ = AddQuadBuffers();
         nlohmann::json prim{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}}}, {"indices", 2}, {"material", material}};
+        if (uvs) {
+            if (quadUvs_ < 0) {
+                const float uv[] = {0, 1, 1, 1, 1, 0, 0, 0};
+                AddView(uv, sizeof uv, {{"componentType", 5126}, {"count", 4}, {"type", "VEC2"}});
+                quadUvs_ = int(accessors_.size()) - 1;
+            }
+            prim["attributes"]["TEXCOORD_0"] = quadUvs_;
+        }
         if (!variantMappings.empty()) {
             nlohmann::json list = nlohmann::json::array();
             for (auto& [mat, vs] : variantMappings) list.push_back({{"material", mat}, {"variants", vs}});
@@ -118,6 +129,7 @@ private:
                    nodes_ = nlohmann::json::array(), variants_ = nlohmann::json::array(),
                    images_ = nlohmann::json::array(), textures_ = nlohmann::json::array();
     int quadMesh_ = -1;
+    int quadUvs_ = -1;
 };
 
 }  // namespace RenderTest

@@ -2,8 +2,10 @@
 // materials slots drawn with the car material set, and KHR_materials_variants mappings
 // a table the model switches through.
 #include <cstring>
+#include <future>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include <tiny_gltf.h>
 
@@ -15,6 +17,7 @@
 #include "Engine/Log.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
+#include "Engine/Statics.h"
 #include "MeshData.h"
 #include "Render/Model.h"
 
@@ -66,16 +69,40 @@ bool Model::SelectVariant(const std::string& variant) {
 
 namespace {
 
+// What a model file gives before any object exists: the parsed document, its materials and the
+// geometry of every mesh its scene draws, with the lines to log when it is spawned. Making it
+// touches neither the scene nor the log, so it can be made away from the main thread.
+struct PreparedModel {
+    std::string name;
+    tinygltf::Model gltf;
+    bool parsed = false;
+    struct Line {
+        bool error;
+        std::string text;
+    };
+    std::vector<Line> lines;  // of reading and parsing, logged before anything is spawned
+    std::vector<std::string> variants;
+    std::vector<MaterialSlotSetup> materials;  // by glTF material index
+    struct BuiltMesh {
+        std::shared_ptr<const MeshData> data;
+        std::vector<std::string> warnings;  // logged when a node first draws the mesh
+    };
+    std::map<int, BuiltMesh> meshes;  // by glTF mesh index
+
+    void Warn(std::string text) { lines.push_back({false, std::move(text)}); }
+    void Fail(std::string text) { lines.push_back({true, std::move(text)}); }
+};
+
 // tinygltf hands image bytes here; our decoder reads them. A bad image is one line, and the
 // material draws without it.
 bool LoadImage(tinygltf::Image* image, const int index, std::string*, std::string*, int, int,
                const unsigned char* bytes, int size, void* user) {
-    const auto& modelName = *static_cast<const std::string*>(user);
+    auto& prepared = *static_cast<PreparedModel*>(user);
     std::string error;
     auto decoded = DecodeImage({bytes, static_cast<std::size_t>(std::max(size, 0))}, &error);
     if (!decoded || decoded->width == 0 || decoded->height == 0) {
-        Engine::Log::Warning("Model '" + modelName + "': image " + std::to_string(index) + " does not decode (" +
-                             (error.empty() ? "empty image" : error) + "); its materials draw without it");
+        prepared.Warn("Model '" + prepared.name + "': image " + std::to_string(index) + " does not decode (" +
+                      (error.empty() ? "empty image" : error) + "); its materials draw without it");
         image->width = image->height = 0;
         return true;
     }
@@ -110,7 +137,8 @@ std::vector<float> ReadFloats(const tinygltf::Model& m, int accessorIndex, int c
 std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& m, int accessorIndex, std::size_t vertexCount) {
     std::vector<std::uint32_t> out;
     if (accessorIndex < 0) {
-        for (std::uint32_t i = 0; i < vertexCount; ++i) out.push_back(i);
+        out.resize(vertexCount);
+        for (std::uint32_t i = 0; i < vertexCount; ++i) out[i] = i;
         return out;
     }
     if (accessorIndex >= int(m.accessors.size())) return {};
@@ -124,6 +152,7 @@ std::vector<std::uint32_t> ReadIndices(const tinygltf::Model& m, int accessorInd
     const std::size_t stride = view.byteStride ? view.byteStride : std::size_t(size);
     const std::size_t start = view.byteOffset + a.byteOffset;
     if (a.count == 0 || start + stride * (a.count - 1) + size > data.size()) return {};
+    out.reserve(a.count);
     for (std::size_t i = 0; i < a.count; ++i) {
         const unsigned char* p = data.data() + start + i * stride;
         std::uint32_t v = 0;
@@ -174,53 +203,155 @@ MaterialSlotSetup ToSetup(const tinygltf::Model& m, const tinygltf::Material& ma
     return s;
 }
 
+// Whether the primitive's material, or one a variant gives it, reads tangents.
+bool MayDrawWithTangents(const tinygltf::Primitive& prim, const std::vector<MaterialSlotSetup>& materials) {
+    const auto reads = [&](int material) {
+        return material >= 0 && material < int(materials.size()) && ReadsTangents(materials[std::size_t(material)].Kind);
+    };
+    if (reads(prim.material)) return true;
+    auto ext = prim.extensions.find("KHR_materials_variants");
+    if (ext == prim.extensions.end()) return false;
+    const auto& list = ext->second.Get("mappings");
+    for (std::size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i) {
+        const auto& material = list.Get(int(i)).Get("material");
+        if (material.IsInt() && reads(material.GetNumberAsInt())) return true;
+    }
+    return false;
+}
+
+// One part per triangle primitive, in the file's order.
+PreparedModel::BuiltMesh BuildMesh(const PreparedModel& model, int index) {
+    const tinygltf::Model& gltf = model.gltf;
+    PreparedModel::BuiltMesh built;
+    auto mesh = std::make_shared<MeshData>();
+    for (const auto& prim : gltf.meshes[index].primitives) {
+        SubMesh sm;
+        if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
+        const auto pos = prim.attributes.count("POSITION") ? ReadFloats(gltf, prim.attributes.at("POSITION"), 3)
+                                                             : std::vector<float>{};
+        const std::size_t n = pos.size() / 3;
+        const auto nor = prim.attributes.count("NORMAL") ? ReadFloats(gltf, prim.attributes.at("NORMAL"), 3)
+                                                           : std::vector<float>{};
+        const auto uv = prim.attributes.count("TEXCOORD_0") ? ReadFloats(gltf, prim.attributes.at("TEXCOORD_0"), 2)
+                                                              : std::vector<float>{};
+        sm.indices = ReadIndices(gltf, prim.indices, n);
+        if (n == 0 || sm.indices.size() < 3) {
+            built.warnings.push_back("Model '" + model.name + "': a primitive of mesh '" + gltf.meshes[index].name +
+                                     "' has no readable positions or indices; it is left out");
+            mesh->parts.emplace_back();  // keeps part numbers aligned with the primitives
+            continue;
+        }
+        sm.indices.resize(sm.indices.size() / 3 * 3);
+        const bool hasUvs = uv.size() == 2 * n;
+        std::vector<glm::vec3> normals(n, glm::vec3(0, 1, 0));
+        sm.vertices.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            Vertex& v = sm.vertices[i];
+            // Mesh data is in the renderer's right-handed space: our X mirror and the
+            // renderer's Z flip together turn the file's geometry half round about Y.
+            v.position = {-pos[3 * i], pos[3 * i + 1], -pos[3 * i + 2]};
+            if (hasUvs) v.uv = {uv[2 * i], uv[2 * i + 1]};
+            if (nor.size() == 3 * n) normals[i] = {-nor[3 * i], nor[3 * i + 1], -nor[3 * i + 2]};
+        }
+        // Without uvs a frame from the uvs has nothing to follow either.
+        const bool uvFrames = hasUvs && MayDrawWithTangents(prim, model.materials);
+        FinishSubMesh(sm, normals, uvFrames ? TangentSource::Uvs : TangentSource::Normals);
+        mesh->parts.push_back(std::move(sm));
+    }
+    built.data = std::move(mesh);
+    return built;
+}
+
+// The nodes a spawn visits: the default scene's (or, without scenes, every node) and their descendants.
+std::vector<int> SceneRoots(const tinygltf::Model& gltf) {
+    const int sceneIndex = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
+    if (sceneIndex < int(gltf.scenes.size())) return gltf.scenes[sceneIndex].nodes;
+    std::vector<int> roots;
+    for (std::size_t i = 0; i < gltf.nodes.size(); ++i) roots.push_back(int(i));
+    return roots;
+}
+
+// Parses the document and builds the materials and the meshes its scene draws.
+void Prepare(PreparedModel& model, const std::vector<std::uint8_t>& bytes, const std::filesystem::path& baseDir) {
+    tinygltf::TinyGLTF loader;
+    std::string error, warning;
+    loader.SetImageLoader(&LoadImage, &model);
+    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    model.parsed = binary ? loader.LoadBinaryFromMemory(&model.gltf, &error, &warning, bytes.data(),
+                                                        static_cast<unsigned>(bytes.size()), baseDir.string())
+                          : loader.LoadASCIIFromString(&model.gltf, &error, &warning,
+                                                       reinterpret_cast<const char*>(bytes.data()),
+                                                       static_cast<unsigned>(bytes.size()), baseDir.string());
+    const auto oneLine = [](std::string text) {
+        for (auto& c : text)
+            if (c == '\n') c = ' ';
+        return text;
+    };
+    if (!model.parsed) {
+        model.Fail("Model '" + model.name + "' does not load: " + (error.empty() ? "not glTF 2.0" : oneLine(error)));
+        return;
+    }
+    if (!warning.empty()) model.Warn("Model '" + model.name + "': " + oneLine(warning));
+
+    const tinygltf::Model& gltf = model.gltf;
+    if (auto ext = gltf.extensions.find("KHR_materials_variants"); ext != gltf.extensions.end()) {
+        const auto& list = ext->second.Get("variants");
+        for (std::size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i)
+            model.variants.push_back(list.Get(int(i)).Get("name").IsString() ? list.Get(int(i)).Get("name").Get<std::string>()
+                                                                             : "Variant " + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < gltf.materials.size(); ++i) model.materials.push_back(ToSetup(gltf, gltf.materials[i], i));
+
+    std::vector<int> open = SceneRoots(gltf);
+    std::set<int> seen;
+    while (!open.empty()) {
+        const int n = open.back();
+        open.pop_back();
+        if (n < 0 || n >= int(gltf.nodes.size()) || !seen.insert(n).second) continue;
+        const auto& node = gltf.nodes[std::size_t(n)];
+        if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size()) && !model.meshes.count(node.mesh))
+            model.meshes[node.mesh] = BuildMesh(model, node.mesh);
+        open.insert(open.end(), node.children.begin(), node.children.end());
+    }
+}
+
+std::unique_ptr<PreparedModel> PrepareFile(const std::filesystem::path& path) {
+    auto model = std::make_unique<PreparedModel>();
+    model->name = path.stem().string();
+    std::vector<std::uint8_t> bytes;
+    if (!Engine::ReadWholeFile(path, bytes)) model->Fail("Model '" + path.string() + "' not found");
+    else Prepare(*model, bytes, path.parent_path());
+    return model;
+}
+
+// The lines of reading and parsing; false when the model did not parse.
+bool Report(const PreparedModel& model) {
+    for (const auto& line : model.lines) {
+        if (line.error) Engine::Log::Error(line.text);
+        else Engine::Log::Warning(line.text);
+    }
+    return model.parsed;
+}
+
 struct Builder {
-    const tinygltf::Model& gltf;
+    PreparedModel& model;
     ModelData& data;
-    std::map<int, std::shared_ptr<const MeshData>> meshes;
     std::set<int> visiting;
     bool merge = false;                       // reuse authored children of the same name
     std::set<const Engine::GameObject*> claimed;  // authored children already matched to a node
 
+    const tinygltf::Model& Gltf() const { return model.gltf; }
+
     std::shared_ptr<const MeshData> Mesh(int index) {
-        if (auto it = meshes.find(index); it != meshes.end()) return it->second;
-        auto mesh = std::make_shared<MeshData>();
-        for (const auto& prim : gltf.meshes[index].primitives) {
-            SubMesh sm;
-            if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
-            const auto pos = prim.attributes.count("POSITION") ? ReadFloats(gltf, prim.attributes.at("POSITION"), 3)
-                                                                 : std::vector<float>{};
-            const std::size_t n = pos.size() / 3;
-            const auto nor = prim.attributes.count("NORMAL") ? ReadFloats(gltf, prim.attributes.at("NORMAL"), 3)
-                                                               : std::vector<float>{};
-            const auto uv = prim.attributes.count("TEXCOORD_0") ? ReadFloats(gltf, prim.attributes.at("TEXCOORD_0"), 2)
-                                                                  : std::vector<float>{};
-            sm.indices = ReadIndices(gltf, prim.indices, n);
-            if (n == 0 || sm.indices.size() < 3) {
-                Engine::Log::Warning("Model '" + data.name + "': a primitive of mesh '" + gltf.meshes[index].name +
-                                     "' has no readable positions or indices; it is left out");
-                mesh->parts.emplace_back();  // keeps part numbers aligned with the primitives
-                continue;
-            }
-            sm.indices.resize(sm.indices.size() / 3 * 3);
-            std::vector<glm::vec3> normals(n, glm::vec3(0, 1, 0));
-            for (std::size_t i = 0; i < n; ++i) {
-                Vertex v{};
-                // Mesh data is in the renderer's right-handed space: our X mirror and the
-                // renderer's Z flip together turn the file's geometry half round about Y.
-                v.position = {-pos[3 * i], pos[3 * i + 1], -pos[3 * i + 2]};
-                if (uv.size() == 2 * n) v.uv = {uv[2 * i], uv[2 * i + 1]};
-                if (nor.size() == 3 * n) normals[i] = {-nor[3 * i], nor[3 * i + 1], -nor[3 * i + 2]};
-                sm.vertices.push_back(v);
-            }
-            FinishSubMesh(sm, normals);
-            mesh->parts.push_back(std::move(sm));
-        }
-        meshes[index] = mesh;
-        return mesh;
+        auto it = model.meshes.find(index);
+        if (it == model.meshes.end()) it = model.meshes.emplace(index, BuildMesh(model, index)).first;
+        for (const auto& warning : it->second.warnings) Engine::Log::Warning(warning);
+        it->second.warnings.clear();  // once per mesh, however many nodes draw it
+        return it->second.data;
     }
 
     void Node(int index, Engine::GameObject& parent) {
+        const auto& gltf = Gltf();
         if (index < 0 || index >= int(gltf.nodes.size()) || !visiting.insert(index).second) return;
         const auto& node = gltf.nodes[index];
         auto* go = ChildFor(parent, node.name.empty() ? "Node " + std::to_string(index) : node.name);
@@ -261,7 +392,7 @@ struct Builder {
         if (!r) r = go.AddComponent<MeshRenderer>();
         r->Mesh = Mesh(meshIndex);
         r->Materials.clear();
-        const auto& prims = gltf.meshes[meshIndex].primitives;
+        const auto& prims = Gltf().meshes[meshIndex].primitives;
         std::size_t part = 0;
         for (const auto& prim : prims) {
             if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
@@ -291,54 +422,18 @@ struct Builder {
     }
 };
 
-}  // namespace
-
-namespace {
-
-bool Parse(const std::vector<std::uint8_t>& bytes, const std::string& name, const std::filesystem::path& baseDir,
-           tinygltf::Model& gltf) {
-    tinygltf::TinyGLTF loader;
-    std::string error, warning;
-    loader.SetImageLoader(&LoadImage, const_cast<std::string*>(&name));
-    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    const bool ok = binary ? loader.LoadBinaryFromMemory(&gltf, &error, &warning, bytes.data(),
-                                                         static_cast<unsigned>(bytes.size()), baseDir.string())
-                           : loader.LoadASCIIFromString(&gltf, &error, &warning,
-                                                        reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<unsigned>(bytes.size()), baseDir.string());
-    if (!ok) {
-        for (auto& c : error)
-            if (c == '\n') c = ' ';
-        Engine::Log::Error("Model '" + name + "' does not load: " + (error.empty() ? "not glTF 2.0" : error));
-        return false;
-    }
-    if (!warning.empty()) {
-        for (auto& c : warning)
-            if (c == '\n') c = ' ';
-        Engine::Log::Warning("Model '" + name + "': " + warning);
-    }
-    return true;
-}
 
 // Builds the objects of the default scene under `root`; with `merge`, a single root node
 // stands for `root` and authored children are reused.
-void Spawn(const tinygltf::Model& gltf, const std::string& name, Engine::GameObject& root, bool merge) {
+void Spawn(PreparedModel& model, Engine::GameObject& root, bool merge) {
+    const tinygltf::Model& gltf = model.gltf;
     auto data = std::make_shared<ModelData>();
-    data->name = name;
-    if (auto ext = gltf.extensions.find("KHR_materials_variants"); ext != gltf.extensions.end()) {
-        const auto& list = ext->second.Get("variants");
-        for (std::size_t i = 0; list.IsArray() && i < list.ArrayLen(); ++i)
-            data->variants.push_back(list.Get(int(i)).Get("name").IsString() ? list.Get(int(i)).Get("name").Get<std::string>()
-                                                                            : "Variant " + std::to_string(i));
-    }
-    for (std::size_t i = 0; i < gltf.materials.size(); ++i) data->materials.push_back(ToSetup(gltf, gltf.materials[i], i));
+    data->name = model.name;
+    data->variants = std::move(model.variants);
+    data->materials = model.materials;  // the meshes still read them
 
-    Builder builder{gltf, *data, {}, {}, merge, {}};
-    std::vector<int> roots;
-    const int sceneIndex = gltf.defaultScene >= 0 ? gltf.defaultScene : 0;
-    if (sceneIndex < int(gltf.scenes.size())) roots = gltf.scenes[sceneIndex].nodes;
-    else
-        for (std::size_t i = 0; i < gltf.nodes.size(); ++i) roots.push_back(int(i));
+    Builder builder{model, *data, {}, merge, {}};
+    const std::vector<int> roots = SceneRoots(gltf);
     for (int n : roots) {
         const bool isRoot = merge && roots.size() == 1 && n >= 0 && n < int(gltf.nodes.size());
         if (!isRoot) {
@@ -350,35 +445,59 @@ void Spawn(const tinygltf::Model& gltf, const std::string& name, Engine::GameObj
         if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size())) builder.AddRenderer(root, node.mesh);
         for (int child : node.children) builder.Node(child, root);
     }
-    Model* model = root.GetComponent<Model>();
-    if (!model) model = root.AddComponent<Model>();
-    model->Data = std::move(data);
+    Model* component = root.GetComponent<Model>();
+    if (!component) component = root.AddComponent<Model>();
+    component->Data = std::move(data);
 }
 
-bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-    if (!Engine::ReadWholeFile(path, bytes)) {
-        Engine::Log::Error("Model '" + path.string() + "' not found");
-        return false;
+// Model files being prepared away from the main thread, by path, from the moment content
+// names them until the first spawn of the file takes its preparation. Touched on the main
+// thread only; a runtime's reset waits for what is still being prepared and drops it.
+std::map<std::filesystem::path, std::future<std::unique_ptr<PreparedModel>>>& Prefetched() {
+    static std::map<std::filesystem::path, std::future<std::unique_ptr<PreparedModel>>> pending;
+    static const bool registered = (Engine::Statics::Register([] { pending.clear(); }), true);
+    (void)registered;
+    return pending;
+}
+
+// The file's preparation: the prefetched one when there is one (waiting for it), else made here.
+std::unique_ptr<PreparedModel> TakePrepared(const std::filesystem::path& path) {
+    auto& pending = Prefetched();
+    if (auto it = pending.find(path); it != pending.end()) {
+        auto future = std::move(it->second);
+        pending.erase(it);
+        if (auto model = future.get()) return model;
     }
-    return true;
+    return PrepareFile(path);
 }
 
 }  // namespace
 
+void PrefetchModel(const std::filesystem::path& path) {
+    auto& pending = Prefetched();
+    if (pending.count(path)) return;
+    try {
+        pending.emplace(path, std::async(std::launch::async, [path] { return PrepareFile(path); }));
+    } catch (const std::system_error&) {
+        // No thread to spare: the spawn prepares the file itself.
+    }
+}
+
 Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
                                         const std::filesystem::path& baseDir, Engine::GameObject* parent) {
-    tinygltf::Model gltf;
-    if (!Parse(bytes, name, baseDir, gltf)) return nullptr;
+    PreparedModel model;
+    model.name = name;
+    Prepare(model, bytes, baseDir);
+    if (!Report(model)) return nullptr;
     Engine::GameObject* root = parent ? parent->CreateChild(name) : Engine::CreateGameObject(name);
-    Spawn(gltf, name, *root, false);
+    Spawn(model, *root, false);
     return root;
 }
 
 bool LoadModelInto(const std::filesystem::path& path, Engine::GameObject& target) {
-    std::vector<std::uint8_t> bytes;
-    tinygltf::Model gltf;
-    if (!ReadFile(path, bytes) || !Parse(bytes, path.stem().string(), path.parent_path(), gltf)) return false;
-    Spawn(gltf, path.stem().string(), target, true);
+    const auto model = TakePrepared(path);
+    if (!Report(*model)) return false;
+    Spawn(*model, target, true);
     return true;
 }
 
@@ -392,10 +511,17 @@ void ModelFile::Awake() {
     loaded_ = LoadModelInto(runtime->ContentRoot() / Path, *GetGameObject());
 }
 
+void ModelFile::Prefetch() const {
+    const Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (!Path.empty() && runtime) PrefetchModel(runtime->ContentRoot() / Path);
+}
+
 Engine::GameObject* LoadModel(const std::filesystem::path& path, Engine::GameObject* parent) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFile(path, bytes)) return nullptr;
-    return LoadModelFromMemory(bytes, path.stem().string(), path.parent_path(), parent);
+    const auto model = TakePrepared(path);
+    if (!Report(*model)) return nullptr;
+    Engine::GameObject* root = parent ? parent->CreateChild(model->name) : Engine::CreateGameObject(model->name);
+    Spawn(*model, *root, false);
+    return root;
 }
 
 }  // namespace Render

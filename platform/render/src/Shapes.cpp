@@ -8,9 +8,34 @@
 
 namespace Render {
 
-void FinishSubMesh(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
+bool ReadsTangents(Shader shader) { return shader == Shader::Metal; }
+
+namespace {
+
+// The frame of a unit normal alone: the shortest-arc rotation taking +Z to the normal (so +X
+// and +Y, carried along, are its tangent and bitangent, a frame without reflection). Packed as
+// the renderer reads frames: w kept positive and off zero, where a 16-bit frame would lose it.
+glm::vec4 FrameFromNormal(const glm::vec3& n) {
+    constexpr float MinW = 1.0f / 32767.0f;
+    // Normalised by its own length rather than by sqrt(2 (1 + n.z)), which cancels near -Z.
+    glm::vec4 q(-n.y, n.x, 0.0f, 1.0f + n.z);
+    const float length2 = glm::dot(q, q);
+    if (length2 > 1e-24f) q /= std::sqrt(length2);
+    else q = {1.0f, 0.0f, 0.0f, 0.0f};  // a normal along -Z: half a turn about X
+    if (q.w < MinW) {
+        const float scale = std::sqrt(1.0f - MinW * MinW);
+        q = glm::vec4(q.x * scale, q.y * scale, q.z * scale, MinW);
+    }
+    return q;
+}
+
+void FramesFromNormals(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i)
+        mesh.vertices[i].tangentFrame = FrameFromNormal(i < normals.size() ? normals[i] : glm::vec3(0, 1, 0));
+}
+
+void FramesFromUvs(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
     const std::size_t n = mesh.vertices.size();
-    if (n == 0) return;
     std::vector<filament::math::float3> fn(n), fp(n);
     std::vector<filament::math::float2> fuv(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -31,11 +56,19 @@ void FinishSubMesh(SubMesh& mesh, const std::vector<glm::vec3>& normals) {
     std::unique_ptr<filament::geometry::SurfaceOrientation> orientation(builder.build());
     std::vector<filament::math::quatf> quats(n);
     if (orientation) orientation->getQuats(quats.data(), n);
+    for (std::size_t i = 0; i < n; ++i) mesh.vertices[i].tangentFrame = {quats[i].x, quats[i].y, quats[i].z, quats[i].w};
+}
+
+}  // namespace
+
+void FinishSubMesh(SubMesh& mesh, const std::vector<glm::vec3>& normals, TangentSource source) {
+    if (mesh.vertices.empty()) return;
+    if (source == TangentSource::Uvs) FramesFromUvs(mesh, normals);
+    else FramesFromNormals(mesh, normals);
     mesh.min = mesh.max = mesh.vertices[0].position;
-    for (std::size_t i = 0; i < n; ++i) {
-        mesh.vertices[i].tangentFrame = {quats[i].x, quats[i].y, quats[i].z, quats[i].w};
-        mesh.min = glm::min(mesh.min, mesh.vertices[i].position);
-        mesh.max = glm::max(mesh.max, mesh.vertices[i].position);
+    for (const Vertex& v : mesh.vertices) {
+        mesh.min = glm::min(mesh.min, v.position);
+        mesh.max = glm::max(mesh.max, v.position);
     }
 }
 

@@ -50,9 +50,16 @@ Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, 
 // not load; `target` is then left as it was.
 bool LoadModelInto(const std::filesystem::path& path, Engine::GameObject& target);
 
+// Starts reading, parsing and building the meshes of a model file on a worker thread; the
+// first LoadModelInto or LoadModel of the same path waits for that work and spawns from it.
+// Objects, components and the log are touched on the calling thread only, when the model is
+// spawned, so what a spawn does and logs is the same with or without the prefetch.
+void PrefetchModel(const std::filesystem::path& path);
+
 // Content: {"$type": "ModelFile", "path": "Models/TalvexE.glb"} on the object the model's root
 // node stands for. The file (under the content root) is spawned into the object when it wakes,
-// before the other components of the object's children wake.
+// before the other components of the object's children wake. Reading the component from content
+// prefetches the file, so a template's model is prepared while the rest of the scene loads.
 class ModelFile : public Engine::Component {
 public:
     std::string Path;
@@ -63,7 +70,11 @@ public:
     template <class V>
     void Visit(V& v) {
         v("path", Path);
+        if constexpr (requires { V::IsReading; }) {
+            if constexpr (V::IsReading) Prefetch();
+        }
     }
+    void Prefetch() const;
 
 private:
     bool loaded_ = false;

@@ -1,0 +1,89 @@
+// Model files prepared ahead of their spawn: the spawn is the same as without the prefetch, and
+// what the preparation found is logged by the spawn, once.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "Engine/GameObject.h"
+#include "Engine/Log.h"
+#include "Engine/Runtime.h"
+#include "Engine/Scene.h"
+#include "GlbBuilder.h"
+#include "MeshData.h"
+#include "Render/MeshRenderer.h"
+#include "Render/Model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModelPrefetch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("talvex-prefetch-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+    static std::vector<std::uint8_t> TwoQuads() {
+        RenderTest::GlbBuilder glb;
+        const int red = glb.AddMaterial("Red", {1, 0, 0, 1});
+        glb.AddQuad("Left", {-1, 0, 0}, red);
+        glb.AddQuad("Right", {1, 0, 0}, red);
+        return glb.Build();
+    }
+    // The spawned children's names, with whether each draws a mesh.
+    static std::vector<std::string> Spawned(const Engine::GameObject& root) {
+        std::vector<std::string> out;
+        for (const auto& child : root.Children()) {
+            auto* r = child->GetComponent<Render::MeshRenderer>();
+            out.push_back(child->Name() + (r && r->Mesh && r->Mesh->parts.size() == 1 ? " draws" : ""));
+        }
+        return out;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ModelPrefetch, SpawnsWhatALoadWithoutItSpawns) {
+    Engine::Runtime runtime;
+    const fs::path path = Write("quads.glb", TwoQuads());
+    auto* direct = Engine::CreateGameObject("Direct");
+    ASSERT_TRUE(Render::LoadModelInto(path, *direct));
+
+    Render::PrefetchModel(path);
+    Render::PrefetchModel(path);  // a second prefetch of the file is the same one
+    auto* prefetched = Engine::CreateGameObject("Prefetched");
+    ASSERT_TRUE(Render::LoadModelInto(path, *prefetched));
+    EXPECT_EQ(Spawned(*prefetched), Spawned(*direct));
+    EXPECT_EQ(Spawned(*prefetched), (std::vector<std::string>{"Left draws", "Right draws"}));
+    EXPECT_NE(prefetched->GetComponent<Render::Model>(), nullptr);
+}
+
+TEST_F(ModelPrefetch, ABrokenFileIsLoggedOnceWhenItIsSpawned) {
+    Engine::Runtime runtime;
+    const fs::path path = Write("broken.glb", {'g', 'l', 'T', 'F', 2, 0, 0, 0});
+    Engine::LogCapture log;
+    Render::PrefetchModel(path);
+    Render::PrefetchModel(dir / "missing.glb");
+
+    auto* target = Engine::CreateGameObject("Car");
+    EXPECT_FALSE(Render::LoadModelInto(path, *target));
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+    EXPECT_EQ(log.Count("Model 'broken' does not load"), 1u);
+    EXPECT_TRUE(target->Children().empty());
+    EXPECT_FALSE(Render::LoadModelInto(dir / "missing.glb", *target));
+    EXPECT_EQ(log.Count("missing.glb' not found"), 1u);
+}
+
+}  // namespace
