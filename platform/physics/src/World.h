@@ -63,7 +63,16 @@ private:
     void UpdateBounds();
 
     std::uint64_t id_;
-    btDefaultCollisionConfiguration config_;
+    // The world answers ray casts and keeps no contacts, so the contact and algorithm pools stay
+    // small: Bullet's default 4,096 of each fills megabytes at start-up that nothing uses (a pool
+    // that runs out falls back to the heap).
+    static btDefaultCollisionConstructionInfo SmallPools() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 32;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 32;
+        return info;
+    }
+    btDefaultCollisionConfiguration config_{SmallPools()};
     btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
     btCollisionWorld world_{&dispatcher_, &broadphase_, &config_};
