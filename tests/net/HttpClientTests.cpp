@@ -517,8 +517,12 @@ TEST_F(HttpClientTest, ConnectTimesOutAfterTheSetting) {
     runtime.Step(1.0f / 60.0f);
     EXPECT_EQ(calls, 0);
     ASSERT_EQ(log.Entries().size(), 1u);
-    // "Failed to connect ... after 2xx ms: Timeout was reached"
-    EXPECT_NE(log.Entries()[0].message.find("Timeout was reached"), std::string::npos) << log.Entries()[0].message;
+    // libcurl words a connect timeout two ways, depending on where in the connect it struck:
+    // "Failed to connect ... after 2xx ms: Timeout was reached" or "Connection timeout after 2xx ms".
+    const std::string line = log.Entries()[0].message;
+    EXPECT_TRUE(line.find("Timeout was reached") != std::string::npos ||
+                line.find("Connection timeout after") != std::string::npos)
+        << line;
 }
 
 // Requests from other threads may meet a shutdown at any point; none may touch the
