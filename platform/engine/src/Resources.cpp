@@ -158,6 +158,21 @@ std::string Normalize(std::string_view path) {
     return p;
 }
 
+using ResourceCache = Runtime::Impl::ResourceCache;
+
+// Every change to the cache goes through these two, which keep its ordered index beside it.
+Object* Keep(ResourceCache& cache, const std::string& path, std::unique_ptr<Object> object) {
+    auto [it, added] = cache.objects.try_emplace(path);
+    it->second = std::move(object);
+    if (added) cache.ordered.insert(it->first);
+    return it->second.get();
+}
+
+ResourceCache::Objects::iterator Forget(ResourceCache& cache, ResourceCache::Objects::iterator it) {
+    cache.ordered.erase(it->first);
+    return cache.objects.erase(it);
+}
+
 Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     const std::string fileName = path + ".json";  // as log lines name it
     std::string read;
@@ -177,7 +192,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         return nullptr;
     }
     const std::string typeName = j["$type"].get<std::string>();
-    auto& cache = rt.resources.objects;
+    auto& cache = rt.resources;
     if (typeName == "GameObject") {
         auto& reading = rt.resources.modelsBeingRead;
         reading.insert(path);
@@ -191,7 +206,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         ctx.ResolveFixups();
         if (!j.contains("name")) tree->SetName(LastPart(path));
         GameObject* raw = tree.get();
-        cache[path] = std::move(tree);
+        Keep(cache, path, std::move(tree));
         return raw;
     }
     const TypeInfo* t = Types::Find(typeName);
@@ -207,7 +222,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     asset->SetName(LastPart(path));
     // In the cache before its fields are read: assets that refer back to it (a feature and
     // its set) get this same object.
-    cache[path] = std::move(owned);
+    Keep(cache, path, std::move(owned));
     JsonReader r(j, ctx, "$");
     t->read(*asset, r);
     ctx.ResolveFixups();
@@ -232,7 +247,7 @@ Object* Resources::LoadObject(std::string_view rawPath) {
     auto& cache = rt->resources.objects;
     if (auto it = cache.find(lookup); it != cache.end()) {
         if (it->second->IsAlive()) return it->second.get();
-        cache.erase(it);  // destroyed: a new read loads it again
+        Forget(rt->resources, it);  // destroyed: a new read loads it again
     }
     std::string path = normal ? std::string(rawPath) : std::move(normalized);
     if (rt->resources.modelsBeingRead.contains(path)) {
@@ -269,13 +284,20 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
             if (rel.empty() || rel.back() == '/') continue;  // a file named ".json" alone
             paths.push_back(folder.empty() ? std::string(rel) : folder + '/' + std::string(rel));
         }
+        std::sort(paths.begin(), paths.end());
     }
-    // Objects registered in code under the folder count too.
+    // Objects registered in code under the folder count too. Both lists are in order: the
+    // cached paths the listing lacks are found in one walk and merged in.
     const std::string prefix = folder + '/';
-    for (auto& [p, o] : rt->resources.objects)
-        if (p.starts_with(prefix)) paths.push_back(p);
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    const std::size_t listed = paths.size();
+    std::size_t next = 0;
+    const auto& ordered = rt->resources.ordered;
+    for (auto it = ordered.lower_bound(prefix); it != ordered.end() && it->starts_with(prefix); ++it) {
+        while (next < listed && std::string_view(paths[next]) < *it) ++next;
+        if (next < listed && paths[next] == *it) continue;
+        paths.emplace_back(*it);
+    }
+    std::inplace_merge(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(listed), paths.end());
     for (auto& p : paths)
         if (Object* o = LoadObject(p)) out.push_back(o);
     return out;
@@ -286,9 +308,7 @@ Object* Resources::Add(std::string path, std::unique_ptr<Object> object) {
     if (!rt || !object) return nullptr;
     path = Normalize(path);
     if (auto* a = dynamic_cast<Asset*>(object.get())) ResourcesAccess::SetPath(*a, path);
-    Object* raw = object.get();
-    rt->resources.objects[path] = std::move(object);
-    return raw;
+    return Keep(rt->resources, path, std::move(object));
 }
 
 std::string Resources::PathOf(const Object* object) {
@@ -316,7 +336,7 @@ AsyncOperationPtr Resources::UnloadUnusedAssets() {
                 changed = false;
                 for (auto it = cache.begin(); it != cache.end();) {
                     if (it->second->Life().use_count() == 1) {
-                        it = cache.erase(it);
+                        it = Forget(rt->resources, it);
                         changed = true;
                     } else ++it;
                 }

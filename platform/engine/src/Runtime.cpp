@@ -106,6 +106,7 @@ Runtime::~Runtime() {
     d.UnloadNow(d.persistent.get());
     d.graveyard.clear();
     d.graveyardScenes.clear();
+    d.resources.ordered.clear();
     d.resources.objects.clear();
     d.pendingDestroy.clear();
     Statics::ResetAll();

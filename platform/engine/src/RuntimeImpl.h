@@ -116,7 +116,11 @@ struct Runtime::Impl {
             using is_transparent = void;
             std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
         };
-        std::unordered_map<std::string, std::unique_ptr<Object>, PathHash, std::equal_to<>> objects;
+        using Objects = std::unordered_map<std::string, std::unique_ptr<Object>, PathHash, std::equal_to<>>;
+        Objects objects;
+        // The same paths in order (views of the keys above), so that a folder's objects are a
+        // range instead of a walk over the whole cache. Kept by Resources.cpp alone.
+        std::set<std::string_view> ordered;
         // Models enter the cache only once read; until then a reference back to one
         // must not start reading it again.
         std::set<std::string, std::less<>> modelsBeingRead;
