@@ -226,5 +226,11 @@ TEST(ContentPack, ObjectsRegisteredInCodeJoinTheFolderInPathOrder) {
         DestroyImmediate(gone);
         EXPECT_EQ(names(), "a,b0,c-in-code,b,z,") << (packed ? "pack" : "folder");
         EXPECT_EQ(names(), "a,b0,c-in-code,b,z,") << (packed ? "pack" : "folder") << ", asked again";
+
+        // Released while nothing holds them: the files' assets come back, the others are gone.
+        Handle<PackNote> held(Resources::Load<PackNote>("Notes/b0"));
+        Resources::UnloadUnusedAssets();
+        rt.Step(0.016f);
+        EXPECT_EQ(names(), "a,b0,c,b,") << (packed ? "pack" : "folder") << ", after the release";
     }
 }

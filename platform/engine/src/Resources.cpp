@@ -160,17 +160,54 @@ std::string Normalize(std::string_view path) {
 
 using ResourceCache = Runtime::Impl::ResourceCache;
 
-// Every change to the cache goes through these two, which keep its ordered index beside it.
+// Every change to the cache goes through Keep, Forget or Reindex, which keep its ordered index
+// beside it.
 Object* Keep(ResourceCache& cache, const std::string& path, std::unique_ptr<Object> object) {
     auto [it, added] = cache.objects.try_emplace(path);
     it->second = std::move(object);
-    if (added) cache.ordered.insert(it->first);
+    if (added) cache.unsorted.push_back(it->first);
     return it->second.get();
 }
 
-ResourceCache::Objects::iterator Forget(ResourceCache& cache, ResourceCache::Objects::iterator it) {
-    cache.ordered.erase(it->first);
-    return cache.objects.erase(it);
+void Forget(ResourceCache& cache, ResourceCache::Objects::iterator it) {
+    const std::string_view key = it->first;
+    if (auto u = std::find(cache.unsorted.rbegin(), cache.unsorted.rend(), key); u != cache.unsorted.rend()) {
+        *u = cache.unsorted.back();
+        cache.unsorted.pop_back();
+    } else if (auto o = std::lower_bound(cache.ordered.begin(), cache.ordered.end(), key);
+               o != cache.ordered.end() && *o == key) {
+        cache.ordered.erase(o);
+    }
+    cache.objects.erase(it);
+}
+
+// After many removals at once: the index is made again from the cache.
+void Reindex(ResourceCache& cache) {
+    cache.ordered.clear();
+    cache.unsorted.clear();
+    for (const auto& entry : cache.objects) cache.unsorted.push_back(entry.first);
+}
+
+// Every cached path in order.
+const std::vector<std::string_view>& OrderedPaths(ResourceCache& cache) {
+    if (!cache.unsorted.empty()) {
+        std::sort(cache.unsorted.begin(), cache.unsorted.end());
+        const auto middle = static_cast<std::ptrdiff_t>(cache.ordered.size());
+        cache.ordered.insert(cache.ordered.end(), cache.unsorted.begin(), cache.unsorted.end());
+        std::inplace_merge(cache.ordered.begin(), cache.ordered.begin() + middle, cache.ordered.end());
+        cache.unsorted.clear();
+    }
+    return cache.ordered;
+}
+
+// The creatable asset type of that name, or null. Content names a handful of types thousands of
+// times, and types are never unregistered: each name is looked up once per runtime.
+const TypeInfo* AssetType(ResourceCache& cache, const std::string& name) {
+    if (auto it = cache.assetTypes.find(name); it != cache.assetTypes.end()) return it->second;
+    const TypeInfo* t = Types::Find(name);
+    if (!t || !t->create || !t->IsA(Types::Of<Asset>())) return nullptr;
+    cache.assetTypes.emplace(name, t);
+    return t;
 }
 
 Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
@@ -209,8 +246,9 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         Keep(cache, path, std::move(tree));
         return raw;
     }
-    const TypeInfo* t = Types::Find(typeName);
-    if (!t || !t->create || !t->IsA(Types::Of<Asset>())) {
+    const TypeInfo* t = AssetType(cache, typeName);
+    if (!t) {
+        t = Types::Find(typeName);
         ctx.Error("$.$type", t ? "type '" + typeName + "' is not an asset" : "unknown type '" + typeName + "'");
         return nullptr;
     }
@@ -291,8 +329,9 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     const std::string prefix = folder + '/';
     const std::size_t listed = paths.size();
     std::size_t next = 0;
-    const auto& ordered = rt->resources.ordered;
-    for (auto it = ordered.lower_bound(prefix); it != ordered.end() && it->starts_with(prefix); ++it) {
+    const auto& ordered = OrderedPaths(rt->resources);
+    for (auto it = std::lower_bound(ordered.begin(), ordered.end(), std::string_view(prefix));
+         it != ordered.end() && it->starts_with(prefix); ++it) {
         while (next < listed && std::string_view(paths[next]) < *it) ++next;
         if (next < listed && paths[next] == *it) continue;
         paths.emplace_back(*it);
@@ -332,15 +371,18 @@ AsyncOperationPtr Resources::UnloadUnusedAssets() {
             // An asset is in use while any handle shares its liveness record. Releasing one
             // may free others it referred to, so repeat until nothing changes.
             auto& cache = rt->resources.objects;
+            bool released = false;
             for (bool changed = true; changed;) {
                 changed = false;
                 for (auto it = cache.begin(); it != cache.end();) {
                     if (it->second->Life().use_count() == 1) {
-                        it = Forget(rt->resources, it);
+                        it = cache.erase(it);
+                        released = true;
                         changed = true;
                     } else ++it;
                 }
             }
+            if (released) Reindex(rt->resources);
         }
         op->Complete();
     });

@@ -107,6 +107,7 @@ Runtime::~Runtime() {
     d.graveyard.clear();
     d.graveyardScenes.clear();
     d.resources.ordered.clear();
+    d.resources.unsorted.clear();
     d.resources.objects.clear();
     d.pendingDestroy.clear();
     Statics::ResetAll();

@@ -119,8 +119,13 @@ struct Runtime::Impl {
         using Objects = std::unordered_map<std::string, std::unique_ptr<Object>, PathHash, std::equal_to<>>;
         Objects objects;
         // The same paths in order (views of the keys above), so that a folder's objects are a
-        // range instead of a walk over the whole cache. Kept by Resources.cpp alone.
-        std::set<std::string_view> ordered;
+        // range instead of a walk over the whole cache. Paths added since the last folder query
+        // wait unsorted: reading thousands of assets then costs no ordered inserts. Kept by
+        // Resources.cpp alone.
+        std::vector<std::string_view> ordered;
+        std::vector<std::string_view> unsorted;
+        // Asset type names as content writes them, resolved.
+        std::unordered_map<std::string, const TypeInfo*, PathHash, std::equal_to<>> assetTypes;
         // Models enter the cache only once read; until then a reference back to one
         // must not start reading it again.
         std::set<std::string, std::less<>> modelsBeingRead;
