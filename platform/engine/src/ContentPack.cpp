@@ -264,7 +264,7 @@ std::optional<std::string_view> PackedContent::Text(std::string_view path) const
     return it->text;
 }
 
-void PackedContent::List(std::string_view folder, std::vector<std::string>& out) const {
+void PackedContent::List(std::string_view folder, std::vector<std::string_view>& out) const {
     std::string prefix(folder);
     if (!prefix.empty()) prefix += '/';
     for (auto it = std::lower_bound(entries_.begin(), entries_.end(), std::string_view(prefix),

@@ -24,8 +24,9 @@ public:
 
     // The text of the asset at `path` (a content path, without ".json"); nothing when not packed.
     std::optional<std::string_view> Text(std::string_view path) const;
-    // Appends the paths of the assets under `folder`, subfolders included, in path order.
-    void List(std::string_view folder, std::vector<std::string>& out) const;
+    // Appends the paths of the assets under `folder`, subfolders included, in path order; the
+    // views last as long as the pack.
+    void List(std::string_view folder, std::vector<std::string_view>& out) const;
     std::size_t Count() const { return entries_.size(); }
 
 private:

@@ -164,37 +164,44 @@ using ResourceCache = Runtime::Impl::ResourceCache;
 // beside it.
 Object* Keep(ResourceCache& cache, const std::string& path, std::unique_ptr<Object> object) {
     auto [it, added] = cache.objects.try_emplace(path);
+    if (!added) ++cache.changes;
     it->second = std::move(object);
-    if (added) cache.unsorted.push_back(it->first);
+    if (added) cache.unsorted.push_back(&*it);
     return it->second.get();
 }
 
+using Entry = ResourceCache::Objects::value_type;
+bool KeyBefore(const Entry* a, const Entry* b) { return a->first < b->first; }
+bool KeyBeforeText(const Entry* a, std::string_view b) { return std::string_view(a->first) < b; }
+
 void Forget(ResourceCache& cache, ResourceCache::Objects::iterator it) {
-    const std::string_view key = it->first;
-    if (auto u = std::find(cache.unsorted.rbegin(), cache.unsorted.rend(), key); u != cache.unsorted.rend()) {
+    const Entry* entry = &*it;
+    if (auto u = std::find(cache.unsorted.rbegin(), cache.unsorted.rend(), entry); u != cache.unsorted.rend()) {
         *u = cache.unsorted.back();
         cache.unsorted.pop_back();
-    } else if (auto o = std::lower_bound(cache.ordered.begin(), cache.ordered.end(), key);
-               o != cache.ordered.end() && *o == key) {
+    } else if (auto o = std::lower_bound(cache.ordered.begin(), cache.ordered.end(), entry, KeyBefore);
+               o != cache.ordered.end() && *o == entry) {
         cache.ordered.erase(o);
     }
+    ++cache.changes;
     cache.objects.erase(it);
 }
 
 // After many removals at once: the index is made again from the cache.
 void Reindex(ResourceCache& cache) {
+    ++cache.changes;
     cache.ordered.clear();
     cache.unsorted.clear();
-    for (const auto& entry : cache.objects) cache.unsorted.push_back(entry.first);
+    for (const Entry& entry : cache.objects) cache.unsorted.push_back(&entry);
 }
 
-// Every cached path in order.
-const std::vector<std::string_view>& OrderedPaths(ResourceCache& cache) {
+// Every cache entry in path order.
+const std::vector<const Entry*>& OrderedEntries(ResourceCache& cache) {
     if (!cache.unsorted.empty()) {
-        std::sort(cache.unsorted.begin(), cache.unsorted.end());
+        std::sort(cache.unsorted.begin(), cache.unsorted.end(), KeyBefore);
         const auto middle = static_cast<std::ptrdiff_t>(cache.ordered.size());
         cache.ordered.insert(cache.ordered.end(), cache.unsorted.begin(), cache.unsorted.end());
-        std::inplace_merge(cache.ordered.begin(), cache.ordered.begin() + middle, cache.ordered.end());
+        std::inplace_merge(cache.ordered.begin(), cache.ordered.begin() + middle, cache.ordered.end(), KeyBefore);
         cache.unsorted.clear();
     }
     return cache.ordered;
@@ -302,10 +309,11 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     std::string folder = Normalize(rawFolder);
     fs::path dir = rt->options.contentRoot / folder;
     const std::string dirText = dir.native();
-    std::vector<std::string> paths;
+    std::vector<std::string_view> listed;  // in path order
+    std::vector<std::string> paths;        // the folder's, when there is no pack
     std::error_code ec;
     if (rt->resources.pack) {
-        rt->resources.pack->List(folder, paths);
+        rt->resources.pack->List(folder, listed);
     } else if (fs::is_directory(dir, ec)) {
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
@@ -323,22 +331,41 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
             paths.push_back(folder.empty() ? std::string(rel) : folder + '/' + std::string(rel));
         }
         std::sort(paths.begin(), paths.end());
+        listed.assign(paths.begin(), paths.end());
     }
-    // Objects registered in code under the folder count too. Both lists are in order: the
-    // cached paths the listing lacks are found in one walk and merged in.
-    const std::string prefix = folder + '/';
-    const std::size_t listed = paths.size();
-    std::size_t next = 0;
-    const auto& ordered = OrderedPaths(rt->resources);
-    for (auto it = std::lower_bound(ordered.begin(), ordered.end(), std::string_view(prefix));
-         it != ordered.end() && it->starts_with(prefix); ++it) {
-        while (next < listed && std::string_view(paths[next]) < *it) ++next;
-        if (next < listed && paths[next] == *it) continue;
-        paths.emplace_back(*it);
+    // The listing and the cached objects under the folder (objects registered in code count
+    // too), merged in one walk over both: most are in both, and those need no lookup by path.
+    struct Item {
+        std::string_view path;
+        Object* cached = nullptr;
+        std::string own;  // the path of an object only the cache has
+    };
+    std::vector<Item> items;
+    items.reserve(listed.size());
+    {
+        auto& cache = rt->resources;
+        const std::string prefix = folder + '/';
+        const auto& ordered = OrderedEntries(cache);
+        auto c = std::lower_bound(ordered.begin(), ordered.end(), std::string_view(prefix), KeyBeforeText);
+        auto l = listed.begin();
+        for (; c != ordered.end() && (*c)->first.starts_with(prefix); ++c) {
+            const std::string_view key = (*c)->first;
+            for (; l != listed.end() && *l < key; ++l) items.push_back(Item{*l, nullptr, {}});
+            if (l != listed.end() && *l == key) items.push_back(Item{*l++, (*c)->second.get(), {}});
+            else items.push_back(Item{{}, (*c)->second.get(), std::string(key)});
+        }
+        for (; l != listed.end(); ++l) items.push_back(Item{*l, nullptr, {}});
     }
-    std::inplace_merge(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(listed), paths.end());
-    for (auto& p : paths)
-        if (Object* o = LoadObject(p)) out.push_back(o);
+    // In path order, as a load of each path would; the loads below may drop destroyed entries,
+    // after which the objects taken above are looked up again.
+    const std::uint64_t changes = rt->resources.changes;
+    for (Item& item : items) {
+        const std::string_view path = item.own.empty() ? item.path : std::string_view(item.own);
+        Object* o = nullptr;
+        if (item.cached && changes == rt->resources.changes && item.cached->IsAlive()) o = item.cached;
+        else o = LoadObject(path);
+        if (o) out.push_back(o);
+    }
     return out;
 }
 

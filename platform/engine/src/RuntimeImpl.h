@@ -122,8 +122,11 @@ struct Runtime::Impl {
         // range instead of a walk over the whole cache. Paths added since the last folder query
         // wait unsorted: reading thousands of assets then costs no ordered inserts. Kept by
         // Resources.cpp alone.
-        std::vector<std::string_view> ordered;
-        std::vector<std::string_view> unsorted;
+        std::vector<const Objects::value_type*> ordered;
+        std::vector<const Objects::value_type*> unsorted;
+        // Counts the entries dropped or replaced, so that a walk over the index can tell whether
+        // the entries it took are still there.
+        std::uint64_t changes = 0;
         // Asset type names as content writes them, resolved.
         std::unordered_map<std::string, const TypeInfo*, PathHash, std::equal_to<>> assetTypes;
         // Models enter the cache only once read; until then a reference back to one
