@@ -76,6 +76,10 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
                                     const ThumbnailLookup& thumbnail) {
     features_.clear();
     featureIndex_.clear();
+    assetIndex_.clear();
+    features_.reserve(assets.size());
+    featureIndex_.reserve(assets.size());
+    assetIndex_.reserve(assets.size());
     for (TalvexFeature* feature : assets) {
         if (featureIndex_.contains(feature->UID)) continue;
         FeatureSetInfos setInfos;
@@ -96,6 +100,7 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
         node.asset = feature;
         node.set = feature->FeatureSet.Get();
         featureIndex_.emplace(feature->UID, static_cast<Index>(features_.size()));
+        assetIndex_.emplace(feature, static_cast<Index>(features_.size()));
         features_.push_back(std::move(node));
     }
     AssignSetSlots();
@@ -216,7 +221,11 @@ FeatureCatalogue::Index FeatureCatalogue::FeatureOf(const std::string& uid) cons
 }
 
 FeatureCatalogue::Index FeatureCatalogue::FeatureOf(const TalvexFeature* feature) const {
-    return feature ? FeatureOf(feature->UID) : kNone;
+    if (!feature) return kNone;
+    // The same address is the same loaded asset while that one lives; any other asset (a second
+    // one of an id, or one read later at a freed address) is found by its id.
+    if (auto it = assetIndex_.find(feature); it != assetIndex_.end() && features_[it->second].handle) return it->second;
+    return FeatureOf(feature->UID);
 }
 
 FeatureCatalogue::Index FeatureCatalogue::SetOf(const std::string& featureSetId) const {
