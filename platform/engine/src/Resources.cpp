@@ -160,23 +160,44 @@ std::string Normalize(std::string_view path) {
 
 using ResourceCache = Runtime::Impl::ResourceCache;
 
-// Every change to the cache goes through Keep, Forget or Reindex, which keep its ordered index
-// beside it.
-Object* Keep(ResourceCache& cache, const std::string& path, std::unique_ptr<Object> object) {
-    auto [it, added] = cache.objects.try_emplace(path);
-    if (!added) ++cache.changes;
-    it->second = std::move(object);
-    if (added) cache.unsorted.push_back(&*it);
-    return it->second.get();
-}
-
+// Every change to the cache goes through Keep, Forget or Reindex, which keep its indexes beside it.
 using Entry = ResourceCache::Objects::value_type;
 bool KeyBefore(const Entry* a, const Entry* b) { return a->first < b->first; }
 bool KeyBeforeText(const Entry* a, std::string_view b) { return std::string_view(a->first) < b; }
 
+constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+constexpr std::size_t kNotPacked = static_cast<std::size_t>(-2);
+
+// The number of `path` in the pack, or kNotPacked.
+std::size_t PackNumber(const ResourceCache& cache, std::string_view path) {
+    if (!cache.pack) return kNotPacked;
+    const auto at = cache.pack->Find(path);
+    return at ? *at : kNotPacked;
+}
+
+// `number` is the path's number in the pack when the caller knows it.
+Object* Keep(ResourceCache& cache, const std::string& path, std::unique_ptr<Object> object,
+             std::size_t number = kUnknown) {
+    auto [it, added] = cache.objects.try_emplace(path);
+    if (!added) ++cache.changes;
+    it->second = std::move(object);
+    if (added) {
+        if (number == kUnknown) number = PackNumber(cache, path);
+        if (number != kNotPacked) {
+            if (cache.packed.size() != cache.pack->Count()) cache.packed.assign(cache.pack->Count(), nullptr);
+            cache.packed[number] = &*it;
+        } else {
+            cache.unsorted.push_back(&*it);
+        }
+    }
+    return it->second.get();
+}
+
 void Forget(ResourceCache& cache, ResourceCache::Objects::iterator it) {
     const Entry* entry = &*it;
-    if (auto u = std::find(cache.unsorted.rbegin(), cache.unsorted.rend(), entry); u != cache.unsorted.rend()) {
+    if (const std::size_t number = PackNumber(cache, it->first); number != kNotPacked) {
+        if (number < cache.packed.size() && cache.packed[number] == entry) cache.packed[number] = nullptr;
+    } else if (auto u = std::find(cache.unsorted.rbegin(), cache.unsorted.rend(), entry); u != cache.unsorted.rend()) {
         *u = cache.unsorted.back();
         cache.unsorted.pop_back();
     } else if (auto o = std::lower_bound(cache.ordered.begin(), cache.ordered.end(), entry, KeyBefore);
@@ -192,10 +213,18 @@ void Reindex(ResourceCache& cache) {
     ++cache.changes;
     cache.ordered.clear();
     cache.unsorted.clear();
-    for (const Entry& entry : cache.objects) cache.unsorted.push_back(&entry);
+    std::fill(cache.packed.begin(), cache.packed.end(), nullptr);
+    for (const Entry& entry : cache.objects) {
+        if (const std::size_t number = PackNumber(cache, entry.first); number != kNotPacked) {
+            if (cache.packed.size() != cache.pack->Count()) cache.packed.assign(cache.pack->Count(), nullptr);
+            cache.packed[number] = &entry;
+        } else {
+            cache.unsorted.push_back(&entry);
+        }
+    }
 }
 
-// Every cache entry in path order.
+// The entries at paths the pack does not hold, in path order.
 const std::vector<const Entry*>& OrderedEntries(ResourceCache& cache) {
     if (!cache.unsorted.empty()) {
         std::sort(cache.unsorted.begin(), cache.unsorted.end(), KeyBefore);
@@ -221,8 +250,9 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     const std::string fileName = path + ".json";  // as log lines name it
     std::string read;
     std::string_view text;
-    if (auto packed = rt.resources.pack ? rt.resources.pack->Text(path) : std::nullopt) {
-        text = *packed;
+    const std::size_t number = PackNumber(rt.resources, path);
+    if (number != kNotPacked) {
+        text = rt.resources.pack->TextAt(number);
     } else {
         if (!ReadWholeFile(rt.options.contentRoot / fileName, read)) return nullptr;
         text = read;
@@ -250,7 +280,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         ctx.ResolveFixups();
         if (!j.contains("name")) tree->SetName(LastPart(path));
         GameObject* raw = tree.get();
-        Keep(cache, path, std::move(tree));
+        Keep(cache, path, std::move(tree), number);
         return raw;
     }
     const TypeInfo* t = AssetType(cache, typeName);
@@ -267,7 +297,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     asset->SetName(LastPart(path));
     // In the cache before its fields are read: assets that refer back to it (a feature and
     // its set) get this same object.
-    Keep(cache, path, std::move(owned));
+    Keep(cache, path, std::move(owned), number);
     JsonReader r(j, ctx, "$");
     t->read(*asset, r);
     ctx.ResolveFixups();
@@ -309,11 +339,23 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     std::string folder = Normalize(rawFolder);
     fs::path dir = rt->options.contentRoot / folder;
     const std::string dirText = dir.native();
-    std::vector<std::string_view> listed;  // in path order
-    std::vector<std::string> paths;        // the folder's, when there is no pack
+    struct Item {
+        std::string_view path;
+        Object* cached = nullptr;
+        std::string own;  // the path of an object only the cache has
+    };
+    std::vector<Item> listed;       // in path order
+    std::vector<std::string> paths;  // the folder's, when there is no pack
     std::error_code ec;
-    if (rt->resources.pack) {
-        rt->resources.pack->List(folder, listed);
+    auto& cache = rt->resources;
+    if (cache.pack) {
+        const auto [first, last] = cache.pack->Range(folder);
+        const bool indexed = cache.packed.size() == cache.pack->Count();
+        listed.reserve(last - first);
+        for (std::size_t i = first; i < last; ++i) {
+            const Entry* entry = indexed ? cache.packed[i] : nullptr;
+            listed.push_back(Item{cache.pack->PathAt(i), entry ? entry->second.get() : nullptr, {}});
+        }
     } else if (fs::is_directory(dir, ec)) {
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
@@ -331,30 +373,29 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
             paths.push_back(folder.empty() ? std::string(rel) : folder + '/' + std::string(rel));
         }
         std::sort(paths.begin(), paths.end());
-        listed.assign(paths.begin(), paths.end());
+        listed.reserve(paths.size());
+        for (const std::string& p : paths) listed.push_back(Item{p, nullptr, {}});
     }
-    // The listing and the cached objects under the folder (objects registered in code count
-    // too), merged in one walk over both: most are in both, and those need no lookup by path.
-    struct Item {
-        std::string_view path;
-        Object* cached = nullptr;
-        std::string own;  // the path of an object only the cache has
-    };
+    // The listing and the other cached objects under the folder (objects registered in code
+    // count too), merged in one walk over both; cached objects need no lookup by path.
     std::vector<Item> items;
     items.reserve(listed.size());
     {
-        auto& cache = rt->resources;
         const std::string prefix = folder + '/';
         const auto& ordered = OrderedEntries(cache);
         auto c = std::lower_bound(ordered.begin(), ordered.end(), std::string_view(prefix), KeyBeforeText);
         auto l = listed.begin();
         for (; c != ordered.end() && (*c)->first.starts_with(prefix); ++c) {
             const std::string_view key = (*c)->first;
-            for (; l != listed.end() && *l < key; ++l) items.push_back(Item{*l, nullptr, {}});
-            if (l != listed.end() && *l == key) items.push_back(Item{*l++, (*c)->second.get(), {}});
-            else items.push_back(Item{{}, (*c)->second.get(), std::string(key)});
+            for (; l != listed.end() && l->path < key; ++l) items.push_back(std::move(*l));
+            if (l != listed.end() && l->path == key) {
+                l->cached = (*c)->second.get();
+                items.push_back(std::move(*l++));
+            } else {
+                items.push_back(Item{{}, (*c)->second.get(), std::string(key)});
+            }
         }
-        for (; l != listed.end(); ++l) items.push_back(Item{*l, nullptr, {}});
+        for (; l != listed.end(); ++l) items.push_back(std::move(*l));
     }
     // In path order, as a load of each path would; the loads below may drop destroyed entries,
     // after which the objects taken above are looked up again.

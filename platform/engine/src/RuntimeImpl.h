@@ -118,10 +118,11 @@ struct Runtime::Impl {
         };
         using Objects = std::unordered_map<std::string, std::unique_ptr<Object>, PathHash, std::equal_to<>>;
         Objects objects;
-        // The same paths in order (views of the keys above), so that a folder's objects are a
-        // range instead of a walk over the whole cache. Paths added since the last folder query
-        // wait unsorted: reading thousands of assets then costs no ordered inserts. Kept by
-        // Resources.cpp alone.
+        // The same entries found without a walk over the whole cache, for folder queries. Kept by
+        // Resources.cpp alone. Entries at packed paths by the path's number in the pack (null:
+        // not cached); the others in path order, those added since the last folder query waiting
+        // unsorted, so that reading thousands of assets costs no ordered inserts.
+        std::vector<const Objects::value_type*> packed;
         std::vector<const Objects::value_type*> ordered;
         std::vector<const Objects::value_type*> unsorted;
         // Counts the entries dropped or replaced, so that a walk over the index can tell whether
