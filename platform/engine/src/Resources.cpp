@@ -175,6 +175,12 @@ std::size_t PackNumber(const ResourceCache& cache, std::string_view path) {
     return at ? *at : kNotPacked;
 }
 
+// The slot of the entry at a packed path; the table is made on first use.
+const Entry*& PackedSlot(ResourceCache& cache, std::size_t number) {
+    if (cache.packed.size() != cache.pack->Count()) cache.packed.assign(cache.pack->Count(), nullptr);
+    return cache.packed[number];
+}
+
 // `number` is the path's number in the pack when the caller knows it.
 Object* Keep(ResourceCache& cache, const std::string& path, std::unique_ptr<Object> object,
              std::size_t number = kUnknown) {
@@ -183,12 +189,8 @@ Object* Keep(ResourceCache& cache, const std::string& path, std::unique_ptr<Obje
     it->second = std::move(object);
     if (added) {
         if (number == kUnknown) number = PackNumber(cache, path);
-        if (number != kNotPacked) {
-            if (cache.packed.size() != cache.pack->Count()) cache.packed.assign(cache.pack->Count(), nullptr);
-            cache.packed[number] = &*it;
-        } else {
-            cache.unsorted.push_back(&*it);
-        }
+        if (number != kNotPacked) PackedSlot(cache, number) = &*it;
+        else cache.unsorted.push_back(&*it);
     }
     return it->second.get();
 }
@@ -215,12 +217,8 @@ void Reindex(ResourceCache& cache) {
     cache.unsorted.clear();
     std::fill(cache.packed.begin(), cache.packed.end(), nullptr);
     for (const Entry& entry : cache.objects) {
-        if (const std::size_t number = PackNumber(cache, entry.first); number != kNotPacked) {
-            if (cache.packed.size() != cache.pack->Count()) cache.packed.assign(cache.pack->Count(), nullptr);
-            cache.packed[number] = &entry;
-        } else {
-            cache.unsorted.push_back(&entry);
-        }
+        if (const std::size_t number = PackNumber(cache, entry.first); number != kNotPacked) PackedSlot(cache, number) = &entry;
+        else cache.unsorted.push_back(&entry);
     }
 }
 
@@ -332,6 +330,40 @@ Object* Resources::LoadObject(std::string_view rawPath) {
     return LoadFromDisk(*rt, path);
 }
 
+namespace {
+
+// One path of a folder query, with its object when the cache holds it.
+struct FolderItem {
+    std::string_view path;
+    Object* cached = nullptr;
+    std::string own;  // the path of an object only the cache has
+};
+
+// The cached objects under `folder` that the listing lacks (objects registered in code) merged
+// into it, in one walk over both; the listed ones the cache holds get their object.
+std::vector<FolderItem> WithCachedOnes(ResourceCache& cache, const std::string& folder, std::vector<FolderItem> listed) {
+    std::vector<FolderItem> items;
+    items.reserve(listed.size());
+    const std::string prefix = folder + '/';
+    const auto& ordered = OrderedEntries(cache);
+    auto c = std::lower_bound(ordered.begin(), ordered.end(), std::string_view(prefix), KeyBeforeText);
+    auto l = listed.begin();
+    for (; c != ordered.end() && (*c)->first.starts_with(prefix); ++c) {
+        const std::string_view key = (*c)->first;
+        for (; l != listed.end() && l->path < key; ++l) items.push_back(std::move(*l));
+        if (l != listed.end() && l->path == key) {
+            l->cached = (*c)->second.get();
+            items.push_back(std::move(*l++));
+        } else {
+            items.push_back(FolderItem{{}, (*c)->second.get(), std::string(key)});
+        }
+    }
+    for (; l != listed.end(); ++l) items.push_back(std::move(*l));
+    return items;
+}
+
+}  // namespace
+
 std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     std::vector<Object*> out;
     auto* rt = RequireRuntime("Resources.LoadAll");
@@ -339,12 +371,7 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     std::string folder = Normalize(rawFolder);
     fs::path dir = rt->options.contentRoot / folder;
     const std::string dirText = dir.native();
-    struct Item {
-        std::string_view path;
-        Object* cached = nullptr;
-        std::string own;  // the path of an object only the cache has
-    };
-    std::vector<Item> listed;       // in path order
+    std::vector<FolderItem> listed;  // in path order
     std::vector<std::string> paths;  // the folder's, when there is no pack
     std::error_code ec;
     auto& cache = rt->resources;
@@ -354,7 +381,7 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
         listed.reserve(last - first);
         for (std::size_t i = first; i < last; ++i) {
             const Entry* entry = indexed ? cache.packed[i] : nullptr;
-            listed.push_back(Item{cache.pack->PathAt(i), entry ? entry->second.get() : nullptr, {}});
+            listed.push_back(FolderItem{cache.pack->PathAt(i), entry ? entry->second.get() : nullptr, {}});
         }
     } else if (fs::is_directory(dir, ec)) {
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
@@ -374,36 +401,15 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
         }
         std::sort(paths.begin(), paths.end());
         listed.reserve(paths.size());
-        for (const std::string& p : paths) listed.push_back(Item{p, nullptr, {}});
-    }
-    // The listing and the other cached objects under the folder (objects registered in code
-    // count too), merged in one walk over both; cached objects need no lookup by path.
-    std::vector<Item> items;
-    items.reserve(listed.size());
-    {
-        const std::string prefix = folder + '/';
-        const auto& ordered = OrderedEntries(cache);
-        auto c = std::lower_bound(ordered.begin(), ordered.end(), std::string_view(prefix), KeyBeforeText);
-        auto l = listed.begin();
-        for (; c != ordered.end() && (*c)->first.starts_with(prefix); ++c) {
-            const std::string_view key = (*c)->first;
-            for (; l != listed.end() && l->path < key; ++l) items.push_back(std::move(*l));
-            if (l != listed.end() && l->path == key) {
-                l->cached = (*c)->second.get();
-                items.push_back(std::move(*l++));
-            } else {
-                items.push_back(Item{{}, (*c)->second.get(), std::string(key)});
-            }
-        }
-        for (; l != listed.end(); ++l) items.push_back(std::move(*l));
+        for (const std::string& p : paths) listed.push_back(FolderItem{p, nullptr, {}});
     }
     // In path order, as a load of each path would; the loads below may drop destroyed entries,
-    // after which the objects taken above are looked up again.
-    const std::uint64_t changes = rt->resources.changes;
-    for (Item& item : items) {
+    // after which the objects taken here are looked up again.
+    const std::uint64_t changes = cache.changes;
+    for (FolderItem& item : WithCachedOnes(cache, folder, std::move(listed))) {
         const std::string_view path = item.own.empty() ? item.path : std::string_view(item.own);
         Object* o = nullptr;
-        if (item.cached && changes == rt->resources.changes && item.cached->IsAlive()) o = item.cached;
+        if (item.cached && changes == cache.changes && item.cached->IsAlive()) o = item.cached;
         else o = LoadObject(path);
         if (o) out.push_back(o);
     }
