@@ -63,11 +63,10 @@ void FeatureCatalogue::LoadFeatureSets(const std::vector<TalvexFeatureSet*>& ass
     sets_.clear();
     setIndex_.clear();
     for (TalvexFeatureSet* set : assets) {
-        if (setIndex_.contains(set->FeatureSetID)) continue;
+        if (!setIndex_.try_emplace(set->FeatureSetID, static_cast<Index>(sets_.size())).second) continue;
         std::shared_ptr<const Data::Data_FeatureSet> record;
         if (document) document->TryGetFeatureSetData(set->FeatureSetID, record);
         set->FeatureSetInfos = FeatureSetInfos(set->FeatureSetID, std::move(record));
-        setIndex_.emplace(set->FeatureSetID, static_cast<Index>(sets_.size()));
         sets_.push_back(Set{set->FeatureSetInfos, set, set, {}});
     }
 }
@@ -76,8 +75,13 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
                                     const ThumbnailLookup& thumbnail) {
     features_.clear();
     featureIndex_.clear();
+    assetIndex_.clear();
+    features_.reserve(assets.size());
+    featureIndex_.reserve(assets.size());
+    assetIndex_.reserve(assets.size());
     for (TalvexFeature* feature : assets) {
-        if (featureIndex_.contains(feature->UID)) continue;
+        const auto index = static_cast<Index>(features_.size());
+        if (!featureIndex_.try_emplace(feature->UID, index).second) continue;
         FeatureSetInfos setInfos;
         if (const TalvexFeatureSet* set = feature->FeatureSet.Get()) setInfos = set->FeatureSetInfos;
         std::shared_ptr<const Data::Data_Feature> record;
@@ -95,7 +99,7 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
         node.handle = feature;
         node.asset = feature;
         node.set = feature->FeatureSet.Get();
-        featureIndex_.emplace(feature->UID, static_cast<Index>(features_.size()));
+        assetIndex_.emplace(feature, index);
         features_.push_back(std::move(node));
     }
     AssignSetSlots();
@@ -216,7 +220,11 @@ FeatureCatalogue::Index FeatureCatalogue::FeatureOf(const std::string& uid) cons
 }
 
 FeatureCatalogue::Index FeatureCatalogue::FeatureOf(const TalvexFeature* feature) const {
-    return feature ? FeatureOf(feature->UID) : kNone;
+    if (!feature) return kNone;
+    // The same address is the same loaded asset while that one lives; any other asset (a second
+    // one of an id, or one read later at a freed address) is found by its id.
+    if (auto it = assetIndex_.find(feature); it != assetIndex_.end() && features_[it->second].handle) return it->second;
+    return FeatureOf(feature->UID);
 }
 
 FeatureCatalogue::Index FeatureCatalogue::SetOf(const std::string& featureSetId) const {

@@ -83,6 +83,9 @@ private:
     std::unordered_map<std::string, Index> setIndex_;
     std::vector<Feature> features_;
     std::unordered_map<std::string, Index> featureIndex_;
+    // The loaded assets themselves: sets, bundles and dependencies name features by asset, and
+    // finding those by address spares a hash of the id for each.
+    std::unordered_map<const TalvexFeature*, Index> assetIndex_;
     std::vector<const TalvexFeatureSet*> setSlots_;
     std::vector<Member> members_;
     // ForcedMembers, as of forcedStamp_ (ForcingFlag::Changes() when listed; kStale after the

@@ -12,8 +12,8 @@ struct KavraState {
     Engine::Handle<Kavra::Product> product;
     Engine::Handle<Engine::GameObject> spawnPoint;
     std::unique_ptr<Kavra::RuntimeConfiguratorData> runtimeData;
-    std::map<std::string, const Kavra::FeatureSet*> featureSets;
-    std::map<std::string, const Kavra::Feature*> features;
+    KavraUtils::ByCode<const Kavra::FeatureSet*> featureSets;
+    KavraUtils::ByCode<const Kavra::Feature*> features;
     std::map<std::string, std::string> environmentNames;                       // element id -> display name
     std::map<std::string, const Kavra::StagingElement*> environmentElements;  // display name -> element
 };
@@ -43,9 +43,11 @@ Engine::Routine KavraUtils::Init() {
     s.featureSets.clear();
     s.features.clear();
     if (s.product) {
+        std::size_t count = 0;
+        for (const Kavra::FeatureSet& set : s.product->Table().FeatureSets) count += set.Features.size();
+        s.features.reserve(count);
         for (const Kavra::FeatureSet& set : s.product->Table().FeatureSets) {
-            if (s.featureSets.count(set.Code)) continue;  // distinct sets, first one wins
-            s.featureSets[set.Code] = &set;
+            if (!s.featureSets.emplace(set.Code, &set).second) continue;  // distinct sets, first one wins
             for (const Kavra::Feature& f : set.Features) s.features.emplace(f.Code, &f);
         }
     }
@@ -91,6 +93,8 @@ bool KavraUtils::TryGetFeatureTexture(const std::string& featureId, Render::Text
     thumbnail = nullptr;
     const Kavra::Feature* feature = nullptr;
     if (!TryGetKavraFeature(featureId, feature) || !S().runtimeData) return false;
+    // A variant without an image has nothing to wait for.
+    if (feature->Thumbnail.empty()) return true;
     auto task = Kavra::VariantDisplayData(*feature, *S().runtimeData).GetDisplayInfoAsync();
     thumbnail = task.Get().Thumbnail;
     return true;
@@ -111,8 +115,8 @@ void KavraUtils::SelectEnvByName(const std::string& code) {
     if (const auto* element = GetEnvironmentElementByName(code)) SelectEnvironment(*element);
 }
 
-const std::map<std::string, const Kavra::FeatureSet*>& KavraUtils::KavraFeatureSets() { return S().featureSets; }
-const std::map<std::string, const Kavra::Feature*>& KavraUtils::KavraFeatures() { return S().features; }
+const KavraUtils::ByCode<const Kavra::FeatureSet*>& KavraUtils::KavraFeatureSets() { return S().featureSets; }
+const KavraUtils::ByCode<const Kavra::Feature*>& KavraUtils::KavraFeatures() { return S().features; }
 const std::map<std::string, std::string>& KavraUtils::EnvironmentNames() { return S().environmentNames; }
 
 }  // namespace Talvex

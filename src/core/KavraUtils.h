@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Engine/GameObject.h"
@@ -47,8 +49,16 @@ public:
     static void SelectEnvironment(const Kavra::StagingElement& element);
     static void SelectEnvByName(const std::string& code);
 
-    static const std::map<std::string, const Kavra::FeatureSet*>& KavraFeatureSets();
-    static const std::map<std::string, const Kavra::Feature*>& KavraFeatures();
+    // By code; looked up once per feature at every start-up, so by hash.
+    struct CodeHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view code) const { return std::hash<std::string_view>{}(code); }
+    };
+    template <class T>
+    using ByCode = std::unordered_map<std::string, T, CodeHash, std::equal_to<>>;
+
+    static const ByCode<const Kavra::FeatureSet*>& KavraFeatureSets();
+    static const ByCode<const Kavra::Feature*>& KavraFeatures();
     static const std::map<std::string, std::string>& EnvironmentNames();
 
 private:

@@ -1,6 +1,8 @@
 #include "pricing/TalvexPricingManager.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "Engine/Log.h"
 #include "Engine/Serialization.h"
@@ -44,17 +46,27 @@ void TalvexPricingManager::CachePrices() {
     const auto* data = Data::TalvexDataManager::Instance();
     const auto* configuration = TalvexConfigurationManager::Instance();
     if (data == nullptr || configuration == nullptr) return;
-    for (const auto* feature : configuration->GetAllFeatures()) {
+    // A catalogue repeats a few amounts across many features, and formatting is the costly part:
+    // each amount is formatted once. Keyed by its bits, so that -0 keeps a text of its own.
+    std::unordered_map<std::uint64_t, std::string> texts;
+    auto localized = [&](double price) -> const std::string& {
+        auto [it, added] = texts.try_emplace(std::bit_cast<std::uint64_t>(price));
+        if (added) it->second = GetLocalizedPrice(price);
+        return it->second;
+    };
+    const auto& features = configuration->GetAllFeatures();
+    _pricingInfosCache.reserve(features.size());
+    for (const auto* feature : features) {
         if (feature == nullptr) continue;
         Data::FeaturePrice price;
         if (!data->TryGetFeaturePrice(feature->UID, price)) continue;
         PricingInfos infos;
         infos.featureID = feature->UID;
         infos.defaultPrice = price.defaultPrice;
-        infos.defaultPriceLocalized = GetLocalizedPrice(price.defaultPrice);
+        infos.defaultPriceLocalized = localized(price.defaultPrice);
         infos.rules.reserve(price.rules.size());
         for (const auto& rule : price.rules)
-            infos.rules.push_back(PriceRuleInfos{rule.featureID, rule.price, GetLocalizedPrice(rule.price)});
+            infos.rules.push_back(PriceRuleInfos{rule.featureID, rule.price, localized(rule.price)});
         _pricingInfosCache.insert_or_assign(feature->UID, std::move(infos));
     }
 }

@@ -38,7 +38,8 @@ Engine::Routine TalvexRulesManager::Init() {
     _configuration.clear();
     auto* configuration = TalvexConfigurationManager::Instance();
     if (configuration != nullptr) {
-        for (TalvexFeature* feature : configuration->GetAllFeatures()) {
+        const std::vector<TalvexFeature*> features = configuration->GetAllFeatures();
+        for (TalvexFeature* feature : features) {
             if (feature == nullptr || feature->IsNullValue) continue;
             const auto& data = feature->FeatureInfos.featureData;
             // A feature without a data record has no implicit rules.
@@ -59,7 +60,8 @@ Engine::Routine TalvexRulesManager::Init() {
                 }
             }
         }
-        for (TalvexFeature* feature : configuration->GetAllFeatures()) {
+        _availabilities.reserve(features.size());
+        for (TalvexFeature* feature : features) {
             if (feature != nullptr) _availabilities.emplace(feature->UID, FeatureAvailability{});
         }
     }

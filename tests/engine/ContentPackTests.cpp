@@ -199,3 +199,38 @@ TEST(ContentPack, EveryPartOfALargePackIsChecked) {
 }
 
 }  // namespace
+
+// Objects registered in code join a folder's files in path order, once each, whether the files
+// are listed by the pack or by the folder; a destroyed one drops out; a neighbouring folder whose
+// name starts the same stays out.
+TEST(ContentPack, ObjectsRegisteredInCodeJoinTheFolderInPathOrder) {
+    PackedFolder folder;
+    for (const bool packed : {true, false}) {
+        Runtime rt(folder.Options(packed));
+        auto note = [](const char* name) {
+            auto n = std::make_unique<PackNote>();
+            n->SetName(name);
+            return n;
+        };
+        Resources::Add("Notes/b0", note("b0"));
+        Resources::Add("Notes/sub/z", note("z"));
+        Resources::Add("Notesx/q", note("q"));
+        Resources::Add("Notes/c", note("c-in-code"));  // replaces the file's asset before any read
+        Object* gone = Resources::Add("Notes/sub/y", note("y"));
+        auto names = [] {
+            std::string out;
+            for (PackNote* n : Resources::LoadAll<PackNote>("Notes")) out += n->Name() + ',';
+            return out;
+        };
+        EXPECT_EQ(names(), "a,b0,c-in-code,b,y,z,") << (packed ? "pack" : "folder");
+        DestroyImmediate(gone);
+        EXPECT_EQ(names(), "a,b0,c-in-code,b,z,") << (packed ? "pack" : "folder");
+        EXPECT_EQ(names(), "a,b0,c-in-code,b,z,") << (packed ? "pack" : "folder") << ", asked again";
+
+        // Released while nothing holds them: the files' assets come back, the others are gone.
+        Handle<PackNote> held(Resources::Load<PackNote>("Notes/b0"));
+        Resources::UnloadUnusedAssets();
+        rt.Step(0.016f);
+        EXPECT_EQ(names(), "a,b0,c,b,") << (packed ? "pack" : "folder") << ", after the release";
+    }
+}

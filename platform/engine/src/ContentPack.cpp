@@ -257,20 +257,26 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
     return pack;
 }
 
-std::optional<std::string_view> PackedContent::Text(std::string_view path) const {
+std::optional<std::size_t> PackedContent::Find(std::string_view path) const {
     const auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
                                      [](const Entry& e, std::string_view p) { return e.path < p; });
     if (it == entries_.end() || it->path != path) return std::nullopt;
-    return it->text;
+    return static_cast<std::size_t>(it - entries_.begin());
 }
 
-void PackedContent::List(std::string_view folder, std::vector<std::string>& out) const {
+std::optional<std::string_view> PackedContent::Text(std::string_view path) const {
+    const auto at = Find(path);
+    return at ? std::optional<std::string_view>(entries_[*at].text) : std::nullopt;
+}
+
+std::pair<std::size_t, std::size_t> PackedContent::Range(std::string_view folder) const {
     std::string prefix(folder);
     if (!prefix.empty()) prefix += '/';
-    for (auto it = std::lower_bound(entries_.begin(), entries_.end(), std::string_view(prefix),
-                                    [](const Entry& e, std::string_view p) { return e.path < p; });
-         it != entries_.end() && it->path.starts_with(prefix); ++it)
-        out.emplace_back(it->path);
+    const auto first = std::lower_bound(entries_.begin(), entries_.end(), std::string_view(prefix),
+                                        [](const Entry& e, std::string_view p) { return e.path < p; });
+    auto last = first;
+    while (last != entries_.end() && last->path.starts_with(prefix)) ++last;
+    return {static_cast<std::size_t>(first - entries_.begin()), static_cast<std::size_t>(last - entries_.begin())};
 }
 
 }  // namespace Engine

@@ -24,8 +24,14 @@ public:
 
     // The text of the asset at `path` (a content path, without ".json"); nothing when not packed.
     std::optional<std::string_view> Text(std::string_view path) const;
-    // Appends the paths of the assets under `folder`, subfolders included, in path order.
-    void List(std::string_view folder, std::vector<std::string>& out) const;
+    // The number of the asset at `path` among the pack's assets (numbered in path order); nothing
+    // when not packed.
+    std::optional<std::size_t> Find(std::string_view path) const;
+    // The assets under `folder`, subfolders included: numbers [first, last).
+    std::pair<std::size_t, std::size_t> Range(std::string_view folder) const;
+    // The path and text of an asset by number; the views last as long as the pack.
+    std::string_view PathAt(std::size_t index) const { return entries_[index].path; }
+    std::string_view TextAt(std::size_t index) const { return entries_[index].text; }
     std::size_t Count() const { return entries_.size(); }
 
 private:

@@ -158,12 +158,99 @@ std::string Normalize(std::string_view path) {
     return p;
 }
 
+using ResourceCache = Runtime::Impl::ResourceCache;
+
+// Every change to the cache goes through Keep, Forget or Reindex, which keep its indexes beside it.
+using Entry = ResourceCache::Objects::value_type;
+bool KeyBefore(const Entry* a, const Entry* b) { return a->first < b->first; }
+bool KeyBeforeText(const Entry* a, std::string_view b) { return std::string_view(a->first) < b; }
+
+constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+constexpr std::size_t kNotPacked = static_cast<std::size_t>(-2);
+
+// The number of `path` in the pack, or kNotPacked.
+std::size_t PackNumber(const ResourceCache& cache, std::string_view path) {
+    if (!cache.pack) return kNotPacked;
+    const auto at = cache.pack->Find(path);
+    return at ? *at : kNotPacked;
+}
+
+// The slot of the entry at a packed path; the table is made on first use.
+const Entry*& PackedSlot(ResourceCache& cache, std::size_t number) {
+    if (cache.packed.size() != cache.pack->Count()) cache.packed.assign(cache.pack->Count(), nullptr);
+    return cache.packed[number];
+}
+
+// `number` is the path's number in the pack when the caller knows it.
+Object* Keep(ResourceCache& cache, const std::string& path, std::unique_ptr<Object> object,
+             std::size_t number = kUnknown) {
+    auto [it, added] = cache.objects.try_emplace(path);
+    if (!added) ++cache.changes;
+    it->second = std::move(object);
+    if (added) {
+        if (number == kUnknown) number = PackNumber(cache, path);
+        if (number != kNotPacked) PackedSlot(cache, number) = &*it;
+        else cache.unsorted.push_back(&*it);
+    }
+    return it->second.get();
+}
+
+void Forget(ResourceCache& cache, ResourceCache::Objects::iterator it) {
+    const Entry* entry = &*it;
+    if (const std::size_t number = PackNumber(cache, it->first); number != kNotPacked) {
+        if (number < cache.packed.size() && cache.packed[number] == entry) cache.packed[number] = nullptr;
+    } else if (auto u = std::find(cache.unsorted.rbegin(), cache.unsorted.rend(), entry); u != cache.unsorted.rend()) {
+        *u = cache.unsorted.back();
+        cache.unsorted.pop_back();
+    } else if (auto o = std::lower_bound(cache.ordered.begin(), cache.ordered.end(), entry, KeyBefore);
+               o != cache.ordered.end() && *o == entry) {
+        cache.ordered.erase(o);
+    }
+    ++cache.changes;
+    cache.objects.erase(it);
+}
+
+// After many removals at once: the index is made again from the cache.
+void Reindex(ResourceCache& cache) {
+    ++cache.changes;
+    cache.ordered.clear();
+    cache.unsorted.clear();
+    std::fill(cache.packed.begin(), cache.packed.end(), nullptr);
+    for (const Entry& entry : cache.objects) {
+        if (const std::size_t number = PackNumber(cache, entry.first); number != kNotPacked) PackedSlot(cache, number) = &entry;
+        else cache.unsorted.push_back(&entry);
+    }
+}
+
+// The entries at paths the pack does not hold, in path order.
+const std::vector<const Entry*>& OrderedEntries(ResourceCache& cache) {
+    if (!cache.unsorted.empty()) {
+        std::sort(cache.unsorted.begin(), cache.unsorted.end(), KeyBefore);
+        const auto middle = static_cast<std::ptrdiff_t>(cache.ordered.size());
+        cache.ordered.insert(cache.ordered.end(), cache.unsorted.begin(), cache.unsorted.end());
+        std::inplace_merge(cache.ordered.begin(), cache.ordered.begin() + middle, cache.ordered.end(), KeyBefore);
+        cache.unsorted.clear();
+    }
+    return cache.ordered;
+}
+
+// The creatable asset type of that name, or null. Content names a handful of types thousands of
+// times, and types are never unregistered: each name is looked up once per runtime.
+const TypeInfo* AssetType(ResourceCache& cache, const std::string& name) {
+    if (auto it = cache.assetTypes.find(name); it != cache.assetTypes.end()) return it->second;
+    const TypeInfo* t = Types::Find(name);
+    if (!t || !t->create || !t->IsA(Types::Of<Asset>())) return nullptr;
+    cache.assetTypes.emplace(name, t);
+    return t;
+}
+
 Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     const std::string fileName = path + ".json";  // as log lines name it
     std::string read;
     std::string_view text;
-    if (auto packed = rt.resources.pack ? rt.resources.pack->Text(path) : std::nullopt) {
-        text = *packed;
+    const std::size_t number = PackNumber(rt.resources, path);
+    if (number != kNotPacked) {
+        text = rt.resources.pack->TextAt(number);
     } else {
         if (!ReadWholeFile(rt.options.contentRoot / fileName, read)) return nullptr;
         text = read;
@@ -177,7 +264,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         return nullptr;
     }
     const std::string typeName = j["$type"].get<std::string>();
-    auto& cache = rt.resources.objects;
+    auto& cache = rt.resources;
     if (typeName == "GameObject") {
         auto& reading = rt.resources.modelsBeingRead;
         reading.insert(path);
@@ -191,11 +278,12 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         ctx.ResolveFixups();
         if (!j.contains("name")) tree->SetName(LastPart(path));
         GameObject* raw = tree.get();
-        cache[path] = std::move(tree);
+        Keep(cache, path, std::move(tree), number);
         return raw;
     }
-    const TypeInfo* t = Types::Find(typeName);
-    if (!t || !t->create || !t->IsA(Types::Of<Asset>())) {
+    const TypeInfo* t = AssetType(cache, typeName);
+    if (!t) {
+        t = Types::Find(typeName);
         ctx.Error("$.$type", t ? "type '" + typeName + "' is not an asset" : "unknown type '" + typeName + "'");
         return nullptr;
     }
@@ -207,7 +295,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     asset->SetName(LastPart(path));
     // In the cache before its fields are read: assets that refer back to it (a feature and
     // its set) get this same object.
-    cache[path] = std::move(owned);
+    Keep(cache, path, std::move(owned), number);
     JsonReader r(j, ctx, "$");
     t->read(*asset, r);
     ctx.ResolveFixups();
@@ -232,7 +320,7 @@ Object* Resources::LoadObject(std::string_view rawPath) {
     auto& cache = rt->resources.objects;
     if (auto it = cache.find(lookup); it != cache.end()) {
         if (it->second->IsAlive()) return it->second.get();
-        cache.erase(it);  // destroyed: a new read loads it again
+        Forget(rt->resources, it);  // destroyed: a new read loads it again
     }
     std::string path = normal ? std::string(rawPath) : std::move(normalized);
     if (rt->resources.modelsBeingRead.contains(path)) {
@@ -242,6 +330,40 @@ Object* Resources::LoadObject(std::string_view rawPath) {
     return LoadFromDisk(*rt, path);
 }
 
+namespace {
+
+// One path of a folder query, with its object when the cache holds it.
+struct FolderItem {
+    std::string_view path;
+    Object* cached = nullptr;
+    std::string own;  // the path of an object only the cache has
+};
+
+// The cached objects under `folder` that the listing lacks (objects registered in code) merged
+// into it, in one walk over both; the listed ones the cache holds get their object.
+std::vector<FolderItem> WithCachedOnes(ResourceCache& cache, const std::string& folder, std::vector<FolderItem> listed) {
+    std::vector<FolderItem> items;
+    items.reserve(listed.size());
+    const std::string prefix = folder + '/';
+    const auto& ordered = OrderedEntries(cache);
+    auto c = std::lower_bound(ordered.begin(), ordered.end(), std::string_view(prefix), KeyBeforeText);
+    auto l = listed.begin();
+    for (; c != ordered.end() && (*c)->first.starts_with(prefix); ++c) {
+        const std::string_view key = (*c)->first;
+        for (; l != listed.end() && l->path < key; ++l) items.push_back(std::move(*l));
+        if (l != listed.end() && l->path == key) {
+            l->cached = (*c)->second.get();
+            items.push_back(std::move(*l++));
+        } else {
+            items.push_back(FolderItem{{}, (*c)->second.get(), std::string(key)});
+        }
+    }
+    for (; l != listed.end(); ++l) items.push_back(std::move(*l));
+    return items;
+}
+
+}  // namespace
+
 std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     std::vector<Object*> out;
     auto* rt = RequireRuntime("Resources.LoadAll");
@@ -249,10 +371,18 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
     std::string folder = Normalize(rawFolder);
     fs::path dir = rt->options.contentRoot / folder;
     const std::string dirText = dir.native();
-    std::vector<std::string> paths;
+    std::vector<FolderItem> listed;  // in path order
+    std::vector<std::string> paths;  // the folder's, when there is no pack
     std::error_code ec;
-    if (rt->resources.pack) {
-        rt->resources.pack->List(folder, paths);
+    auto& cache = rt->resources;
+    if (cache.pack) {
+        const auto [first, last] = cache.pack->Range(folder);
+        const bool indexed = cache.packed.size() == cache.pack->Count();
+        listed.reserve(last - first);
+        for (std::size_t i = first; i < last; ++i) {
+            const Entry* entry = indexed ? cache.packed[i] : nullptr;
+            listed.push_back(FolderItem{cache.pack->PathAt(i), entry ? entry->second.get() : nullptr, {}});
+        }
     } else if (fs::is_directory(dir, ec)) {
         for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
@@ -269,15 +399,20 @@ std::vector<Object*> Resources::LoadAllObjects(std::string_view rawFolder) {
             if (rel.empty() || rel.back() == '/') continue;  // a file named ".json" alone
             paths.push_back(folder.empty() ? std::string(rel) : folder + '/' + std::string(rel));
         }
+        std::sort(paths.begin(), paths.end());
+        listed.reserve(paths.size());
+        for (const std::string& p : paths) listed.push_back(FolderItem{p, nullptr, {}});
     }
-    // Objects registered in code under the folder count too.
-    const std::string prefix = folder + '/';
-    for (auto& [p, o] : rt->resources.objects)
-        if (p.starts_with(prefix)) paths.push_back(p);
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    for (auto& p : paths)
-        if (Object* o = LoadObject(p)) out.push_back(o);
+    // In path order, as a load of each path would; the loads below may drop destroyed entries,
+    // after which the objects taken here are looked up again.
+    const std::uint64_t changes = cache.changes;
+    for (FolderItem& item : WithCachedOnes(cache, folder, std::move(listed))) {
+        const std::string_view path = item.own.empty() ? item.path : std::string_view(item.own);
+        Object* o = nullptr;
+        if (item.cached && changes == cache.changes && item.cached->IsAlive()) o = item.cached;
+        else o = LoadObject(path);
+        if (o) out.push_back(o);
+    }
     return out;
 }
 
@@ -286,9 +421,7 @@ Object* Resources::Add(std::string path, std::unique_ptr<Object> object) {
     if (!rt || !object) return nullptr;
     path = Normalize(path);
     if (auto* a = dynamic_cast<Asset*>(object.get())) ResourcesAccess::SetPath(*a, path);
-    Object* raw = object.get();
-    rt->resources.objects[path] = std::move(object);
-    return raw;
+    return Keep(rt->resources, path, std::move(object));
 }
 
 std::string Resources::PathOf(const Object* object) {
@@ -312,15 +445,18 @@ AsyncOperationPtr Resources::UnloadUnusedAssets() {
             // An asset is in use while any handle shares its liveness record. Releasing one
             // may free others it referred to, so repeat until nothing changes.
             auto& cache = rt->resources.objects;
+            bool released = false;
             for (bool changed = true; changed;) {
                 changed = false;
                 for (auto it = cache.begin(); it != cache.end();) {
                     if (it->second->Life().use_count() == 1) {
                         it = cache.erase(it);
+                        released = true;
                         changed = true;
                     } else ++it;
                 }
             }
+            if (released) Reindex(rt->resources);
         }
         op->Complete();
     });

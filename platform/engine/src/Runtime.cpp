@@ -85,6 +85,8 @@ Runtime::Runtime(RuntimeOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
     if (!impl_->options.contentPack.empty())
         impl_->resources.pack = PackedContent::Open(impl_->options.contentPack, impl_->options.contentRoot);
+    // Most packed assets are read by the start-up: the cache is sized once instead of rehashing as it grows.
+    if (impl_->resources.pack) impl_->resources.objects.reserve(impl_->resources.pack->Count());
     impl_->mainThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     impl_->persistent = std::make_unique<Scene>("DontDestroyOnLoad");
     RuntimeAccess::Loaded(*impl_->persistent) = true;
@@ -104,6 +106,8 @@ Runtime::~Runtime() {
     d.UnloadNow(d.persistent.get());
     d.graveyard.clear();
     d.graveyardScenes.clear();
+    d.resources.ordered.clear();
+    d.resources.unsorted.clear();
     d.resources.objects.clear();
     d.pendingDestroy.clear();
     Statics::ResetAll();

@@ -116,7 +116,20 @@ struct Runtime::Impl {
             using is_transparent = void;
             std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
         };
-        std::unordered_map<std::string, std::unique_ptr<Object>, PathHash, std::equal_to<>> objects;
+        using Objects = std::unordered_map<std::string, std::unique_ptr<Object>, PathHash, std::equal_to<>>;
+        Objects objects;
+        // The same entries found without a walk over the whole cache, for folder queries. Kept by
+        // Resources.cpp alone. Entries at packed paths by the path's number in the pack (null:
+        // not cached); the others in path order, those added since the last folder query waiting
+        // unsorted, so that reading thousands of assets costs no ordered inserts.
+        std::vector<const Objects::value_type*> packed;
+        std::vector<const Objects::value_type*> ordered;
+        std::vector<const Objects::value_type*> unsorted;
+        // Counts the entries dropped or replaced, so that a walk over the index can tell whether
+        // the entries it took are still there.
+        std::uint64_t changes = 0;
+        // Asset type names as content writes them, resolved.
+        std::unordered_map<std::string, const TypeInfo*, PathHash, std::equal_to<>> assetTypes;
         // Models enter the cache only once read; until then a reference back to one
         // must not start reading it again.
         std::set<std::string, std::less<>> modelsBeingRead;
