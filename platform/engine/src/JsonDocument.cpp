@@ -151,20 +151,38 @@ JsonDocument::~JsonDocument() = default;
 JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
 JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 
+void JsonDocument::Adopt(const std::vector<Detail::JsonEntry>& built, const char* text, std::size_t textSize) {
+    count_ = built.size();
+    const std::size_t textEntries = (textSize + sizeof(Detail::JsonEntry) - 1) / sizeof(Detail::JsonEntry);
+    nodes_ = std::make_unique_for_overwrite<Detail::JsonEntry[]>(count_ + textEntries);
+    if (count_) std::memcpy(static_cast<void*>(nodes_.get()), built.data(), count_ * sizeof(Detail::JsonEntry));
+    if (!textSize) return;
+    char* own = reinterpret_cast<char*>(nodes_.get() + count_);
+    std::memcpy(own, text, textSize);
+    for (std::size_t i = 0; i < count_; ++i) {
+        Detail::JsonEntry& e = nodes_[i];
+        if (e.key) e.key = own + (e.key - text);
+        if (e.type == JsonType::String) e.text = own + (e.text - text);
+    }
+}
+
 bool JsonDocument::Parse(std::string_view input, std::string& error) {
-    entries_.clear();
-    text_.reset();
+    nodes_.reset();
+    count_ = 0;
     tree_.reset();
-    // The document is built before the next parse can start (a "$ref" read while this one
-    // is read), so one parser per thread serves every nesting depth.
+    // Each document is built completely before the next parse can start (a "$ref" read while
+    // this one is read), so one parser and one scratch space per thread serve every nesting depth.
     static thread_local simdjson::dom::parser parser;
+    static thread_local std::vector<Detail::JsonEntry> nodes;
+    static thread_local std::string text;
     simdjson::dom::element root;
     if (parser.parse(input.data(), input.size()).get(root) == simdjson::SUCCESS) {
         // Unescaped strings and keys never take more bytes than their source text.
-        text_ = std::make_unique_for_overwrite<char[]>(input.size() + 1);
-        entries_.reserve(input.size() / 16 + 8);
-        JsonDocumentBuilder builder{entries_, text_.get()};
+        if (text.size() < input.size()) text.resize(input.size());
+        nodes.clear();
+        JsonDocumentBuilder builder{nodes, text.data()};
         builder.Add(root, nullptr);
+        Adopt(nodes, text.data(), builder.used);
         return true;
     }
     // What simdjson refuses nlohmann may still read (a byte-order mark, an integer past 64
@@ -175,13 +193,17 @@ bool JsonDocument::Parse(std::string_view input, std::string& error) {
         error = e.what();
         return false;
     }
-    JsonDocumentBuilder{entries_}.AddTree(*tree_);
+    std::vector<Detail::JsonEntry> built;
+    JsonDocumentBuilder{built}.AddTree(*tree_);
+    Adopt(built, nullptr, 0);
     return true;
 }
 
 JsonDocument JsonDocument::View(const Json& tree) {
     JsonDocument doc;
-    JsonDocumentBuilder{doc.entries_}.AddTree(tree);
+    std::vector<Detail::JsonEntry> built;
+    JsonDocumentBuilder{built}.AddTree(tree);
+    doc.Adopt(built, nullptr, 0);
     return doc;
 }
 

@@ -126,13 +126,15 @@ public:
     bool Parse(std::string_view text, std::string& error);
     // A document over `tree`, which must outlive it (its strings are not copied).
     static JsonDocument View(const Json& tree);
-    JsonNode Root() const { return JsonNode(entries_.data()); }
+    JsonNode Root() const { return JsonNode(count_ ? nodes_.get() : nullptr); }
 
 private:
-    friend struct JsonDocumentBuilder;
-    std::vector<Detail::JsonEntry> entries_;
-    std::unique_ptr<char[]> text_;  // strings and keys of a parsed text
-    std::unique_ptr<Json> tree_;    // a text only nlohmann would read
+    // Takes the nodes built and the `textSize` bytes of strings and keys they point into.
+    void Adopt(const std::vector<Detail::JsonEntry>& built, const char* text, std::size_t textSize);
+    // The nodes, then the strings and keys of a parsed text: one allocation.
+    std::unique_ptr<Detail::JsonEntry[]> nodes_;
+    std::size_t count_ = 0;
+    std::unique_ptr<Json> tree_;  // a text only nlohmann would read
 };
 
 // The node as an nlohmann tree (for fields that keep raw JSON).
