@@ -2,9 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "Engine/Component.h"
 #include "Engine/GameObject.h"
+#include "Engine/JsonDocument.h"
 #include "Engine/Resources.h"
 #include "Engine/Routine.h"
 #include "Engine/Runtime.h"
@@ -82,3 +86,26 @@ static void BM_LoadAllSmallAssets(benchmark::State& state) {
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_LoadAllSmallAssets)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Every content file parsed into its document, as the loader does before reading fields.
+static void BM_ParseContentFiles(benchmark::State& state) {
+    std::vector<std::string> texts;
+    std::size_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(TALVEX_CONTENT_DIR)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes += texts.back().size();
+    }
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            JsonDocument doc;
+            std::string error;
+            if (!doc.Parse(text, error)) state.SkipWithError("a content file did not parse");
+            benchmark::DoNotOptimize(doc.Root().Size());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["files"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_ParseContentFiles)->Unit(benchmark::kMicrosecond);

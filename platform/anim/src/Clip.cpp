@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "Engine/Log.h"
 
 namespace Anim {
@@ -130,19 +128,24 @@ void AnimationClip::Prepare() {
 }
 
 namespace Detail {
-void ReadRotationKeys(const nlohmann::json& trackJson, Track& track) {
-    auto it = trackJson.find("keys");
-    if (it == trackJson.end() || !it->is_array()) return;
-    for (std::size_t i = 0; i < it->size() && i < track.keys.size(); ++i) {
-        const auto& key = (*it)[i];
-        if (!key.is_object()) continue;
-        auto value = key.find("value");
-        if (value == key.end() || !value->is_array() || value->size() != 3) continue;
+void ReadRotationKeys(Engine::JsonNode trackJson, Track& track) {
+    const Engine::JsonNode keys = trackJson.Find("keys");
+    if (!keys || !keys.IsArray()) return;
+    std::size_t i = 0;
+    for (const Engine::JsonNode key : keys) {
+        if (i >= track.keys.size()) break;
+        const std::size_t k = i++;
+        const Engine::JsonNode value = key.Find("value");
+        if (!value || !value.IsArray() || value.Size() != 3) continue;
+        float c[3] = {};
+        int n = 0;
         bool numbers = true;
-        for (const auto& e : *value) numbers = numbers && e.is_number();
+        for (const Engine::JsonNode e : value) {
+            numbers = numbers && e.IsNumber();
+            if (numbers) c[n++] = e.Number<float>();
+        }
         if (!numbers) continue;
-        const glm::vec3 degrees((*value)[0].get<float>(), (*value)[1].get<float>(), (*value)[2].get<float>());
-        track.keys[i].value = AsVec(glm::quat(glm::radians(degrees)));
+        track.keys[k].value = AsVec(glm::quat(glm::radians(glm::vec3(c[0], c[1], c[2]))));
     }
 }
 }  // namespace Detail

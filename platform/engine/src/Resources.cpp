@@ -11,7 +11,6 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
 #include "Engine/Serialization.h"
-#include "JsonText.h"
 #include "RuntimeImpl.h"
 
 namespace fs = std::filesystem;
@@ -31,9 +30,9 @@ std::string LastPart(const std::string& path) {
 }
 
 // Parses JSON; a syntax error is one log line naming the file and the position.
-bool ParseJson(std::string_view text, const std::string& file, Json& out) {
+bool ParseJson(std::string_view text, const std::string& file, JsonDocument& out) {
     std::string error;
-    if (Detail::ParseJsonText(text, out, error)) return true;
+    if (out.Parse(text, error)) return true;
     Log::Error(file + ": malformed JSON: " + error);
     return false;
 }
@@ -44,10 +43,10 @@ bool ReadScene(std::string_view text, const std::string& file, Scene& scene);
 // hostile content from exhausting the stack. Authored hierarchies stay far below it.
 constexpr int kMaxTreeDepth = 64;
 
-void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::string& path, int depth);
+void ReadTreeInto(JsonNode j, GameObject& g, ReadContext& ctx, const std::string& path, int depth);
 
-std::unique_ptr<GameObject> ReadTree(const Json& j, ReadContext& ctx, const std::string& path, int depth = 1) {
-    if (!j.is_object()) {
+std::unique_ptr<GameObject> ReadTree(JsonNode j, ReadContext& ctx, const std::string& path, int depth = 1) {
+    if (!j.IsObject()) {
         ctx.Error(path, std::string("expected an object, got ") + Detail::JsonKind(j));
         return nullptr;
     }
@@ -60,7 +59,7 @@ std::unique_ptr<GameObject> ReadTree(const Json& j, ReadContext& ctx, const std:
     return g;
 }
 
-void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::string& path, int depth) {
+void ReadTreeInto(JsonNode j, GameObject& g, ReadContext& ctx, const std::string& path, int depth) {
     JsonReader r(j, ctx, path);
     std::string name = "GameObject", tag = g.Tag();
     bool active = true;
@@ -73,38 +72,39 @@ void ReadTreeInto(const Json& j, GameObject& g, ReadContext& ctx, const std::str
     r("position", t.localPosition);
     r("rotation", t.localRotation);
     r("scale", t.localScale);
-    if (j.contains("id")) {
+    if (j.Contains("id")) {
         long long id = 0;
         r("id", id);
         ctx.ids[id] = &g;
     }
-    if (auto it = j.find("components"); it != j.end()) {
-        if (!it->is_array()) {
-            ctx.Error(path + ".components", std::string("expected a list, got ") + Detail::JsonKind(*it));
+    if (const JsonNode components = j.Find("components")) {
+        if (!components.IsArray()) {
+            ctx.Error(path + ".components", std::string("expected a list, got ") + Detail::JsonKind(components));
         } else {
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const Json& cj = (*it)[i];
-                std::string cp = path + ".components[" + std::to_string(i) + "]";
+            std::size_t i = 0;
+            for (const JsonNode cj : components) {
+                std::string cp = path + ".components[" + std::to_string(i++) + "]";
                 auto value = ReadPolymorphic(cj, Types::Of<Component>(), ctx, cp);
                 auto* comp = dynamic_cast<Component*>(value.get());
                 if (!comp) continue;
                 value.release();
                 std::unique_ptr<Component> owned(comp);
-                if (cj.contains("enabled")) {
+                if (const JsonNode enabledNode = cj.Find("enabled")) {
                     bool enabled = true;
-                    JsonReader::Read(cj["enabled"], enabled, ctx, cp + ".enabled");
+                    JsonReader::Read(enabledNode, enabled, ctx, cp + ".enabled");
                     comp->SetEnabled(enabled);
                 }
                 g.AddComponent(std::move(owned));
             }
         }
     }
-    if (auto it = j.find("children"); it != j.end()) {
-        if (!it->is_array()) {
-            ctx.Error(path + ".children", std::string("expected a list, got ") + Detail::JsonKind(*it));
+    if (const JsonNode children = j.Find("children")) {
+        if (!children.IsArray()) {
+            ctx.Error(path + ".children", std::string("expected a list, got ") + Detail::JsonKind(children));
         } else {
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                auto child = ReadTree((*it)[i], ctx, path + ".children[" + std::to_string(i) + "]", depth + 1);
+            std::size_t i = 0;
+            for (const JsonNode c : children) {
+                auto child = ReadTree(c, ctx, path + ".children[" + std::to_string(i++) + "]", depth + 1);
                 if (child) g.AdoptChild(std::move(child));
             }
         }
@@ -255,15 +255,17 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         if (!ReadWholeFile(rt.options.contentRoot / fileName, read)) return nullptr;
         text = read;
     }
-    Json j;
-    if (!ParseJson(text, fileName, j)) return nullptr;
+    JsonDocument doc;
+    if (!ParseJson(text, fileName, doc)) return nullptr;
+    const JsonNode j = doc.Root();
     ReadContext ctx;
     ctx.file = fileName;
-    if (!j.is_object() || !j.contains("$type") || !j["$type"].is_string()) {
+    const JsonNode typeNode = j.Find("$type");
+    if (!typeNode || !typeNode.IsString()) {
         ctx.Error("$", "expected an object with a \"$type\" name");
         return nullptr;
     }
-    const std::string typeName = j["$type"].get<std::string>();
+    const std::string typeName(typeNode.String());
     auto& cache = rt.resources;
     if (typeName == "GameObject") {
         auto& reading = rt.resources.modelsBeingRead;
@@ -276,7 +278,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
         auto tree = ReadTree(j, ctx, "$");
         if (!tree) return nullptr;
         ctx.ResolveFixups();
-        if (!j.contains("name")) tree->SetName(LastPart(path));
+        if (!j.Contains("name")) tree->SetName(LastPart(path));
         GameObject* raw = tree.get();
         Keep(cache, path, std::move(tree), number);
         return raw;
@@ -464,11 +466,11 @@ AsyncOperationPtr Resources::UnloadUnusedAssets() {
 }
 
 std::unique_ptr<GameObject> ReadObjectTree(const std::string& text, const std::string& file) {
-    Json j;
-    if (!ParseJson(text, file, j)) return nullptr;
+    JsonDocument doc;
+    if (!ParseJson(text, file, doc)) return nullptr;
     ReadContext ctx;
     ctx.file = file;
-    auto tree = ReadTree(j, ctx, "$");
+    auto tree = ReadTree(doc.Root(), ctx, "$");
     ctx.ResolveFixups();
     return tree;
 }
@@ -477,18 +479,19 @@ bool ReadSceneFile(const std::string& text, const std::string& file, Scene& scen
 
 namespace {
 bool ReadScene(std::string_view text, const std::string& file, Scene& scene) {
-    Json j;
-    if (!ParseJson(text, file, j)) return false;
+    JsonDocument doc;
+    if (!ParseJson(text, file, doc)) return false;
     ReadContext ctx;
     ctx.file = file;
-    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+    const JsonNode objects = doc.Root().Find("objects");
+    if (!objects || !objects.IsArray()) {
         ctx.Error("$", "expected {\"objects\": [...]}");
         return false;
     }
-    const Json& objects = j["objects"];
     std::vector<std::unique_ptr<GameObject>> roots;
-    for (std::size_t i = 0; i < objects.size(); ++i)
-        if (auto root = ReadTree(objects[i], ctx, "$.objects[" + std::to_string(i) + "]")) roots.push_back(std::move(root));
+    std::size_t i = 0;
+    for (const JsonNode object : objects)
+        if (auto root = ReadTree(object, ctx, "$.objects[" + std::to_string(i++) + "]")) roots.push_back(std::move(root));
     ctx.ResolveFixups();
     for (auto& r : roots) scene.Adopt(std::move(r));
     return true;
@@ -505,7 +508,8 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent, Scene* s
     ReadContext rctx;
     rctx.file = "clone of " + original.Name();
     rctx.externals = &externals;
-    auto tree = ReadTree(j, rctx, "$");
+    const JsonDocument doc = JsonDocument::View(j);
+    auto tree = ReadTree(doc.Root(), rctx, "$");
     if (!tree) return nullptr;
     rctx.ResolveFixups();
     tree->SetName(original.Name() + " (Clone)");

@@ -126,18 +126,18 @@ void ReadContext::ResolveFixups() {
 }
 
 namespace Detail {
-const char* JsonKind(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        default: return "something else";
+const char* JsonKind(JsonNode j) {
+    switch (j.Type()) {
+        case JsonType::Null: return "null";
+        case JsonType::Object: return "an object";
+        case JsonType::Array: return "a list";
+        case JsonType::String: return "a string";
+        case JsonType::Boolean: return "a boolean";
+        case JsonType::Signed:
+        case JsonType::Unsigned: return "an integer";
+        case JsonType::Float: return "a number";
     }
+    return "something else";
 }
 Object* LoadAssetObject(std::string_view path) { return Resources::LoadObject(path); }
 std::string AssetPathOf(const Object* o) {
@@ -158,20 +158,20 @@ Object* OwnerGameObject(Object* o) {
 }
 }  // namespace Detail
 
-std::unique_ptr<Serializable> ReadPolymorphic(const Json& j, const TypeInfo* expected, ReadContext& ctx,
+std::unique_ptr<Serializable> ReadPolymorphic(JsonNode j, const TypeInfo* expected, ReadContext& ctx,
                                               const JsonPath& path) {
-    if (!j.is_object()) {
+    if (!j.IsObject()) {
         ctx.Error(path.Text(), std::string("expected an object with \"$type\", got ") + Detail::JsonKind(j));
         return nullptr;
     }
-    auto it = j.find("$type");
-    if (it == j.end() || !it->is_string()) {
+    const JsonNode typeName = j.Find("$type");
+    if (!typeName || !typeName.IsString()) {
         ctx.Error(path.Text(), "expected a \"$type\" name");
         return nullptr;
     }
-    const TypeInfo* t = Types::Find(it->get<std::string>());
+    const TypeInfo* t = Types::Find(typeName.String());
     if (!t || !t->create) {
-        ctx.Error(path.Text(), "unknown type '" + it->get<std::string>() + "'");
+        ctx.Error(path.Text(), "unknown type '" + std::string(typeName.String()) + "'");
         return nullptr;
     }
     if (expected && !t->IsA(expected)) {
@@ -179,11 +179,17 @@ std::unique_ptr<Serializable> ReadPolymorphic(const Json& j, const TypeInfo* exp
         return nullptr;
     }
     auto value = t->create();
-    if (j.contains("id") && j["id"].is_number_integer())
-        if (auto* o = dynamic_cast<Object*>(value.get())) ctx.ids[j["id"].get<long long>()] = o;
+    if (const JsonNode id = j.Find("id"); id && id.IsInteger())
+        if (auto* o = dynamic_cast<Object*>(value.get())) ctx.ids[id.Number<long long>()] = o;
     JsonReader r(j, ctx, path);
     t->read(*value, r);
     return value;
+}
+
+std::unique_ptr<Serializable> ReadPolymorphic(const Json& tree, const TypeInfo* expected, ReadContext& ctx,
+                                              const JsonPath& path) {
+    const JsonDocument doc = JsonDocument::View(tree);
+    return ReadPolymorphic(doc.Root(), expected, ctx, path);
 }
 
 Json WritePolymorphic(const Serializable& value, WriteContext& ctx) {
@@ -199,15 +205,15 @@ Json WritePolymorphic(const Serializable& value, WriteContext& ctx) {
     return o;
 }
 
-bool ReadColor(const Json& j, glm::vec4& out) {
-    if (j.is_string()) {
+bool ReadColor(JsonNode j, glm::vec4& out) {
+    if (j.IsString()) {
         // "#RRGGBB" or "#RRGGBBAA"
-        auto s = j.get<std::string>();
+        const std::string_view s = j.String();
         if (s.size() != 7 && s.size() != 9) return false;
         if (s[0] != '#') return false;
         unsigned v[4] = {0, 0, 0, 255};
         for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i) {
-            auto part = s.substr(1 + 2 * i, 2);
+            const std::string part(s.substr(1 + 2 * i, 2));
             char* end = nullptr;
             v[i] = static_cast<unsigned>(std::strtoul(part.c_str(), &end, 16));
             if (end != part.c_str() + 2) return false;
@@ -215,51 +221,57 @@ bool ReadColor(const Json& j, glm::vec4& out) {
         out = glm::vec4(v[0], v[1], v[2], v[3]) / 255.0f;
         return true;
     }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        for (auto& e : j)
-            if (!e.is_number()) return false;
-        out = glm::vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
+    if (j.IsArray() && (j.Size() == 3 || j.Size() == 4)) {
+        float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        int i = 0;
+        for (JsonNode e : j) {
+            if (!e.IsNumber()) return false;
+            c[i++] = e.Number<float>();
+        }
+        out = glm::vec4(c[0], c[1], c[2], c[3]);
         return true;
     }
-    if (j.is_object()) {
+    if (j.IsObject()) {
         static const char* rgba[] = {"r", "g", "b", "a"};
         static const char* xyzw[] = {"x", "y", "z", "w"};
         for (int i = 0; i < 4; ++i) {
-            auto it = j.find(rgba[i]);
-            if (it == j.end()) it = j.find(xyzw[i]);
-            if (it == j.end()) continue;
-            if (!it->is_number()) return false;
-            out[i] = it->get<float>();
+            JsonNode c = j.Find(rgba[i]);
+            if (!c) c = j.Find(xyzw[i]);
+            if (!c) continue;
+            if (!c.IsNumber()) return false;
+            out[i] = c.Number<float>();
         }
         return true;
     }
     return false;
 }
 
-void ReadCallList(const Json& j, CallList& out, ReadContext& ctx, const JsonPath& path) {
-    if (!j.is_array()) {
+void ReadCallList(JsonNode j, CallList& out, ReadContext& ctx, const JsonPath& path) {
+    if (!j.IsArray()) {
         ctx.Error(path.Text(), std::string("expected a list of calls, got ") + Detail::JsonKind(j));
         return;
     }
     out.calls.clear();
-    out.calls.reserve(j.size());  // fix-ups hold element addresses: no reallocation below
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        const Json& e = j[i];
-        const JsonPath p = path.Index(i);
-        if (!e.is_object() || !e.contains("method") || !e["method"].is_string() || !e.contains("target")) {
+    out.calls.reserve(j.Size());  // fix-ups hold element addresses: no reallocation below
+    std::size_t i = 0;
+    for (JsonNode e : j) {
+        const JsonPath p = path.Index(i++);
+        const JsonNode method = e.Find("method");
+        const JsonNode target = e.Find("target");
+        if (!method || !method.IsString() || !target) {
             ctx.Error(p.Text(), "expected {\"target\": reference, \"method\": name, \"argument\": optional}");
             continue;
         }
         out.calls.push_back(BoundCall{});
         BoundCall& call = out.calls.back();
-        call.method = e["method"].get<std::string>();
-        JsonReader::Read(e["target"], call.target, ctx, p.Field("target"));
-        if (auto a = e.find("argument"); a != e.end()) {
-            if (a->is_string()) call.argument = a->get<std::string>();
-            else if (a->is_number_integer()) call.argument = a->get<int>();
-            else if (a->is_number()) call.argument = a->get<float>();
-            else if (a->is_boolean()) call.argument = a->get<bool>() ? 1 : 0;
-            else if (!a->is_null()) ctx.Error(p.Field("argument").Text(), "expected a text or a number");
+        call.method = method.String();
+        JsonReader::Read(target, call.target, ctx, p.Field("target"));
+        if (const JsonNode a = e.Find("argument")) {
+            if (a.IsString()) call.argument = std::string(a.String());
+            else if (a.IsInteger()) call.argument = a.Number<int>();
+            else if (a.IsNumber()) call.argument = a.Number<float>();
+            else if (a.IsBoolean()) call.argument = a.Boolean() ? 1 : 0;
+            else if (!a.IsNull()) ctx.Error(p.Field("argument").Text(), "expected a text or a number");
         }
     }
 }

@@ -19,9 +19,8 @@
 #include <glm/vec4.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "Engine/Asset.h"
+#include "Engine/JsonDocument.h"
 
 namespace Anim {
 
@@ -94,7 +93,7 @@ private:
 
 namespace Detail {
 // Rotation keys authored as Euler degrees become quaternions.
-void ReadRotationKeys(const nlohmann::json& trackJson, Track& track);
+void ReadRotationKeys(Engine::JsonNode trackJson, Track& track);
 }
 
 template <class V>

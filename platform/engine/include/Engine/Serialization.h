@@ -28,6 +28,7 @@
 
 #include "Engine/Asset.h"
 #include "Engine/CallList.h"
+#include "Engine/JsonDocument.h"
 #include "Engine/Object.h"
 #include "Engine/Types.h"
 
@@ -35,8 +36,6 @@ namespace Engine {
 
 class GameObject;
 class Component;
-
-using Json = nlohmann::json;
 
 // Declares the names of an enum's values, in the enum's own namespace:
 //   ENGINE_ENUM_NAMES(Status, {"AVAILABLE", Status::AVAILABLE}, {"HIDDEN", Status::HIDDEN})
@@ -59,7 +58,8 @@ std::string_view EnumName(E value) {
 }
 
 namespace Detail {
-const char* JsonKind(const Json& j);
+// The kind of a value as error lines name it ("an integer", "a list").
+const char* JsonKind(JsonNode j);
 // Resolves an asset path through the resources of the current runtime.
 Object* LoadAssetObject(std::string_view path);
 // True while the asset at path is being read and not yet loadable (a model refers to itself).
@@ -161,31 +161,38 @@ struct WriteContext {
     std::vector<Handle<Object>>* externals = nullptr;
 };
 
+// Reads fields from a node of a document; the document outlives the reader.
 class JsonReader {
 public:
     static constexpr bool IsReading = true;
     static constexpr bool IsWriting = false;
 
-    JsonReader(const Json& node, ReadContext& ctx, const JsonPath& path) : node_(node), ctx_(ctx), path_(path) {}
-    JsonReader(const Json& node, ReadContext& ctx, const char* path) : node_(node), ctx_(ctx), path_(path) {}
+    JsonReader(JsonNode node, ReadContext& ctx, const JsonPath& path) : node_(node), ctx_(ctx), path_(path) {}
+    JsonReader(JsonNode node, ReadContext& ctx, const char* path) : node_(node), ctx_(ctx), path_(path) {}
+    // Over an nlohmann tree (tests, values written and read back), which must outlive the reader.
+    JsonReader(const Json& tree, ReadContext& ctx, const char* path)
+        : owned_(std::make_unique<JsonDocument>(JsonDocument::View(tree))), node_(owned_->Root()), ctx_(ctx), path_(path) {}
 
     template <class T>
     void operator()(const char* name, T& field) {
-        if (!node_.is_object()) return;
-        auto it = node_.find(name);
-        if (it == node_.end()) return;
-        Read(*it, field, ctx_, path_.Field(name));
+        if (const JsonNode member = node_.Find(name)) Read(member, field, ctx_, path_.Field(name));
     }
 
-    const Json& Node() const { return node_; }
+    JsonNode Node() const { return node_; }
     ReadContext& Context() { return ctx_; }
     std::string Path() const { return path_.Text(); }
 
     template <class T>
-    static void Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& path);
+    static void Read(JsonNode j, T& out, ReadContext& ctx, const JsonPath& path);
+    template <class T>
+    static void Read(const Json& tree, T& out, ReadContext& ctx, const JsonPath& path) {
+        const JsonDocument doc = JsonDocument::View(tree);
+        Read(doc.Root(), out, ctx, path);
+    }
 
 private:
-    const Json& node_;
+    std::unique_ptr<JsonDocument> owned_;
+    JsonNode node_;
     ReadContext& ctx_;
     JsonPath path_;
 };
@@ -213,42 +220,44 @@ template <class T>
 concept Visitable = requires(T& t, JsonReader& r) { t.Visit(r); };
 
 // Reads a registered polymorphic value from {"$type": ...}; null on error.
-std::unique_ptr<Serializable> ReadPolymorphic(const Json& j, const TypeInfo* expected, ReadContext& ctx,
+std::unique_ptr<Serializable> ReadPolymorphic(JsonNode j, const TypeInfo* expected, ReadContext& ctx,
+                                              const JsonPath& path);
+std::unique_ptr<Serializable> ReadPolymorphic(const Json& tree, const TypeInfo* expected, ReadContext& ctx,
                                               const JsonPath& path);
 Json WritePolymorphic(const Serializable& value, WriteContext& ctx);
-void ReadCallList(const Json& j, CallList& out, ReadContext& ctx, const JsonPath& path);
+void ReadCallList(JsonNode j, CallList& out, ReadContext& ctx, const JsonPath& path);
 Json WriteCallList(const CallList& list, WriteContext& ctx);
-bool ReadColor(const Json& j, glm::vec4& out);
+bool ReadColor(JsonNode j, glm::vec4& out);
 
 template <class T>
-void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& path) {
+void JsonReader::Read(JsonNode j, T& out, ReadContext& ctx, const JsonPath& path) {
     auto expect = [&](const char* what) {
         ctx.Error(path.Text(), std::string("expected ") + what + ", got " + Detail::JsonKind(j));
     };
     if constexpr (std::is_same_v<T, bool>) {
-        if (j.is_boolean()) out = j.get<bool>();
+        if (j.IsBoolean()) out = j.Boolean();
         else expect("a boolean");
     } else if constexpr (std::is_integral_v<T>) {
-        if (j.is_number_integer()) {
-            auto v = j.get<long long>();
+        if (j.IsInteger()) {
+            auto v = j.Number<long long>();
             if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
                 (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
                 expect("an integer in range");
             else out = static_cast<T>(v);
         } else expect("an integer");
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (j.is_number()) out = j.get<T>();
+        if (j.IsNumber()) out = j.Number<T>();
         else expect("a number");
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (j.is_string()) out = j.get<std::string>();
+        if (j.IsString()) out = j.String();
         else expect("a string");
     } else if constexpr (std::is_enum_v<T>) {
-        if (j.is_number_integer()) {
-            out = static_cast<T>(j.get<long long>());
-        } else if (j.is_string()) {
+        if (j.IsInteger()) {
+            out = static_cast<T>(j.Number<long long>());
+        } else if (j.IsString()) {
             bool found = false;
             if constexpr (NamedEnum<T>) {
-                auto s = j.get<std::string>();
+                const std::string_view s = j.String();
                 for (auto& [n, v] : EnumEntries(T{}))
                     if (n == s) {
                         out = v;
@@ -263,74 +272,87 @@ void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& p
     } else if constexpr (Detail::IsGlmVec<T>::value) {
         constexpr int n = Detail::IsGlmVec<T>::length;
         static const char* keys[] = {"x", "y", "z", "w"};
-        if (j.is_array() && j.size() == static_cast<std::size_t>(n)) {
-            for (int i = 0; i < n; ++i) {
-                if (!j[i].is_number()) return expect("numbers");
-            }
-            for (int i = 0; i < n; ++i) out[i] = j[i].get<typename T::value_type>();
-        } else if (j.is_object()) {
+        if (j.IsArray() && j.Size() == static_cast<std::size_t>(n)) {
+            for (JsonNode e : j)
+                if (!e.IsNumber()) return expect("numbers");
+            int i = 0;
+            for (JsonNode e : j) out[i++] = e.Number<typename T::value_type>();
+        } else if (j.IsObject()) {
             for (int i = 0; i < n; ++i)
-                if (auto it = j.find(keys[i]); it != j.end()) {
-                    if (!it->is_number()) return expect("numbers");
-                    out[i] = it->template get<typename T::value_type>();
+                if (const JsonNode c = j.Find(keys[i])) {
+                    if (!c.IsNumber()) return expect("numbers");
+                    out[i] = c.Number<typename T::value_type>();
                 }
         } else expect("a vector");
     } else if constexpr (std::is_same_v<T, glm::quat>) {
         // [x, y, z, w] or Euler angles in degrees [x, y, z].
-        if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-            for (auto& e : j)
-                if (!e.is_number()) return expect("numbers");
-            if (j.size() == 4) out = glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-            else out = glm::quat(glm::radians(glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>())));
+        if (j.IsArray() && (j.Size() == 3 || j.Size() == 4)) {
+            float c[4] = {};
+            int i = 0;
+            for (JsonNode e : j) {
+                if (!e.IsNumber()) return expect("numbers");
+                c[i++] = e.Number<float>();
+            }
+            if (j.Size() == 4) out = glm::quat(c[3], c[0], c[1], c[2]);
+            else out = glm::quat(glm::radians(glm::vec3(c[0], c[1], c[2])));
         } else expect("a rotation ([x,y,z,w] or Euler degrees [x,y,z])");
     } else if constexpr (Detail::IsVector<T>::value) {
-        if (!j.is_array()) return expect("a list");
+        if (!j.IsArray()) return expect("a list");
         T result;
-        result.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) Read(j[i], result[i], ctx, path.Index(i));
+        result.resize(j.Size());
+        std::size_t i = 0;
+        for (JsonNode e : j) {
+            Read(e, result[i], ctx, path.Index(i));
+            ++i;
+        }
         out = std::move(result);  // a vector move keeps the buffer, so queued fix-ups stay valid
     } else if constexpr (Detail::IsArray<T>::value) {
-        if (!j.is_array()) return expect("an array");
-        for (std::size_t i = 0; i < j.size() && i < Detail::IsArray<T>::size; ++i)
-            Read(j[i], out[i], ctx, path.Index(i));
+        if (!j.IsArray()) return expect("an array");
+        std::size_t i = 0;
+        for (JsonNode e : j) {
+            if (i == Detail::IsArray<T>::size) break;
+            Read(e, out[i], ctx, path.Index(i));
+            ++i;
+        }
     } else if constexpr (Detail::IsMap<T>::value) {
-        if (!j.is_object()) return expect("an object");
-        for (auto it = j.begin(); it != j.end(); ++it) Read(it.value(), out[it.key()], ctx, path.Field(it.key()));
+        if (!j.IsObject()) return expect("an object");
+        for (JsonNode m : j.SortedMembers()) Read(m, out[std::string(m.Key())], ctx, path.Field(m.Key()));
     } else if constexpr (Detail::IsOptional<T>::value) {
         // Read in place: a queued "$obj" fix-up keeps the field's address.
-        if (j.is_null()) out.reset();
+        if (j.IsNull()) out.reset();
         else Read(j, out.emplace(), ctx, path);
     } else if constexpr (Detail::IsHandle<T>::value) {
         using Target = typename Detail::IsHandle<T>::Target;
-        if (j.is_null()) {
+        if (j.IsNull()) {
             out.Reset();
-        } else if (const auto ref = j.is_object() ? j.find("$ref") : j.end(); ref != j.end()) {
-            if (!ref->is_string()) return expect("a path in $ref");
-            const std::string& target = ref->template get_ref<const std::string&>();
+        } else if (const JsonNode ref = j.Find("$ref")) {
+            if (!ref.IsString()) return expect("a path in $ref");
+            const std::string_view target = ref.String();
             if (Detail::AssetBeingRead(target)) {
                 out.Reset();
-                return ctx.Error(path.Text(), "reference back to '" + target + "', which is still being read");
+                return ctx.Error(path.Text(), "reference back to '" + std::string(target) + "', which is still being read");
             }
             Object* o = Detail::LoadAssetObject(target);
             auto* t = dynamic_cast<Target*>(o);
-            if (!o) ctx.Error(path.Text(), "missing asset '" + target + "'");
-            else if (!t) ctx.Error(path.Text(), "asset '" + target + "' is not of the expected type");
+            if (!o) ctx.Error(path.Text(), "missing asset '" + std::string(target) + "'");
+            else if (!t) ctx.Error(path.Text(), "asset '" + std::string(target) + "' is not of the expected type");
             else out = t;
-        } else if (j.is_object() && j.contains("$obj")) {
-            if (!j["$obj"].is_number_integer()) return expect("an object id in $obj");
-            std::string comp = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
-            ctx.fixups.push_back({j["$obj"].get<long long>(), comp, path.Text(), [&out](Object* o) {
+        } else if (const JsonNode id = j.Find("$obj")) {
+            if (!id.IsInteger()) return expect("an object id in $obj");
+            const JsonNode component = j.Find("component");
+            std::string comp = component && component.IsString() ? std::string(component.String()) : "";
+            ctx.fixups.push_back({id.Number<long long>(), std::move(comp), path.Text(), [&out](Object* o) {
                                       auto* t = dynamic_cast<Target*>(o);
                                       if (t) out = t;
                                       return t != nullptr;
                                   }});
-        } else if (j.is_object() && j.contains("$ext") && ctx.externals) {
-            auto idx = j["$ext"].get<std::size_t>();
+        } else if (const JsonNode ext = j.Find("$ext"); ext && ctx.externals) {
+            const auto idx = ext.IsInteger() ? ext.Number<std::size_t>() : ctx.externals->size();
             if (idx < ctx.externals->size()) out = dynamic_cast<Target*>((*ctx.externals)[idx].Get());
         } else expect("a reference ({\"$ref\": path} or {\"$obj\": id})");
     } else if constexpr (Detail::IsOwner<T>::value) {
         using Element = typename Detail::IsOwner<T>::Element;
-        if (j.is_null()) {
+        if (j.IsNull()) {
             out.reset();
         } else {
             auto value = ReadPolymorphic(j, Types::Of<Element>(), ctx, path);
@@ -342,9 +364,9 @@ void JsonReader::Read(const Json& j, T& out, ReadContext& ctx, const JsonPath& p
     } else if constexpr (std::is_same_v<T, CallList>) {
         ReadCallList(j, out, ctx, path);
     } else if constexpr (std::is_same_v<T, Json>) {
-        out = j;
+        out = ToJson(j);
     } else if constexpr (Visitable<T>) {
-        if (!j.is_object()) return expect("an object");
+        if (!j.IsObject()) return expect("an object");
         JsonReader sub(j, ctx, path);
         out.Visit(sub);
     } else {

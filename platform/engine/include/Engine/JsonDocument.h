@@ -1,0 +1,143 @@
+#pragma once
+// Content JSON as the reader sees it: one document per file, its nodes in one flat array in
+// document order, each container followed by its children. A node is a small view into that
+// array; it lives as long as its document.
+//
+// Objects behave as nlohmann's do, which content relies on: a repeated key reads as its last
+// value, lookup is exact, and SortedMembers() gives each key once in key order.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace Engine {
+
+using Json = nlohmann::json;
+
+// Non-negative integers are Unsigned, negative ones Signed, as nlohmann keeps them.
+enum class JsonType : std::uint8_t { Null, Boolean, Signed, Unsigned, Float, String, Array, Object };
+
+namespace Detail {
+struct JsonEntry {
+    JsonType type = JsonType::Null;
+    std::uint32_t size = 0;     // elements or members; a string's length
+    std::uint32_t span = 1;     // entries of this subtree, this one included
+    std::uint32_t keySize = 0;  // as a member of an object
+    const char* key = nullptr;
+    union {
+        bool boolean;
+        std::int64_t signedValue;
+        std::uint64_t unsignedValue;
+        double floatValue;
+        const char* text;
+    };
+    JsonEntry() : signedValue(0) {}
+};
+}  // namespace Detail
+
+class JsonNode {
+public:
+    JsonNode() = default;  // no node: what Find returns for a missing key
+    explicit JsonNode(const Detail::JsonEntry* entry) : e_(entry) {}
+
+    explicit operator bool() const { return e_ != nullptr; }
+    JsonType Type() const { return e_->type; }
+    bool IsNull() const { return e_->type == JsonType::Null; }
+    bool IsBoolean() const { return e_->type == JsonType::Boolean; }
+    bool IsString() const { return e_->type == JsonType::String; }
+    bool IsArray() const { return e_->type == JsonType::Array; }
+    bool IsObject() const { return e_->type == JsonType::Object; }
+    bool IsInteger() const { return e_->type == JsonType::Signed || e_->type == JsonType::Unsigned; }
+    bool IsNumber() const { return IsInteger() || e_->type == JsonType::Float; }
+
+    bool Boolean() const { return e_->boolean; }
+    std::string_view String() const { return {e_->text, e_->size}; }
+    // Any number converted as a static_cast would (an unsigned past the signed range wraps).
+    template <class T>
+    T Number() const {
+        switch (e_->type) {
+            case JsonType::Signed: return static_cast<T>(e_->signedValue);
+            case JsonType::Unsigned: return static_cast<T>(e_->unsignedValue);
+            case JsonType::Float: return static_cast<T>(e_->floatValue);
+            default: return T{};
+        }
+    }
+    // Elements of an array or members of an object.
+    std::size_t Size() const { return e_->size; }
+    // The key of a node that is an object's member.
+    std::string_view Key() const { return {e_->key, e_->keySize}; }
+
+    // Children in document order (an object's repeated keys included).
+    class Iterator {
+    public:
+        explicit Iterator(const Detail::JsonEntry* e) : e_(e) {}
+        JsonNode operator*() const { return JsonNode(e_); }
+        Iterator& operator++() {
+            e_ += e_->span;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return e_ == other.e_; }
+
+    private:
+        const Detail::JsonEntry* e_;
+    };
+    Iterator begin() const { return Iterator(IsContainer() ? e_ + 1 : e_); }
+    Iterator end() const { return Iterator(IsContainer() ? e_ + e_->span : e_); }
+
+    // The member named `key` (its last value when repeated); no node when absent or not an object.
+    JsonNode Find(std::string_view key) const {
+        if (!e_ || e_->type != JsonType::Object) return {};
+        const Detail::JsonEntry* found = nullptr;
+        for (const Detail::JsonEntry *c = e_ + 1, *last = e_ + e_->span; c != last; c += c->span)
+            if (c->keySize == key.size() && std::memcmp(c->key, key.data(), key.size()) == 0) found = c;
+        return JsonNode(found);
+    }
+    bool Contains(std::string_view key) const { return static_cast<bool>(Find(key)); }
+    // Element i of an array, walking its siblings; none past the end.
+    JsonNode At(std::size_t i) const {
+        if (!e_ || e_->type != JsonType::Array || i >= e_->size) return {};
+        const Detail::JsonEntry* c = e_ + 1;
+        while (i--) c += c->span;
+        return JsonNode(c);
+    }
+    // An object's members, each key once (its last value), in key order.
+    std::vector<JsonNode> SortedMembers() const;
+
+private:
+    bool IsContainer() const { return e_->type == JsonType::Array || e_->type == JsonType::Object; }
+    const Detail::JsonEntry* e_ = nullptr;
+};
+
+// One parsed JSON text, or a view of an nlohmann tree.
+class JsonDocument {
+public:
+    JsonDocument();
+    ~JsonDocument();
+    JsonDocument(JsonDocument&&) noexcept;
+    JsonDocument& operator=(JsonDocument&&) noexcept;
+
+    // Parses `text`; on a syntax error false, with the parser's message in `error`. Numbers keep
+    // nlohmann's kinds and a repeated key its last value, whichever parser read the text.
+    bool Parse(std::string_view text, std::string& error);
+    // A document over `tree`, which must outlive it (its strings are not copied).
+    static JsonDocument View(const Json& tree);
+    JsonNode Root() const { return JsonNode(count_ ? nodes_.get() : nullptr); }
+
+private:
+    // Takes the nodes built and the `textSize` bytes of strings and keys they point into.
+    void Adopt(const std::vector<Detail::JsonEntry>& built, const char* text, std::size_t textSize);
+    // The nodes, then the strings and keys of a parsed text: one allocation.
+    std::unique_ptr<Detail::JsonEntry[]> nodes_;
+    std::size_t count_ = 0;
+    std::unique_ptr<Json> tree_;  // a text only nlohmann would read
+};
+
+// The node as an nlohmann tree (for fields that keep raw JSON).
+Json ToJson(JsonNode node);
+
+}  // namespace Engine

@@ -1,0 +1,247 @@
+#include "Engine/JsonDocument.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace Engine {
+
+// Fills a document's node array: from simdjson's parse in one recursive pass (simdjson bounds
+// the depth), or from an nlohmann tree with an explicit stack (nlohmann does not).
+struct JsonDocumentBuilder {
+    std::vector<Detail::JsonEntry>& entries;
+    char* text = nullptr;
+    std::size_t used = 0;
+
+    const char* Copy(std::string_view s) {
+        char* at = text + used;
+        if (!s.empty()) std::memcpy(at, s.data(), s.size());
+        used += s.size();
+        return at;
+    }
+
+    void Add(simdjson::dom::element e, const std::string_view* key) {
+        using simdjson::dom::element_type;
+        const std::size_t index = entries.size();
+        entries.emplace_back();
+        if (key) {
+            entries[index].key = Copy(*key);
+            entries[index].keySize = static_cast<std::uint32_t>(key->size());
+        }
+        std::uint32_t count = 0;
+        switch (e.type()) {
+            case element_type::OBJECT:
+                entries[index].type = JsonType::Object;
+                for (const auto field : simdjson::dom::object(e)) {
+                    Add(field.value, &field.key);
+                    ++count;
+                }
+                entries[index].size = count;
+                break;
+            case element_type::ARRAY:
+                entries[index].type = JsonType::Array;
+                for (const simdjson::dom::element element : simdjson::dom::array(e)) {
+                    Add(element, nullptr);
+                    ++count;
+                }
+                entries[index].size = count;
+                break;
+            case element_type::STRING: {
+                const std::string_view s(e);
+                entries[index].type = JsonType::String;
+                entries[index].text = Copy(s);
+                entries[index].size = static_cast<std::uint32_t>(s.size());
+                break;
+            }
+            case element_type::INT64: {
+                const std::int64_t value = std::int64_t(e);
+                if (value < 0) {
+                    entries[index].type = JsonType::Signed;
+                    entries[index].signedValue = value;
+                } else {
+                    entries[index].type = JsonType::Unsigned;
+                    entries[index].unsignedValue = static_cast<std::uint64_t>(value);
+                }
+                break;
+            }
+            case element_type::UINT64:
+                entries[index].type = JsonType::Unsigned;
+                entries[index].unsignedValue = std::uint64_t(e);
+                break;
+            case element_type::DOUBLE:
+                entries[index].type = JsonType::Float;
+                entries[index].floatValue = double(e);
+                break;
+            case element_type::BOOL:
+                entries[index].type = JsonType::Boolean;
+                entries[index].boolean = bool(e);
+                break;
+            case element_type::NULL_VALUE: break;
+        }
+        entries[index].span = static_cast<std::uint32_t>(entries.size() - index);
+    }
+
+    // Strings and keys stay in the tree.
+    void AddTree(const Json& root) {
+        struct Frame {
+            Json::const_iterator it, end;
+            std::size_t index;
+            bool object;
+        };
+        std::vector<Frame> open;
+        auto add = [&](const Json& j, const std::string* key) {
+            const std::size_t index = entries.size();
+            Detail::JsonEntry& e = entries.emplace_back();
+            if (key) {
+                e.key = key->data();
+                e.keySize = static_cast<std::uint32_t>(key->size());
+            }
+            switch (j.type()) {
+                case Json::value_t::object:
+                case Json::value_t::array:
+                    e.type = j.is_object() ? JsonType::Object : JsonType::Array;
+                    e.size = static_cast<std::uint32_t>(j.size());
+                    if (!j.empty()) open.push_back({j.cbegin(), j.cend(), index, j.is_object()});
+                    break;
+                case Json::value_t::string: {
+                    const auto& s = j.get_ref<const std::string&>();
+                    e.type = JsonType::String;
+                    e.text = s.data();
+                    e.size = static_cast<std::uint32_t>(s.size());
+                    break;
+                }
+                case Json::value_t::boolean:
+                    e.type = JsonType::Boolean;
+                    e.boolean = j.get<bool>();
+                    break;
+                case Json::value_t::number_integer:
+                    e.type = JsonType::Signed;
+                    e.signedValue = j.get<std::int64_t>();
+                    break;
+                case Json::value_t::number_unsigned:
+                    e.type = JsonType::Unsigned;
+                    e.unsignedValue = j.get<std::uint64_t>();
+                    break;
+                case Json::value_t::number_float:
+                    e.type = JsonType::Float;
+                    e.floatValue = j.get<double>();
+                    break;
+                default: break;  // null, and what a parse never makes
+            }
+        };
+        add(root, nullptr);
+        while (!open.empty()) {
+            Frame& f = open.back();
+            if (f.it == f.end) {
+                entries[f.index].span = static_cast<std::uint32_t>(entries.size() - f.index);
+                open.pop_back();
+                continue;
+            }
+            const Json& child = *f.it;
+            const std::string* key = f.object ? &f.it.key() : nullptr;
+            ++f.it;
+            add(child, key);  // may grow `open`: f is not used after this
+        }
+    }
+};
+
+JsonDocument::JsonDocument() = default;
+JsonDocument::~JsonDocument() = default;
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+
+void JsonDocument::Adopt(const std::vector<Detail::JsonEntry>& built, const char* text, std::size_t textSize) {
+    count_ = built.size();
+    const std::size_t textEntries = (textSize + sizeof(Detail::JsonEntry) - 1) / sizeof(Detail::JsonEntry);
+    nodes_ = std::make_unique_for_overwrite<Detail::JsonEntry[]>(count_ + textEntries);
+    if (count_) std::memcpy(static_cast<void*>(nodes_.get()), built.data(), count_ * sizeof(Detail::JsonEntry));
+    if (!textSize) return;
+    char* own = reinterpret_cast<char*>(nodes_.get() + count_);
+    std::memcpy(own, text, textSize);
+    for (std::size_t i = 0; i < count_; ++i) {
+        Detail::JsonEntry& e = nodes_[i];
+        if (e.key) e.key = own + (e.key - text);
+        if (e.type == JsonType::String) e.text = own + (e.text - text);
+    }
+}
+
+bool JsonDocument::Parse(std::string_view input, std::string& error) {
+    nodes_.reset();
+    count_ = 0;
+    tree_.reset();
+    // Each document is built completely before the next parse can start (a "$ref" read while
+    // this one is read), so one parser and one scratch space per thread serve every nesting depth.
+    static thread_local simdjson::dom::parser parser;
+    static thread_local std::vector<Detail::JsonEntry> nodes;
+    static thread_local std::string text;
+    simdjson::dom::element root;
+    if (parser.parse(input.data(), input.size()).get(root) == simdjson::SUCCESS) {
+        // Unescaped strings and keys never take more bytes than their source text.
+        if (text.size() < input.size()) text.resize(input.size());
+        nodes.clear();
+        JsonDocumentBuilder builder{nodes, text.data()};
+        builder.Add(root, nullptr);
+        Adopt(nodes, text.data(), builder.used);
+        return true;
+    }
+    // What simdjson refuses nlohmann may still read (a byte-order mark, an integer past 64
+    // bits); nlohmann's verdict and message stand.
+    try {
+        tree_ = std::make_unique<Json>(Json::parse(input));
+    } catch (const Json::exception& e) {
+        error = e.what();
+        return false;
+    }
+    std::vector<Detail::JsonEntry> built;
+    JsonDocumentBuilder{built}.AddTree(*tree_);
+    Adopt(built, nullptr, 0);
+    return true;
+}
+
+JsonDocument JsonDocument::View(const Json& tree) {
+    JsonDocument doc;
+    std::vector<Detail::JsonEntry> built;
+    JsonDocumentBuilder{built}.AddTree(tree);
+    doc.Adopt(built, nullptr, 0);
+    return doc;
+}
+
+std::vector<JsonNode> JsonNode::SortedMembers() const {
+    std::vector<JsonNode> members;
+    if (!e_ || !IsObject()) return members;
+    members.reserve(Size());
+    for (JsonNode m : *this) members.push_back(m);
+    std::stable_sort(members.begin(), members.end(), [](JsonNode a, JsonNode b) { return a.Key() < b.Key(); });
+    // Of a repeated key the last in the text stays, which the stable sort keeps last.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (i + 1 == members.size() || members[i + 1].Key() != members[i].Key()) members[kept++] = members[i];
+    members.resize(kept);
+    return members;
+}
+
+Json ToJson(JsonNode node) {
+    if (!node) return Json();
+    switch (node.Type()) {
+        case JsonType::Null: return Json(nullptr);
+        case JsonType::Boolean: return Json(node.Boolean());
+        case JsonType::Signed: return Json(node.Number<std::int64_t>());
+        case JsonType::Unsigned: return Json(node.Number<std::uint64_t>());
+        case JsonType::Float: return Json(node.Number<double>());
+        case JsonType::String: return Json(std::string(node.String()));
+        case JsonType::Array: {
+            Json a = Json::array();
+            for (JsonNode e : node) a.push_back(ToJson(e));
+            return a;
+        }
+        case JsonType::Object: {
+            Json o = Json::object();
+            for (JsonNode m : node) o[std::string(m.Key())] = ToJson(m);
+            return o;
+        }
+    }
+    return Json();
+}
+
+}  // namespace Engine
