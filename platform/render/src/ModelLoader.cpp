@@ -483,6 +483,15 @@ void PrefetchModel(const std::filesystem::path& path) {
     }
 }
 
+void PrefetchProjectModels(const Engine::Runtime& runtime) {
+    for (const std::string& model : runtime.Project().prefetchModels) {
+        const auto path = runtime.ContentRoot() / model;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) PrefetchModel(path);
+        else Engine::Log::Error("Project.json: prefetchModels names '" + model + "', which is not a file under the content root");
+    }
+}
+
 Engine::GameObject* LoadModelFromMemory(const std::vector<std::uint8_t>& bytes, const std::string& name,
                                         const std::filesystem::path& baseDir, Engine::GameObject* parent) {
     PreparedModel model;
