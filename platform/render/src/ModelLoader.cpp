@@ -1,11 +1,14 @@
 // glTF 2.0 through tinygltf: nodes become scene objects, meshes our geometry, glTF
 // materials slots drawn with the car material set, and KHR_materials_variants mappings
 // a table the model switches through.
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <map>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include <tiny_gltf.h>
 
@@ -271,6 +274,30 @@ std::vector<int> SceneRoots(const tinygltf::Model& gltf) {
     return roots;
 }
 
+// Builds `meshes` into model.meshes. Each mesh is a function of the parsed document alone, and
+// building them is most of a large model's preparation, so a few threads share the list.
+void BuildMeshes(PreparedModel& model, const std::vector<int>& meshes) {
+    constexpr unsigned kMostThreads = 4;
+    constexpr std::size_t kMeshesPerThread = 8;  // below this a thread costs more than it saves
+    std::vector<PreparedModel::BuiltMesh> built(meshes.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < meshes.size();)
+            built[i] = BuildMesh(model, meshes[i]);
+    };
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helpers = std::min<std::size_t>({kMostThreads - 1, cores > 1 ? cores - 1 : 0, meshes.size() / kMeshesPerThread});
+    std::vector<std::thread> threads;
+    try {
+        while (threads.size() < helpers) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads to spare: the ones that started and this one share the list.
+    }
+    work();
+    for (auto& thread : threads) thread.join();
+    for (std::size_t i = 0; i < meshes.size(); ++i) model.meshes.emplace(meshes[i], std::move(built[i]));
+}
+
 // Parses the document and builds the materials and the meshes its scene draws.
 void Prepare(PreparedModel& model, const std::vector<std::uint8_t>& bytes, const std::filesystem::path& baseDir) {
     tinygltf::TinyGLTF loader;
@@ -303,16 +330,18 @@ void Prepare(PreparedModel& model, const std::vector<std::uint8_t>& bytes, const
     for (std::size_t i = 0; i < gltf.materials.size(); ++i) model.materials.push_back(ToSetup(gltf, gltf.materials[i], i));
 
     std::vector<int> open = SceneRoots(gltf);
-    std::set<int> seen;
+    std::set<int> seen, meshSet;
+    std::vector<int> meshes;
     while (!open.empty()) {
         const int n = open.back();
         open.pop_back();
         if (n < 0 || n >= int(gltf.nodes.size()) || !seen.insert(n).second) continue;
         const auto& node = gltf.nodes[std::size_t(n)];
-        if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size()) && !model.meshes.count(node.mesh))
-            model.meshes[node.mesh] = BuildMesh(model, node.mesh);
+        if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size()) && meshSet.insert(node.mesh).second)
+            meshes.push_back(node.mesh);
         open.insert(open.end(), node.children.begin(), node.children.end());
     }
+    BuildMeshes(model, meshes);
 }
 
 std::unique_ptr<PreparedModel> PrepareFile(const std::filesystem::path& path) {
