@@ -480,22 +480,41 @@ void Spawn(PreparedModel& model, Engine::GameObject& root, bool merge) {
 }
 
 // Model files being prepared away from the main thread, by path, from the moment content
-// names them until the first spawn of the file takes its preparation. Touched on the main
-// thread only; a runtime's reset waits for what is still being prepared and drops it.
-std::map<std::filesystem::path, std::future<std::unique_ptr<PreparedModel>>>& Prefetched() {
-    static std::map<std::filesystem::path, std::future<std::unique_ptr<PreparedModel>>> pending;
-    static const bool registered = (Engine::Statics::Register([] { pending.clear(); }), true);
+// names them until the first spawn of the file takes its preparation. A worker starts by
+// claiming its job; a spawn that finds the job unclaimed (the worker not yet scheduled) claims
+// it and prepares the file itself rather than wait for the worker to get a core. Touched on
+// the main thread only; a runtime's reset waits for the workers and drops what they made.
+struct PrefetchJob {
+    std::shared_ptr<std::atomic<bool>> claimed = std::make_shared<std::atomic<bool>>(false);
+    std::future<std::unique_ptr<PreparedModel>> result;
+};
+struct PrefetchJobs {
+    std::map<std::filesystem::path, PrefetchJob> pending;
+    std::vector<PrefetchJob> overtaken;  // workers whose file a spawn prepared; joined at reset
+};
+PrefetchJobs& Prefetched() {
+    static PrefetchJobs jobs;
+    static const bool registered = (Engine::Statics::Register([] {
+                                        jobs.pending.clear();
+                                        jobs.overtaken.clear();
+                                    }),
+                                    true);
     (void)registered;
-    return pending;
+    return jobs;
 }
 
-// The file's preparation: the prefetched one when there is one (waiting for it), else made here.
+// The file's preparation: the prefetched one when there is one (waiting for it once its worker
+// runs), else made here.
 std::unique_ptr<PreparedModel> TakePrepared(const std::filesystem::path& path) {
-    auto& pending = Prefetched();
-    if (auto it = pending.find(path); it != pending.end()) {
-        auto future = std::move(it->second);
-        pending.erase(it);
-        if (auto model = future.get()) return model;
+    auto& jobs = Prefetched();
+    if (auto it = jobs.pending.find(path); it != jobs.pending.end()) {
+        PrefetchJob job = std::move(it->second);
+        jobs.pending.erase(it);
+        if (job.claimed->exchange(true)) {
+            if (auto model = job.result.get()) return model;
+        } else {
+            jobs.overtaken.push_back(std::move(job));
+        }
     }
     return PrepareFile(path);
 }
@@ -503,10 +522,14 @@ std::unique_ptr<PreparedModel> TakePrepared(const std::filesystem::path& path) {
 }  // namespace
 
 void PrefetchModel(const std::filesystem::path& path) {
-    auto& pending = Prefetched();
+    auto& pending = Prefetched().pending;
     if (pending.count(path)) return;
     try {
-        pending.emplace(path, std::async(std::launch::async, [path] { return PrepareFile(path); }));
+        PrefetchJob job;
+        job.result = std::async(std::launch::async, [path, claimed = job.claimed]() -> std::unique_ptr<PreparedModel> {
+            return claimed->exchange(true) ? nullptr : PrepareFile(path);
+        });
+        pending.emplace(path, std::move(job));
     } catch (const std::system_error&) {
         // No thread to spare: the spawn prepares the file itself.
     }
