@@ -12,6 +12,7 @@ namespace Talvex::App {
 
 void RegisterPlatformTypes() {
     Render::RegisterTypes();
+    Render::RegisterStartHooks();
     Kavra::RegisterTypes();
     UI::RegisterTypes();
     Physics::RegisterTypes();

@@ -55,16 +55,19 @@ TEST(Events, RemovalTakesTheMostRecentRegistration) {
 
 TEST(Events, RemovalDuringRaiseAffectsOnlyTheNextRaise) {
     Event<> ev;
-    int aCalls = 0, bCalls = 0;
+    std::string out;
     ev.Add(EventKey::Tag(nullptr, 1), [&] {
-        ++aCalls;
+        out += 'a';
         ev.Remove(EventKey::Tag(nullptr, 2));
+        ev.RemoveAll(&out);
     });
-    ev.Add(EventKey::Tag(nullptr, 2), [&] { ++bCalls; });
+    ev.Add(EventKey::Tag(nullptr, 2), [&] { out += 'b'; });
+    ev.Add(EventKey::Tag(&out, 3), [&] { out += 'c'; });
+    ev.Add(EventKey::Tag(nullptr, 4), [&] { out += 'd'; });
     ev.Raise();
+    EXPECT_EQ(out, "abcd") << "the running raise keeps its list";
     ev.Raise();
-    EXPECT_EQ(aCalls, 2);
-    EXPECT_EQ(bCalls, 1);
+    EXPECT_EQ(out, "abcdad");
 }
 
 namespace {

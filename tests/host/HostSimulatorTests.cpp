@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include <array>
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -553,3 +555,37 @@ TEST_F(HostSimulatorTest, AnimateOpensAndTogglesTheDoorsAndStateShowsTheirProgre
 }
 
 }  // namespace
+
+namespace {
+// In a child process: opens the JNI library as the JVM does and reports whether each name is
+// among the objects then mapped (bit i set for names[i]).
+int MappedAfterLoad(const std::vector<std::string>& names) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!dlopen(TALVEX_HOST_LIBRARY, RTLD_LAZY | RTLD_LOCAL)) _exit(255);
+        struct Seen {
+            const std::vector<std::string>* names;
+            int bits = 0;
+        } seen{&names};
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* data) {
+                auto& s = *static_cast<Seen*>(data);
+                const std::string object = info->dlpi_name ? info->dlpi_name : "";
+                for (std::size_t i = 0; i < s.names->size(); ++i)
+                    if (object.find((*s.names)[i]) != std::string::npos) s.bits |= 1 << i;
+                return 0;
+            },
+            &seen);
+        _exit(seen.bits);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+}  // namespace
+
+// Filament's engine and the window-system libraries under it are opened when rendering starts
+// (the snapshot tests draw through them); the start-up's own libraries load with the module.
+TEST(HostLibraryTest, LoadingTheModuleLeavesFilamentsEngineForRendering) {
+    EXPECT_EQ(MappedAfterLoad({"/libfilament.so", "/libX11.so", "/libfilament_utils.so", "/libicuuc.so"}), 0b1100);
+}

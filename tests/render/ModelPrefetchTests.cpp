@@ -17,6 +17,7 @@
 #include "MeshData.h"
 #include "Render/MeshRenderer.h"
 #include "Render/Model.h"
+#include "Render/Registration.h"
 
 namespace {
 
@@ -84,6 +85,27 @@ TEST_F(ModelPrefetch, ABrokenFileIsLoggedOnceWhenItIsSpawned) {
     EXPECT_TRUE(target->Children().empty());
     EXPECT_FALSE(Render::LoadModelInto(dir / "missing.glb", *target));
     EXPECT_EQ(log.Count("missing.glb' not found"), 1u);
+}
+
+// The project's "prefetchModels" start before the first scene; what names no model file is one
+// line each, and the spawn is the same as ever.
+TEST_F(ModelPrefetch, TheProjectsModelsArePreparedFromTheStart) {
+    Render::RegisterStartHooks();
+    Write("quads.glb", TwoQuads());
+    fs::create_directories(dir / "Scenes");
+    std::ofstream(dir / "Project.json") << R"({"firstScene": "Empty", "prefetchModels": ["quads.glb", "gone.glb", 7]})";
+    std::ofstream(dir / "Scenes" / "Empty.json") << R"({"objects": []})";
+    Engine::Runtime runtime({dir});
+    Engine::LogCapture log;
+    ASSERT_TRUE(runtime.StartApplication());
+    EXPECT_EQ(runtime.Project().prefetchModels, (std::vector<std::string>{"quads.glb", "gone.glb"}));
+    EXPECT_EQ(log.Count("prefetchModels[2] expected a model file path"), 1u);
+    EXPECT_EQ(log.Count("prefetchModels names 'gone.glb', which is not a file"), 1u);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 2u);
+
+    auto* car = Engine::CreateGameObject("Car");
+    ASSERT_TRUE(Render::LoadModelInto(dir / "quads.glb", *car));
+    EXPECT_EQ(Spawned(*car), (std::vector<std::string>{"Left draws", "Right draws"}));
 }
 
 }  // namespace

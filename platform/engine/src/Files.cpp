@@ -23,7 +23,18 @@ bool ReadInto(const std::filesystem::path& path, Buffer& out) {
     out.resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     for (;;) {
-        if (filled == out.size()) out.resize(out.size() + 4096);
+        if (filled == out.size()) {
+            // The size fstat gave is read: a file that grew since goes on through a small buffer,
+            // so the common case never copies the whole text into a larger one.
+            char more[4096];
+            const ssize_t n = ::read(fd, more, sizeof more);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) break;
+            out.insert(out.end(), more, more + n);
+            filled += static_cast<std::size_t>(n);
+            continue;
+        }
         const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;

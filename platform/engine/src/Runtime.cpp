@@ -121,6 +121,7 @@ Phase Runtime::CurrentPhase() const { return impl_->phase; }
 const std::filesystem::path& Runtime::ContentRoot() const { return impl_->options.contentRoot; }
 QualitySettings& Runtime::Quality() { return impl_->quality; }
 PlatformInfo& Runtime::Platform() { return impl_->platform; }
+const ProjectSettings& Runtime::Project() const { return impl_->project; }
 int Runtime::DisplayRefreshRate() const { return impl_->options.displayRefreshRate; }
 
 bool Runtime::IsIdle() const {
@@ -151,7 +152,10 @@ bool Runtime::StartApplication(const std::string& firstScene) {
     // Layer names are the project's whichever scene comes first; a content root without a
     // project file keeps the defaults.
     if (std::filesystem::exists(impl_->options.contentRoot / "Project.json"))
-        if (auto project = ReadProjectSettings(impl_->options.contentRoot)) NameLayers(*project);
+        if (auto project = ReadProjectSettings(impl_->options.contentRoot)) {
+            NameLayers(*project);
+            impl_->project = std::move(*project);
+        }
     return LoadFirstScene(firstScene);
 }
 
@@ -183,6 +187,14 @@ std::optional<ProjectSettings> ReadProjectSettings(const std::filesystem::path& 
                 else Log::Error(path.string() + ": layers." + name + " expected a layer index 0-31");
             }
     }
+    if (auto it = j.find("prefetchModels"); it != j.end()) {
+        if (!it->is_array()) Log::Error(path.string() + ": \"prefetchModels\" expected an array of model file paths");
+        else
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                if ((*it)[i].is_string()) p.prefetchModels.push_back((*it)[i].get<std::string>());
+                else Log::Error(path.string() + ": prefetchModels[" + std::to_string(i) + "] expected a model file path");
+            }
+    }
     return p;
 }
 
@@ -191,7 +203,8 @@ bool Runtime::StartApplication() {
     if (!project) return false;
     impl_->quality.targetFrameRate = project->targetFrameRate;
     NameLayers(*project);
-    return LoadFirstScene(project->firstScene);
+    impl_->project = std::move(*project);
+    return LoadFirstScene(impl_->project.firstScene);
 }
 
 std::uint64_t Runtime::AddPhaseHook(Phase phase, std::function<void()> hook) {

@@ -76,6 +76,7 @@ struct Runtime::Impl {
         std::set<std::size_t> reported;
     } services;
     QualitySettings quality;
+    ProjectSettings project;
     PlatformInfo platform;
     Phase phase = Phase::Idle;
     // Written by every Step, read by IsMainThread from any thread.

@@ -1,11 +1,14 @@
 // glTF 2.0 through tinygltf: nodes become scene objects, meshes our geometry, glTF
 // materials slots drawn with the car material set, and KHR_materials_variants mappings
 // a table the model switches through.
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <map>
 #include <set>
 #include <system_error>
+#include <thread>
 
 #include <tiny_gltf.h>
 
@@ -271,6 +274,30 @@ std::vector<int> SceneRoots(const tinygltf::Model& gltf) {
     return roots;
 }
 
+// Builds `meshes` into model.meshes. Each mesh is a function of the parsed document alone, and
+// building them is most of a large model's preparation, so a few threads share the list.
+void BuildMeshes(PreparedModel& model, const std::vector<int>& meshes) {
+    constexpr unsigned kMostThreads = 4;
+    constexpr std::size_t kMeshesPerThread = 8;  // below this a thread costs more than it saves
+    std::vector<PreparedModel::BuiltMesh> built(meshes.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < meshes.size();)
+            built[i] = BuildMesh(model, meshes[i]);
+    };
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helpers = std::min<std::size_t>({kMostThreads - 1, cores > 1 ? cores - 1 : 0, meshes.size() / kMeshesPerThread});
+    std::vector<std::thread> threads;
+    try {
+        while (threads.size() < helpers) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads to spare: the ones that started and this one share the list.
+    }
+    work();
+    for (auto& thread : threads) thread.join();
+    for (std::size_t i = 0; i < meshes.size(); ++i) model.meshes.emplace(meshes[i], std::move(built[i]));
+}
+
 // Parses the document and builds the materials and the meshes its scene draws.
 void Prepare(PreparedModel& model, const std::vector<std::uint8_t>& bytes, const std::filesystem::path& baseDir) {
     tinygltf::TinyGLTF loader;
@@ -303,16 +330,18 @@ void Prepare(PreparedModel& model, const std::vector<std::uint8_t>& bytes, const
     for (std::size_t i = 0; i < gltf.materials.size(); ++i) model.materials.push_back(ToSetup(gltf, gltf.materials[i], i));
 
     std::vector<int> open = SceneRoots(gltf);
-    std::set<int> seen;
+    std::set<int> seen, meshSet;
+    std::vector<int> meshes;
     while (!open.empty()) {
         const int n = open.back();
         open.pop_back();
         if (n < 0 || n >= int(gltf.nodes.size()) || !seen.insert(n).second) continue;
         const auto& node = gltf.nodes[std::size_t(n)];
-        if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size()) && !model.meshes.count(node.mesh))
-            model.meshes[node.mesh] = BuildMesh(model, node.mesh);
+        if (node.mesh >= 0 && node.mesh < int(gltf.meshes.size()) && meshSet.insert(node.mesh).second)
+            meshes.push_back(node.mesh);
         open.insert(open.end(), node.children.begin(), node.children.end());
     }
+    BuildMeshes(model, meshes);
 }
 
 std::unique_ptr<PreparedModel> PrepareFile(const std::filesystem::path& path) {
@@ -451,22 +480,41 @@ void Spawn(PreparedModel& model, Engine::GameObject& root, bool merge) {
 }
 
 // Model files being prepared away from the main thread, by path, from the moment content
-// names them until the first spawn of the file takes its preparation. Touched on the main
-// thread only; a runtime's reset waits for what is still being prepared and drops it.
-std::map<std::filesystem::path, std::future<std::unique_ptr<PreparedModel>>>& Prefetched() {
-    static std::map<std::filesystem::path, std::future<std::unique_ptr<PreparedModel>>> pending;
-    static const bool registered = (Engine::Statics::Register([] { pending.clear(); }), true);
+// names them until the first spawn of the file takes its preparation. A worker starts by
+// claiming its job; a spawn that finds the job unclaimed (the worker not yet scheduled) claims
+// it and prepares the file itself rather than wait for the worker to get a core. Touched on
+// the main thread only; a runtime's reset waits for the workers and drops what they made.
+struct PrefetchJob {
+    std::shared_ptr<std::atomic<bool>> claimed = std::make_shared<std::atomic<bool>>(false);
+    std::future<std::unique_ptr<PreparedModel>> result;
+};
+struct PrefetchJobs {
+    std::map<std::filesystem::path, PrefetchJob> pending;
+    std::vector<PrefetchJob> overtaken;  // workers whose file a spawn prepared; joined at reset
+};
+PrefetchJobs& Prefetched() {
+    static PrefetchJobs jobs;
+    static const bool registered = (Engine::Statics::Register([] {
+                                        jobs.pending.clear();
+                                        jobs.overtaken.clear();
+                                    }),
+                                    true);
     (void)registered;
-    return pending;
+    return jobs;
 }
 
-// The file's preparation: the prefetched one when there is one (waiting for it), else made here.
+// The file's preparation: the prefetched one when there is one (waiting for it once its worker
+// runs), else made here.
 std::unique_ptr<PreparedModel> TakePrepared(const std::filesystem::path& path) {
-    auto& pending = Prefetched();
-    if (auto it = pending.find(path); it != pending.end()) {
-        auto future = std::move(it->second);
-        pending.erase(it);
-        if (auto model = future.get()) return model;
+    auto& jobs = Prefetched();
+    if (auto it = jobs.pending.find(path); it != jobs.pending.end()) {
+        PrefetchJob job = std::move(it->second);
+        jobs.pending.erase(it);
+        if (job.claimed->exchange(true)) {
+            if (auto model = job.result.get()) return model;
+        } else {
+            jobs.overtaken.push_back(std::move(job));
+        }
     }
     return PrepareFile(path);
 }
@@ -474,12 +522,25 @@ std::unique_ptr<PreparedModel> TakePrepared(const std::filesystem::path& path) {
 }  // namespace
 
 void PrefetchModel(const std::filesystem::path& path) {
-    auto& pending = Prefetched();
+    auto& pending = Prefetched().pending;
     if (pending.count(path)) return;
     try {
-        pending.emplace(path, std::async(std::launch::async, [path] { return PrepareFile(path); }));
+        PrefetchJob job;
+        job.result = std::async(std::launch::async, [path, claimed = job.claimed]() -> std::unique_ptr<PreparedModel> {
+            return claimed->exchange(true) ? nullptr : PrepareFile(path);
+        });
+        pending.emplace(path, std::move(job));
     } catch (const std::system_error&) {
         // No thread to spare: the spawn prepares the file itself.
+    }
+}
+
+void PrefetchProjectModels(const Engine::Runtime& runtime) {
+    for (const std::string& model : runtime.Project().prefetchModels) {
+        const auto path = runtime.ContentRoot() / model;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) PrefetchModel(path);
+        else Engine::Log::Error("Project.json: prefetchModels names '" + model + "', which is not a file under the content root");
     }
 }
 

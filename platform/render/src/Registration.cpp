@@ -6,6 +6,7 @@
 #include "Render/MeshRenderer.h"
 #include "Render/Model.h"
 #include "Render/ReflectionProbe.h"
+#include "Engine/Runtime.h"
 #include "Engine/Serialization.h"
 
 namespace Render {
@@ -19,6 +20,16 @@ void RegisterTypes() {
         Register<Render::LineRenderer, Engine::Component>();
         Register<Render::ModelFile, Engine::Component>();
         Register<Render::ReflectionProbe, Engine::Component>();
+        return true;
+    }();
+    (void)done;
+}
+
+void RegisterStartHooks() {
+    static const bool done = [] {
+        Engine::Application::AddBeforeFirstSceneHook([] {
+            if (const Engine::Runtime* runtime = Engine::Runtime::Current()) PrefetchProjectModels(*runtime);
+        });
         return true;
     }();
     (void)done;

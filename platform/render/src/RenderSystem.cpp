@@ -128,7 +128,7 @@ bool RenderMainCameraToPng(Engine::Runtime& runtime, const std::filesystem::path
 bool RenderSystem::Impl::Start(std::string& why) {
     // Mesa's llvmpipe draws tiled garbage with framebuffer fetch; Filament uses it when offered.
     setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_shader_framebuffer_fetch", 0);
-    if (!DisplayReachable(why)) return false;
+    if (!DisplayReachable(why) || !FilamentLoaded(why)) return false;
     engine = fl::Engine::create(fl::Engine::Backend::OPENGL);
     if (!engine) {
         why = "the OpenGL backend did not start";

@@ -84,6 +84,19 @@ inline float SrgbToLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::po
 // Content colours are sRGB, as artists pick them; shaders take linear values.
 inline glm::vec4 LinearColor(const glm::vec4& c) { return {SrgbToLinear(c.r), SrgbToLinear(c.g), SrgbToLinear(c.b), c.a}; }
 
+// A library linked with TALVEX_FILAMENT_ON_DEMAND (the JNI library) does not load libfilament
+// and the window-system libraries under it until rendering starts: its calls into Filament are
+// bound lazily, so the library is opened here, into the global scope those bindings search,
+// before the first of them. Where Filament is linked as usual this only finds it loaded.
+inline bool FilamentLoaded(std::string& why) {
+    static void* const filament = dlopen(TALVEX_FILAMENT_SONAME, RTLD_LAZY | RTLD_GLOBAL);
+    if (!filament) {
+        const char* error = dlerror();
+        why = std::string(TALVEX_FILAMENT_SONAME) + " did not load: " + (error ? error : "unknown error");
+    }
+    return filament != nullptr;
+}
+
 // Filament's OpenGL backend talks to an X server through GLX; without one it cannot start,
 // so ask first rather than let it abort.
 inline bool DisplayReachable(std::string& why) {

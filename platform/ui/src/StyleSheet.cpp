@@ -26,17 +26,25 @@ public:
     Source(std::string_view text, const std::string& file, int baseLine = 1, int baseColumn = 1)
         : text_(text), file_(file), baseLine_(baseLine), baseColumn_(baseColumn) {}
 
+    // Declarations ask in text order: counting goes on from the last answer, so a sheet's
+    // positions cost one pass over it rather than one per declaration.
     void Position(std::size_t offset, int& line, int& column) const {
-        line = baseLine_;
-        column = baseColumn_;
-        for (std::size_t i = 0; i < offset && i < text_.size(); ++i) {
-            if (text_[i] == '\n') {
-                ++line;
-                column = 1;
+        offset = std::min(offset, text_.size());
+        if (offset < at_) {
+            at_ = 0;
+            line_ = baseLine_;
+            column_ = baseColumn_;
+        }
+        for (; at_ < offset; ++at_) {
+            if (text_[at_] == '\n') {
+                ++line_;
+                column_ = 1;
             } else {
-                ++column;
+                ++column_;
             }
         }
+        line = line_;
+        column = column_;
     }
     void Report(std::size_t offset, const std::string& message, bool warning = false) const {
         int line, column;
@@ -48,6 +56,8 @@ public:
     std::string_view text_;
     const std::string& file_;
     int baseLine_, baseColumn_;
+    mutable std::size_t at_ = 0;
+    mutable int line_ = baseLine_, column_ = baseColumn_;
 };
 
 // Parses one selector; false (with the offending offset) when malformed.

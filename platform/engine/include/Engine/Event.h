@@ -49,11 +49,7 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    void Add(const EventKey& key, Handler handler) {
-        auto next = std::make_shared<List>(list_ ? *list_ : List{});
-        next->push_back(Entry{key, std::move(handler)});
-        list_ = std::move(next);
-    }
+    void Add(const EventKey& key, Handler handler) { Writable().push_back(Entry{key, std::move(handler)}); }
     // Subscribes a member function; the same pair removes it again.
     template <class C>
     void Add(C* owner, void (C::*member)(Args...)) {
@@ -64,9 +60,8 @@ public:
         if (!list_) return false;
         for (auto i = list_->size(); i-- > 0;) {
             if ((*list_)[i].key == key) {
-                auto next = std::make_shared<List>(*list_);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                list_ = std::move(next);
+                List& list = Writable();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 return true;
             }
         }
@@ -79,9 +74,7 @@ public:
     // Removes every registration whose owner is `owner`.
     void RemoveAll(const void* owner) {
         if (!list_) return;
-        auto next = std::make_shared<List>(*list_);
-        std::erase_if(*next, [owner](const Entry& e) { return e.key.owner == owner; });
-        list_ = std::move(next);
+        std::erase_if(Writable(), [owner](const Entry& e) { return e.key.owner == owner; });
     }
     void Clear() { list_.reset(); }
 
@@ -110,7 +103,14 @@ private:
         Handler handler;
     };
     using List = std::vector<Entry>;
-    std::shared_ptr<const List> list_;
+    // The list to change: this one while no raise holds it as its snapshot, else a copy that
+    // becomes the list (the running raise keeps its own). Subscribing n handlers is then linear.
+    List& Writable() {
+        if (!list_) list_ = std::make_shared<List>();
+        else if (list_.use_count() > 1) list_ = std::make_shared<List>(*list_);
+        return *list_;
+    }
+    std::shared_ptr<List> list_;
 };
 
 // An event held in static storage: cleared whenever a runtime is created or

@@ -47,6 +47,10 @@ struct ProjectSettings {
     int referenceWidth = 1920, referenceHeight = 1080;
     // "layers": {"Car": 8, ...}: the project's layer names (Engine/Layers.h), named at start.
     std::vector<std::pair<std::string, int>> layers;
+    // "prefetchModels": ["Models/Car.glb", ...]: model files (under the content root) that the
+    // first screens show. Their preparation starts before the first scene loads, so it runs
+    // while the scene is read instead of holding up the frame that spawns them.
+    std::vector<std::string> prefetchModels;
 };
 // Reads the project file of a content root; nothing (and one log line) when it is
 // missing or names no first scene.
@@ -94,6 +98,8 @@ public:
     QualitySettings& Quality();
     PlatformInfo& Platform();
     int DisplayRefreshRate() const;
+    // The project file StartApplication read; defaults before that (or without a project file).
+    const ProjectSettings& Project() const;
 
     struct Impl;
     Impl& GetImpl() { return *impl_; }

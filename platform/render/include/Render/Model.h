@@ -12,6 +12,7 @@
 
 namespace Engine {
 class GameObject;
+class Runtime;
 }
 
 namespace Render {
@@ -55,6 +56,9 @@ bool LoadModelInto(const std::filesystem::path& path, Engine::GameObject& target
 // Objects, components and the log are touched on the calling thread only, when the model is
 // spawned, so what a spawn does and logs is the same with or without the prefetch.
 void PrefetchModel(const std::filesystem::path& path);
+// PrefetchModel for each of the project's "prefetchModels" of the runtime's content root; a path
+// that names no file is one log line.
+void PrefetchProjectModels(const Engine::Runtime& runtime);
 
 // Content: {"$type": "ModelFile", "path": "Models/TalvexE.glb"} on the object the model's root
 // node stands for. The file (under the content root) is spawned into the object when it wakes,

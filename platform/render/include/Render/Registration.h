@@ -5,4 +5,8 @@ namespace Render {
 
 void RegisterTypes();
 
+// Before every application's first scene, starts preparing the model files its project file
+// lists under "prefetchModels" (Engine::ProjectSettings). Calling it again does nothing.
+void RegisterStartHooks();
+
 }  // namespace Render
