@@ -79,7 +79,11 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
     features_.reserve(assets.size());
     featureIndex_.reserve(assets.size());
     assetIndex_.reserve(assets.size());
-    for (TalvexFeature* feature : assets) {
+    // The document's table is far larger than the cache: each record is asked for a few features ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        if (document && i + kAhead < assets.size()) document->PrefetchFeatureData(assets[i + kAhead]->UID);
+        TalvexFeature* feature = assets[i];
         const auto index = static_cast<Index>(features_.size());
         if (!featureIndex_.try_emplace(feature->UID, index).second) continue;
         FeatureSetInfos setInfos;

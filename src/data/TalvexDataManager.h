@@ -73,6 +73,11 @@ public:
     std::vector<std::shared_ptr<const Data_Content>> GetAllContents() const;
     // A miss gives (0, no rules).
     bool TryGetFeaturePrice(std::string_view featureID, FeaturePrice& price) const;
+    // The cached price of `featureID` without a copy, or null; valid while this document is.
+    const FeaturePrice* FindFeaturePrice(std::string_view featureID) const { return _priceDictionary.find(featureID); }
+    // Hints for walks over many features: the entry of `uid` is read soon.
+    void PrefetchFeatureData(std::string_view uid) const { _featureDataDictionary.prefetch(uid); }
+    void PrefetchFeaturePrice(std::string_view featureID) const { _priceDictionary.prefetch(featureID); }
     // A miss gives the key itself.
     bool TryGetLocalizedString(std::string_view key, std::string& text) const;
 

@@ -154,6 +154,13 @@ public:
 
     bool contains(std::string_view key) const { return find(key) != nullptr; }
 
+    // Starts loading the slot `key` hashes to, so that a find a little later does not wait on
+    // memory; for walks that look up many keys of a large table one after another.
+    void prefetch(std::string_view key) const {
+        if (size_ == 0) return;
+        __builtin_prefetch(&slots_[Hash(key) & (slots_.size() - 1)]);
+    }
+
 private:
     // A hash of 0 marks a free slot.
     struct Slot {

@@ -56,16 +56,21 @@ void TalvexPricingManager::CachePrices() {
     };
     const auto& features = configuration->GetAllFeatures();
     _pricingInfosCache.reserve(features.size());
-    for (const auto* feature : features) {
+    // The table is far larger than the cache: each entry is asked for a few features ahead.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < features.size(); ++i) {
+        if (i + kAhead < features.size() && features[i + kAhead] != nullptr)
+            data->PrefetchFeaturePrice(features[i + kAhead]->UID);
+        const auto* feature = features[i];
         if (feature == nullptr) continue;
-        Data::FeaturePrice price;
-        if (!data->TryGetFeaturePrice(feature->UID, price)) continue;
+        const Data::FeaturePrice* price = data->FindFeaturePrice(feature->UID);
+        if (price == nullptr) continue;
         PricingInfos infos;
         infos.featureID = feature->UID;
-        infos.defaultPrice = price.defaultPrice;
-        infos.defaultPriceLocalized = localized(price.defaultPrice);
-        infos.rules.reserve(price.rules.size());
-        for (const auto& rule : price.rules)
+        infos.defaultPrice = price->defaultPrice;
+        infos.defaultPriceLocalized = localized(price->defaultPrice);
+        infos.rules.reserve(price->rules.size());
+        for (const auto& rule : price->rules)
             infos.rules.push_back(PriceRuleInfos{rule.featureID, rule.price, localized(rule.price)});
         _pricingInfosCache.insert_or_assign(feature->UID, std::move(infos));
     }
