@@ -229,7 +229,9 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
     auto check = [&](std::uint64_t begin, std::uint64_t end) {
         std::string path;
         for (std::uint64_t i = begin; i < end && i < firstChanged.load(std::memory_order_relaxed); ++i) {
-            path.assign(root).append("/").append(pack->entries_[i].path).append(kExtension);
+            Entry& entry = pack->entries_[i];
+            entry.hash = HashOf(entry.path);
+            path.assign(root).append("/").append(entry.path).append(kExtension);
             Stamp now;
             const FileRecord& record = stamps[i];
             if (!StampOf(path, now) || now.size != record.size || now.modified != record.modified || now.inode != record.inode) {
@@ -254,14 +256,32 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
     }
     if (const std::uint64_t i = firstChanged.load(); i < header.files)
         return unused("out of date: '" + std::string(pack->entries_[i].path) + ".json' changed since it was written");
+    pack->Index();
     return pack;
 }
 
+std::size_t PackedContent::HashOf(std::string_view path) { return std::hash<std::string_view>{}(path); }
+
+void PackedContent::Index() {
+    std::size_t size = 16;
+    while (size < entries_.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        std::size_t slot = entries_[i].hash & mask;
+        while (slots_[slot]) slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
 std::optional<std::size_t> PackedContent::Find(std::string_view path) const {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
-                                     [](const Entry& e, std::string_view p) { return e.path < p; });
-    if (it == entries_.end() || it->path != path) return std::nullopt;
-    return static_cast<std::size_t>(it - entries_.begin());
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t hash = HashOf(path), mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot]; slot = (slot + 1) & mask) {
+        const Entry& e = entries_[slots_[slot] - 1];
+        if (e.hash == hash && e.path == path) return static_cast<std::size_t>(slots_[slot] - 1);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string_view> PackedContent::Text(std::string_view path) const {

@@ -236,7 +236,7 @@ const std::vector<const Entry*>& OrderedEntries(ResourceCache& cache) {
 
 // The creatable asset type of that name, or null. Content names a handful of types thousands of
 // times, and types are never unregistered: each name is looked up once per runtime.
-const TypeInfo* AssetType(ResourceCache& cache, const std::string& name) {
+const TypeInfo* AssetType(ResourceCache& cache, std::string_view name) {
     if (auto it = cache.assetTypes.find(name); it != cache.assetTypes.end()) return it->second;
     const TypeInfo* t = Types::Find(name);
     if (!t || !t->create || !t->IsA(Types::Of<Asset>())) return nullptr;
@@ -245,7 +245,10 @@ const TypeInfo* AssetType(ResourceCache& cache, const std::string& name) {
 }
 
 Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
-    const std::string fileName = path + ".json";  // as log lines name it
+    ReadContext ctx;
+    ctx.file.reserve(path.size() + 5);
+    ctx.file.append(path).append(".json");  // as log lines name it
+    const std::string& fileName = ctx.file;
     std::string read;
     std::string_view text;
     const std::size_t number = PackNumber(rt.resources, path);
@@ -258,14 +261,12 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     JsonDocument doc;
     if (!ParseJson(text, fileName, doc)) return nullptr;
     const JsonNode j = doc.Root();
-    ReadContext ctx;
-    ctx.file = fileName;
     const JsonNode typeNode = j.Find("$type");
     if (!typeNode || !typeNode.IsString()) {
         ctx.Error("$", "expected an object with a \"$type\" name");
         return nullptr;
     }
-    const std::string typeName(typeNode.String());
+    const std::string_view typeName = typeNode.String();
     auto& cache = rt.resources;
     if (typeName == "GameObject") {
         auto& reading = rt.resources.modelsBeingRead;
@@ -286,7 +287,8 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     const TypeInfo* t = AssetType(cache, typeName);
     if (!t) {
         t = Types::Find(typeName);
-        ctx.Error("$.$type", t ? "type '" + typeName + "' is not an asset" : "unknown type '" + typeName + "'");
+        const std::string name(typeName);
+        ctx.Error("$.$type", t ? "type '" + name + "' is not an asset" : "unknown type '" + name + "'");
         return nullptr;
     }
     auto value = t->create();

@@ -37,9 +37,11 @@ public:
     std::function<std::unique_ptr<Serializable>()> create;  // null for abstract types
     std::function<void(Serializable&, JsonReader&)> read;
     std::function<void(const Serializable&, JsonWriter&)> write;
+    const TypeInfo* base = nullptr;  // set by the registry, from baseType
 
-    // Resolved on use: registration order across source files is unspecified.
-    const TypeInfo* Base() const;
+    // Registration order across source files is unspecified: the registry links a type to its
+    // base when the later of the two is added.
+    const TypeInfo* Base() const { return base; }
     bool IsA(const TypeInfo* other) const {
         for (const TypeInfo* t = this; t; t = t->Base())
             if (t == other) return true;
