@@ -244,14 +244,14 @@ const TypeInfo* AssetType(ResourceCache& cache, std::string_view name) {
     return t;
 }
 
-Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
+// `number` is the path's number in the pack, or kNotPacked.
+Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path, std::size_t number) {
     ReadContext ctx;
     ctx.file.reserve(path.size() + 5);
     ctx.file.append(path).append(".json");  // as log lines name it
     const std::string& fileName = ctx.file;
     std::string read;
     std::string_view text;
-    const std::size_t number = PackNumber(rt.resources, path);
     if (number != kNotPacked) {
         text = rt.resources.pack->TextAt(number);
     } else {
@@ -321,17 +321,25 @@ Object* Resources::LoadObject(std::string_view rawPath) {
     const bool normal = !rawPath.empty() && rawPath.front() != '/' && rawPath.back() != '/';
     std::string normalized = normal ? std::string() : Normalize(rawPath);
     const std::string_view lookup = normal ? rawPath : std::string_view(normalized);
-    auto& cache = rt->resources.objects;
-    if (auto it = cache.find(lookup); it != cache.end()) {
-        if (it->second->IsAlive()) return it->second.get();
-        Forget(rt->resources, it);  // destroyed: a new read loads it again
+    auto& resources = rt->resources;
+    // A packed path's entry is found by the path's number in the pack, which the read needs too.
+    const std::size_t number = PackNumber(resources, lookup);
+    const Entry* entry = nullptr;
+    if (number == kNotPacked) {
+        if (auto it = resources.objects.find(lookup); it != resources.objects.end()) entry = &*it;
+    } else if (resources.packed.size() == resources.pack->Count()) {
+        entry = resources.packed[number];
+    }
+    if (entry) {
+        if (entry->second->IsAlive()) return entry->second.get();
+        Forget(resources, resources.objects.find(entry->first));  // destroyed: a new read loads it again
     }
     std::string path = normal ? std::string(rawPath) : std::move(normalized);
-    if (rt->resources.modelsBeingRead.contains(path)) {
+    if (resources.modelsBeingRead.contains(path)) {
         Log::Error("Resources.Load: '" + path + "' is still being read; a reference back to it reads as null");
         return nullptr;
     }
-    return LoadFromDisk(*rt, path);
+    return LoadFromDisk(*rt, path, number);
 }
 
 namespace {

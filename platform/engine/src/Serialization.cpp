@@ -24,6 +24,7 @@ struct NameHash {
 struct Registry {
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>, NameHash, std::equal_to<>> byName;
     std::unordered_map<std::type_index, TypeInfo*> byType;
+    std::unordered_map<const std::type_info*, TypeInfo*> byAddress;
     std::unordered_multimap<std::type_index, TypeInfo*> waitingForBase;  // by the base type
 };
 TypeInfo& Insert(Registry& r, TypeInfo info) {
@@ -31,10 +32,14 @@ TypeInfo& Insert(Registry& r, TypeInfo info) {
     TypeInfo* raw = owned.get();
     TypeInfo*& byType = r.byType[raw->type];
     // A type registered again under another name is, from now on, its derived types' base.
-    if (TypeInfo* earlier = byType)
+    if (TypeInfo* earlier = byType) {
         for (auto& [name, t] : r.byName)
             if (t->base == earlier) t->base = raw;
+        for (auto& [address, t] : r.byAddress)
+            if (t == earlier) t = raw;
+    }
     byType = raw;
+    if (raw->typeInfo) r.byAddress[raw->typeInfo] = raw;
     r.byName.emplace(raw->name, std::move(owned));
     // The new type's base, and the types registered before it that name it as theirs.
     if (raw->baseType != std::type_index(typeid(void))) {
@@ -65,7 +70,7 @@ std::string DemangledName(const std::type_info& type) {
     return Types::UnqualifiedName(status == 0 && d ? d.get() : type.name());
 }
 
-const TypeInfo* Serializable::GetType() const { return Types::Find(std::type_index(typeid(*this))); }
+const TypeInfo* Serializable::GetType() const { return Types::Find(typeid(*this)); }
 
 namespace Types {
 const TypeInfo* Find(std::string_view name) {
@@ -77,6 +82,11 @@ const TypeInfo* Find(std::type_index type) {
     auto& r = Reg();
     auto it = r.byType.find(type);
     return it == r.byType.end() ? nullptr : it->second;
+}
+const TypeInfo* Find(const std::type_info& type) {
+    auto& r = Reg();
+    if (auto it = r.byAddress.find(&type); it != r.byAddress.end()) return it->second;
+    return Find(std::type_index(type));
 }
 TypeInfo& Add(TypeInfo info) {
     auto& r = Reg();
