@@ -242,3 +242,26 @@ TEST(JsonDocument, TextsOnlyTheFallbackParserReadsLoadAsItReadsThem) {
         EXPECT_EQ(log.Count("Models/Deep.json: $: expected an object, got a list"), 1u);
     }
 }
+
+// Documents open at once (a file read while another is being read) keep their own nodes and
+// strings, whichever finished document's storage a later parse takes over.
+TEST(JsonDocument, OpenDocumentsKeepTheirContentWhileOthersComeAndGo) {
+    std::string error;
+    JsonDocument outer;
+    ASSERT_TRUE(outer.Parse(R"({"name": "outer", "list": [1, 2, 3]})", error));
+    {
+        JsonDocument big;
+        ASSERT_TRUE(big.Parse(R"({"name": ")" + std::string(4000, 'x') + R"(", "n": 7})", error));
+        EXPECT_EQ(big.Root().Find("n").Number<int>(), 7);
+    }
+    JsonDocument inner;
+    ASSERT_TRUE(inner.Parse(R"({"name": "inner"})", error));
+    JsonDocument moved = std::move(inner);
+    EXPECT_FALSE(inner.Root());
+    EXPECT_EQ(moved.Root().Find("name").String(), "inner");
+    EXPECT_EQ(outer.Root().Find("name").String(), "outer");
+    EXPECT_EQ(outer.Root().Find("list").At(2).Number<int>(), 3);
+    EXPECT_FALSE(outer.Parse("{broken", error));
+    EXPECT_FALSE(outer.Root());
+    EXPECT_EQ(moved.Root().Find("name").String(), "inner");
+}

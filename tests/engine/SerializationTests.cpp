@@ -403,3 +403,29 @@ TEST(Serialization, AModelThatRefersBackToItselfLoadsWithTheReferenceNull) {
         std::filesystem::remove_all(root);
     }
 }
+
+namespace OrderFixture {
+struct LateBase : Serializable {};
+struct EarlyDerived : LateBase {};
+struct Renamed : Serializable {};
+struct UnderRenamed : Renamed {};
+}  // namespace OrderFixture
+
+// Modules register in an unspecified order: a type registered before its base finds it once the
+// base is there, and a type registered again under a second name becomes its derived types' base.
+TEST(Serialization, TypesFindTheirBaseWhateverTheRegistrationOrder) {
+    using namespace OrderFixture;
+    const TypeInfo& derived = Types::Register<EarlyDerived, LateBase>();
+    EXPECT_EQ(derived.Base(), nullptr);
+    const TypeInfo& base = Types::Register<LateBase, Serializable>();
+    EXPECT_EQ(derived.Base(), &base);
+    EXPECT_TRUE(Types::Find("EarlyDerived")->IsA(Types::Of<LateBase>()));
+    EXPECT_FALSE(base.IsA(&derived));
+
+    const TypeInfo& first = Types::Register<Renamed, Serializable>();
+    const TypeInfo& under = Types::Register<UnderRenamed, Renamed>();
+    EXPECT_EQ(under.Base(), &first);
+    const TypeInfo& second = Types::Register<Renamed, Serializable>("RenamedAgain");
+    EXPECT_EQ(under.Base(), &second);
+    EXPECT_EQ(Types::Of<Renamed>(), &second);
+}

@@ -60,6 +60,13 @@ bool StampOf(const std::string& file, Stamp& out) {
     out = {static_cast<std::uint64_t>(info.st_size), ModifiedNs(info), static_cast<std::uint64_t>(info.st_ino)};
     return true;
 }
+// The same for `name` in the open folder `folderFd`; false when the folder could not be opened.
+bool StampAt(int folderFd, const std::string& name, Stamp& out) {
+    struct stat info{};
+    if (folderFd < 0 || ::fstatat(folderFd, name.c_str(), &info, 0) != 0) return false;
+    out = {static_cast<std::uint64_t>(info.st_size), ModifiedNs(info), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
+}
 
 // "dir/sub/name.json" under `root` -> "sub/name"; empty when it is not an asset file.
 std::string_view AssetPath(std::string_view entry, std::string_view root) {
@@ -227,12 +234,34 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
     // lookups dominate, so large packs are checked by a few threads at once.
     std::atomic<std::uint64_t> firstChanged{header.files};
     auto check = [&](std::uint64_t begin, std::uint64_t end) {
+        // Files in path order come folder by folder: each is looked up in its open folder, which
+        // spares the kernel walking the whole path for every file.
         std::string path;
+        std::string_view openFolder;
+        int folderFd = -1;
+        struct Closer {
+            int& fd;
+            ~Closer() {
+                if (fd >= 0) ::close(fd);
+            }
+        } closer{folderFd};
         for (std::uint64_t i = begin; i < end && i < firstChanged.load(std::memory_order_relaxed); ++i) {
-            path.assign(root).append("/").append(pack->entries_[i].path).append(kExtension);
+            Entry& entry = pack->entries_[i];
+            entry.hash = HashOf(entry.path);
+            const auto slash = entry.path.rfind('/');
+            const std::string_view folder = slash == std::string_view::npos ? std::string_view() : entry.path.substr(0, slash);
+            if (folderFd < 0 || folder != openFolder) {
+                if (folderFd >= 0) ::close(folderFd);
+                path.assign(root);
+                if (!folder.empty()) path.append("/").append(folder);
+                folderFd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                openFolder = folder;
+            }
+            path.assign(slash == std::string_view::npos ? entry.path : entry.path.substr(slash + 1)).append(kExtension);
             Stamp now;
             const FileRecord& record = stamps[i];
-            if (!StampOf(path, now) || now.size != record.size || now.modified != record.modified || now.inode != record.inode) {
+            if (!StampAt(folderFd, path, now) || now.size != record.size || now.modified != record.modified ||
+                now.inode != record.inode) {
                 std::uint64_t seen = firstChanged.load();
                 while (i < seen && !firstChanged.compare_exchange_weak(seen, i)) {
                 }
@@ -254,14 +283,32 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
     }
     if (const std::uint64_t i = firstChanged.load(); i < header.files)
         return unused("out of date: '" + std::string(pack->entries_[i].path) + ".json' changed since it was written");
+    pack->Index();
     return pack;
 }
 
+std::size_t PackedContent::HashOf(std::string_view path) { return std::hash<std::string_view>{}(path); }
+
+void PackedContent::Index() {
+    std::size_t size = 16;
+    while (size < entries_.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        std::size_t slot = entries_[i].hash & mask;
+        while (slots_[slot]) slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
 std::optional<std::size_t> PackedContent::Find(std::string_view path) const {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
-                                     [](const Entry& e, std::string_view p) { return e.path < p; });
-    if (it == entries_.end() || it->path != path) return std::nullopt;
-    return static_cast<std::size_t>(it - entries_.begin());
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t hash = HashOf(path), mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask; slots_[slot]; slot = (slot + 1) & mask) {
+        const Entry& e = entries_[slots_[slot] - 1];
+        if (e.hash == hash && e.path == path) return static_cast<std::size_t>(slots_[slot] - 1);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string_view> PackedContent::Text(std::string_view path) const {

@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 namespace Engine {
@@ -146,43 +147,71 @@ struct JsonDocumentBuilder {
     }
 };
 
+namespace Detail {
+struct JsonStorage {
+    std::vector<JsonEntry> nodes;
+    std::string text;  // unescaped strings and keys of a parsed text
+};
+}  // namespace Detail
+
+namespace {
+// The storage of finished documents, for the next parse on this thread: a few, as many as
+// documents are open at once while "$ref"s are read. Once the thread's pool is gone (at the
+// thread's exit), storage is freed instead.
+constexpr std::size_t kKeptStorages = 8;
+thread_local bool storagePoolGone = false;
+struct StoragePool {
+    std::vector<std::unique_ptr<Detail::JsonStorage>> kept;
+    ~StoragePool() { storagePoolGone = true; }
+};
+thread_local StoragePool storagePool;
+
+std::unique_ptr<Detail::JsonStorage, Detail::JsonStorageRecycle> TakeStorage() {
+    std::unique_ptr<Detail::JsonStorage, Detail::JsonStorageRecycle> storage;
+    if (!storagePoolGone && !storagePool.kept.empty()) {
+        storage.reset(storagePool.kept.back().release());
+        storagePool.kept.pop_back();
+        storage->nodes.clear();
+    } else {
+        storage.reset(std::make_unique<Detail::JsonStorage>().release());
+    }
+    return storage;
+}
+}  // namespace
+
+void Detail::JsonStorageRecycle::operator()(JsonStorage* storage) const {
+    std::unique_ptr<JsonStorage> owned(storage);
+    if (!storagePoolGone && storagePool.kept.size() < kKeptStorages) storagePool.kept.push_back(std::move(owned));
+}
+
 JsonDocument::JsonDocument() = default;
 JsonDocument::~JsonDocument() = default;
-JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
-JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
-
-void JsonDocument::Adopt(const std::vector<Detail::JsonEntry>& built, const char* text, std::size_t textSize) {
-    count_ = built.size();
-    const std::size_t textEntries = (textSize + sizeof(Detail::JsonEntry) - 1) / sizeof(Detail::JsonEntry);
-    nodes_ = std::make_unique_for_overwrite<Detail::JsonEntry[]>(count_ + textEntries);
-    if (count_) std::memcpy(static_cast<void*>(nodes_.get()), built.data(), count_ * sizeof(Detail::JsonEntry));
-    if (!textSize) return;
-    char* own = reinterpret_cast<char*>(nodes_.get() + count_);
-    std::memcpy(own, text, textSize);
-    for (std::size_t i = 0; i < count_; ++i) {
-        Detail::JsonEntry& e = nodes_[i];
-        if (e.key) e.key = own + (e.key - text);
-        if (e.type == JsonType::String) e.text = own + (e.text - text);
-    }
+JsonDocument::JsonDocument(JsonDocument&& other) noexcept
+    : storage_(std::move(other.storage_)), root_(std::exchange(other.root_, nullptr)), tree_(std::move(other.tree_)) {}
+JsonDocument& JsonDocument::operator=(JsonDocument&& other) noexcept {
+    storage_ = std::move(other.storage_);
+    root_ = std::exchange(other.root_, nullptr);
+    tree_ = std::move(other.tree_);
+    return *this;
 }
 
 bool JsonDocument::Parse(std::string_view input, std::string& error) {
-    nodes_.reset();
-    count_ = 0;
+    root_ = nullptr;
     tree_.reset();
-    // Each document is built completely before the next parse can start (a "$ref" read while
-    // this one is read), so one parser and one scratch space per thread serve every nesting depth.
+    if (!storage_) storage_ = TakeStorage();
+    std::vector<Detail::JsonEntry>& nodes = storage_->nodes;
+    nodes.clear();
+    // Each parse finishes before the next can start (a "$ref" is read after its document is
+    // built), so one parser per thread serves every nesting depth.
     static thread_local simdjson::dom::parser parser;
-    static thread_local std::vector<Detail::JsonEntry> nodes;
-    static thread_local std::string text;
     simdjson::dom::element root;
     if (parser.parse(input.data(), input.size()).get(root) == simdjson::SUCCESS) {
         // Unescaped strings and keys never take more bytes than their source text.
+        std::string& text = storage_->text;
         if (text.size() < input.size()) text.resize(input.size());
-        nodes.clear();
         JsonDocumentBuilder builder{nodes, text.data()};
         builder.Add(root, nullptr);
-        Adopt(nodes, text.data(), builder.used);
+        root_ = nodes.data();
         return true;
     }
     // What simdjson refuses nlohmann may still read (a byte-order mark, an integer past 64
@@ -193,17 +222,16 @@ bool JsonDocument::Parse(std::string_view input, std::string& error) {
         error = e.what();
         return false;
     }
-    std::vector<Detail::JsonEntry> built;
-    JsonDocumentBuilder{built}.AddTree(*tree_);
-    Adopt(built, nullptr, 0);
+    JsonDocumentBuilder{nodes}.AddTree(*tree_);
+    root_ = nodes.data();
     return true;
 }
 
 JsonDocument JsonDocument::View(const Json& tree) {
     JsonDocument doc;
-    std::vector<Detail::JsonEntry> built;
-    JsonDocumentBuilder{built}.AddTree(tree);
-    doc.Adopt(built, nullptr, 0);
+    doc.storage_ = TakeStorage();
+    JsonDocumentBuilder{doc.storage_->nodes}.AddTree(tree);
+    doc.root_ = doc.storage_->nodes.data();
     return doc;
 }
 

@@ -2,6 +2,7 @@
 // A content pack (Engine/ContentPack.h) opened for a runtime: mapped once and checked against its
 // folder once, then asked for texts and folder listings instead of the file system.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -38,8 +39,14 @@ private:
     struct Entry {
         std::string_view path;
         std::string_view text;
+        std::size_t hash = 0;  // of the path
     };
+    static std::size_t HashOf(std::string_view path);
+    void Index();
     std::vector<Entry> entries_;  // by path
+    // Open addressing over the entries by path hash: every load asks for its path's number.
+    // Each slot holds an entry's number + 1, 0 when empty; the size is a power of two.
+    std::vector<std::uint32_t> slots_;
     void* map_ = nullptr;
     std::size_t size_ = 0;
 };

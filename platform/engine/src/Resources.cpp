@@ -236,7 +236,7 @@ const std::vector<const Entry*>& OrderedEntries(ResourceCache& cache) {
 
 // The creatable asset type of that name, or null. Content names a handful of types thousands of
 // times, and types are never unregistered: each name is looked up once per runtime.
-const TypeInfo* AssetType(ResourceCache& cache, const std::string& name) {
+const TypeInfo* AssetType(ResourceCache& cache, std::string_view name) {
     if (auto it = cache.assetTypes.find(name); it != cache.assetTypes.end()) return it->second;
     const TypeInfo* t = Types::Find(name);
     if (!t || !t->create || !t->IsA(Types::Of<Asset>())) return nullptr;
@@ -244,11 +244,14 @@ const TypeInfo* AssetType(ResourceCache& cache, const std::string& name) {
     return t;
 }
 
-Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
-    const std::string fileName = path + ".json";  // as log lines name it
+// `number` is the path's number in the pack, or kNotPacked.
+Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path, std::size_t number) {
+    ReadContext ctx;
+    ctx.file.reserve(path.size() + 5);
+    ctx.file.append(path).append(".json");  // as log lines name it
+    const std::string& fileName = ctx.file;
     std::string read;
     std::string_view text;
-    const std::size_t number = PackNumber(rt.resources, path);
     if (number != kNotPacked) {
         text = rt.resources.pack->TextAt(number);
     } else {
@@ -258,14 +261,12 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     JsonDocument doc;
     if (!ParseJson(text, fileName, doc)) return nullptr;
     const JsonNode j = doc.Root();
-    ReadContext ctx;
-    ctx.file = fileName;
     const JsonNode typeNode = j.Find("$type");
     if (!typeNode || !typeNode.IsString()) {
         ctx.Error("$", "expected an object with a \"$type\" name");
         return nullptr;
     }
-    const std::string typeName(typeNode.String());
+    const std::string_view typeName = typeNode.String();
     auto& cache = rt.resources;
     if (typeName == "GameObject") {
         auto& reading = rt.resources.modelsBeingRead;
@@ -286,7 +287,8 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path) {
     const TypeInfo* t = AssetType(cache, typeName);
     if (!t) {
         t = Types::Find(typeName);
-        ctx.Error("$.$type", t ? "type '" + typeName + "' is not an asset" : "unknown type '" + typeName + "'");
+        const std::string name(typeName);
+        ctx.Error("$.$type", t ? "type '" + name + "' is not an asset" : "unknown type '" + name + "'");
         return nullptr;
     }
     auto value = t->create();
@@ -319,17 +321,25 @@ Object* Resources::LoadObject(std::string_view rawPath) {
     const bool normal = !rawPath.empty() && rawPath.front() != '/' && rawPath.back() != '/';
     std::string normalized = normal ? std::string() : Normalize(rawPath);
     const std::string_view lookup = normal ? rawPath : std::string_view(normalized);
-    auto& cache = rt->resources.objects;
-    if (auto it = cache.find(lookup); it != cache.end()) {
-        if (it->second->IsAlive()) return it->second.get();
-        Forget(rt->resources, it);  // destroyed: a new read loads it again
+    auto& resources = rt->resources;
+    // A packed path's entry is found by the path's number in the pack, which the read needs too.
+    const std::size_t number = PackNumber(resources, lookup);
+    const Entry* entry = nullptr;
+    if (number == kNotPacked) {
+        if (auto it = resources.objects.find(lookup); it != resources.objects.end()) entry = &*it;
+    } else if (resources.packed.size() == resources.pack->Count()) {
+        entry = resources.packed[number];
+    }
+    if (entry) {
+        if (entry->second->IsAlive()) return entry->second.get();
+        Forget(resources, resources.objects.find(entry->first));  // destroyed: a new read loads it again
     }
     std::string path = normal ? std::string(rawPath) : std::move(normalized);
-    if (rt->resources.modelsBeingRead.contains(path)) {
+    if (resources.modelsBeingRead.contains(path)) {
         Log::Error("Resources.Load: '" + path + "' is still being read; a reference back to it reads as null");
         return nullptr;
     }
-    return LoadFromDisk(*rt, path);
+    return LoadFromDisk(*rt, path, number);
 }
 
 namespace {

@@ -106,6 +106,7 @@ Runtime::~Runtime() {
     d.UnloadNow(d.persistent.get());
     d.graveyard.clear();
     d.graveyardScenes.clear();
+    d.resources.packed.clear();
     d.resources.ordered.clear();
     d.resources.unsorted.clear();
     d.resources.objects.clear();

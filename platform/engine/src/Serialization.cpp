@@ -3,7 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <map>
+#include <unordered_map>
 #include <mutex>
 
 #include "Engine/Asset.h"
@@ -16,15 +16,39 @@ namespace Engine {
 
 // ---- type registry ----
 namespace {
+// Asked for every polymorphic value read (by name, then up the bases): hashed, not ordered.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 struct Registry {
-    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
-    std::map<std::type_index, TypeInfo*> byType;
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>, NameHash, std::equal_to<>> byName;
+    std::unordered_map<std::type_index, TypeInfo*> byType;
+    std::unordered_map<const std::type_info*, TypeInfo*> byAddress;
+    std::unordered_multimap<std::type_index, TypeInfo*> waitingForBase;  // by the base type
 };
 TypeInfo& Insert(Registry& r, TypeInfo info) {
     auto owned = std::make_unique<TypeInfo>(std::move(info));
     TypeInfo* raw = owned.get();
-    r.byType[raw->type] = raw;
+    TypeInfo*& byType = r.byType[raw->type];
+    // A type registered again under another name is, from now on, its derived types' base.
+    if (TypeInfo* earlier = byType) {
+        for (auto& [name, t] : r.byName)
+            if (t->base == earlier) t->base = raw;
+        for (auto& [address, t] : r.byAddress)
+            if (t == earlier) t = raw;
+    }
+    byType = raw;
+    if (raw->typeInfo) r.byAddress[raw->typeInfo] = raw;
     r.byName.emplace(raw->name, std::move(owned));
+    // The new type's base, and the types registered before it that name it as theirs.
+    if (raw->baseType != std::type_index(typeid(void))) {
+        if (auto base = r.byType.find(raw->baseType); base != r.byType.end()) raw->base = base->second;
+        else r.waitingForBase.emplace(raw->baseType, raw);
+    }
+    const auto [first, last] = r.waitingForBase.equal_range(raw->type);
+    for (auto it = first; it != last; ++it) it->second->base = raw;
+    r.waitingForBase.erase(first, last);
     return *raw;
 }
 Registry& Reg() {
@@ -46,11 +70,7 @@ std::string DemangledName(const std::type_info& type) {
     return Types::UnqualifiedName(status == 0 && d ? d.get() : type.name());
 }
 
-const TypeInfo* Serializable::GetType() const { return Types::Find(std::type_index(typeid(*this))); }
-
-const TypeInfo* TypeInfo::Base() const {
-    return baseType == std::type_index(typeid(void)) ? nullptr : Types::Find(baseType);
-}
+const TypeInfo* Serializable::GetType() const { return Types::Find(typeid(*this)); }
 
 namespace Types {
 const TypeInfo* Find(std::string_view name) {
@@ -62,6 +82,11 @@ const TypeInfo* Find(std::type_index type) {
     auto& r = Reg();
     auto it = r.byType.find(type);
     return it == r.byType.end() ? nullptr : it->second;
+}
+const TypeInfo* Find(const std::type_info& type) {
+    auto& r = Reg();
+    if (auto it = r.byAddress.find(&type); it != r.byAddress.end()) return it->second;
+    return Find(std::type_index(type));
 }
 TypeInfo& Add(TypeInfo info) {
     auto& r = Reg();

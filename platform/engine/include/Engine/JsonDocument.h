@@ -38,6 +38,12 @@ struct JsonEntry {
     };
     JsonEntry() : signedValue(0) {}
 };
+// A document's nodes and the strings they point into. Documents live for the read of one file,
+// nested as "$ref"s are read: each thread keeps the storage of finished ones for the next parse.
+struct JsonStorage;
+struct JsonStorageRecycle {
+    void operator()(JsonStorage* storage) const;
+};
 }  // namespace Detail
 
 class JsonNode {
@@ -126,14 +132,11 @@ public:
     bool Parse(std::string_view text, std::string& error);
     // A document over `tree`, which must outlive it (its strings are not copied).
     static JsonDocument View(const Json& tree);
-    JsonNode Root() const { return JsonNode(count_ ? nodes_.get() : nullptr); }
+    JsonNode Root() const { return JsonNode(root_); }
 
 private:
-    // Takes the nodes built and the `textSize` bytes of strings and keys they point into.
-    void Adopt(const std::vector<Detail::JsonEntry>& built, const char* text, std::size_t textSize);
-    // The nodes, then the strings and keys of a parsed text: one allocation.
-    std::unique_ptr<Detail::JsonEntry[]> nodes_;
-    std::size_t count_ = 0;
+    std::unique_ptr<Detail::JsonStorage, Detail::JsonStorageRecycle> storage_;
+    const Detail::JsonEntry* root_ = nullptr;
     std::unique_ptr<Json> tree_;  // a text only nlohmann would read
 };
 

@@ -432,6 +432,7 @@ TypeInfo Describe(std::string name = {}) {
     info.name = name.empty() ? TypeName<T>() : std::move(name);
     info.baseType = std::is_same_v<Base, Serializable> ? std::type_index(typeid(void)) : std::type_index(typeid(Base));
     info.type = std::type_index(typeid(T));
+    info.typeInfo = &typeid(T);
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Serializable>(std::make_unique<T>()); };
     info.read = [](Serializable& s, JsonReader& r) { dynamic_cast<T&>(s).Visit(r); };

@@ -33,13 +33,16 @@ class TypeInfo {
 public:
     std::string name;
     std::type_index type = typeid(void);
+    const std::type_info* typeInfo = nullptr;  // the one `type` was made from, when known
     std::type_index baseType = typeid(void);  // typeid(void): no registered base
     std::function<std::unique_ptr<Serializable>()> create;  // null for abstract types
     std::function<void(Serializable&, JsonReader&)> read;
     std::function<void(const Serializable&, JsonWriter&)> write;
+    const TypeInfo* base = nullptr;  // set by the registry, from baseType
 
-    // Resolved on use: registration order across source files is unspecified.
-    const TypeInfo* Base() const;
+    // Registration order across source files is unspecified: the registry links a type to its
+    // base when the later of the two is added.
+    const TypeInfo* Base() const { return base; }
     bool IsA(const TypeInfo* other) const {
         for (const TypeInfo* t = this; t; t = t->Base())
             if (t == other) return true;
@@ -57,9 +60,11 @@ std::string TypeName() {
 namespace Types {
 const TypeInfo* Find(std::string_view name);
 const TypeInfo* Find(std::type_index type);
+// The same, found first by the address of the type's type_info (no name hashed).
+const TypeInfo* Find(const std::type_info& type);
 template <class T>
 const TypeInfo* Of() {
-    return Find(std::type_index(typeid(T)));
+    return Find(typeid(T));
 }
 // Registers T (derived from Base, which is registered first or is Serializable).
 // The name is T's unqualified name unless given.
