@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -281,9 +283,19 @@ void BuildMeshes(PreparedModel& model, const std::vector<int>& meshes) {
     constexpr std::size_t kMeshesPerThread = 8;  // below this a thread costs more than it saves
     std::vector<PreparedModel::BuiltMesh> built(meshes.size());
     std::atomic<std::size_t> next{0};
+    // What a mesh throws (a model too large for memory) leaves its thread here and is thrown
+    // again below, as it would be without the helpers, instead of ending the process.
+    std::mutex failureLock;
+    std::exception_ptr failure;
     const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < meshes.size();)
-            built[i] = BuildMesh(model, meshes[i]);
+        try {
+            for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < meshes.size();)
+                built[i] = BuildMesh(model, meshes[i]);
+        } catch (...) {
+            next.store(meshes.size(), std::memory_order_relaxed);
+            const std::lock_guard<std::mutex> lock(failureLock);
+            if (!failure) failure = std::current_exception();
+        }
     };
     const unsigned cores = std::thread::hardware_concurrency();
     const std::size_t helpers = std::min<std::size_t>({kMostThreads - 1, cores > 1 ? cores - 1 : 0, meshes.size() / kMeshesPerThread});
@@ -295,6 +307,7 @@ void BuildMeshes(PreparedModel& model, const std::vector<int>& meshes) {
     }
     work();
     for (auto& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
     for (std::size_t i = 0; i < meshes.size(); ++i) model.meshes.emplace(meshes[i], std::move(built[i]));
 }
 
