@@ -119,14 +119,30 @@ TEST(ContentPack, ReadsTheSameObjectsAsTheFolder) {
     EXPECT_NE(fromFolder.find("|Bad/Broken.json: malformed JSON"), std::string::npos) << fromFolder;
     EXPECT_NE(fromFolder.find("|Notes/c.json: $.count: expected an integer"), std::string::npos) << fromFolder;
 
-    // The texts come from the pack itself: an edit made to the pack alone shows.
+    // Files come from the pack itself, as parsed when it was written: an edit made to the parsed
+    // form alone shows. Notes/a's is the first parsed form in the pack (Bad/Broken has none).
     std::string packed = ReadText(folder.pack);
-    const auto at = packed.find("\"alpha\"");
+    const auto at = packed.find("textalpha");
     ASSERT_NE(at, std::string::npos);
-    packed.replace(at, 7, "\"ALPHA\"");
+    packed.replace(at + 4, 5, "ALPHA");
     WriteText(folder.pack, packed);
+    {
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "ALPHA");
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    }
+    // A damaged parsed form is said once, and the file's text in the pack is read instead.
+    const auto form = packed.find("TJD1");
+    ASSERT_NE(form, std::string::npos);
+    packed[form] = 'X';
+    WriteText(folder.pack, packed);
+    LogCapture log;
     Runtime rt(folder.Options(true));
-    EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "ALPHA");
+    EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "alpha");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(log.Count("the parsed form of 'Notes/a.json' is damaged; its text is read instead"), 1u);
+    EXPECT_EQ(Resources::Load<PackNote>("Notes/sub/b")->text, "beta");
 }
 
 TEST(ContentPack, AStaleOrDamagedPackIsNotUsedAndSaysSoOnce) {
@@ -155,6 +171,13 @@ TEST(ContentPack, AStaleOrDamagedPackIsNotUsedAndSaysSoOnce) {
          "out of date: folder 'Notes' changed", "alpha", 2},
         {"a truncated pack", [](const PackedFolder& f) { fs::resize_file(f.pack, 64); }, "damaged", "alpha", 3},
         {"not a pack", [](const PackedFolder& f) { WriteText(f.pack, std::string(256, 'x')); }, "not a pack", "alpha", 3},
+        {"a pack of another version",
+         [](const PackedFolder& f) {
+             std::string bytes = ReadText(f.pack);
+             bytes[7] = '1';
+             WriteText(f.pack, bytes);
+         },
+         "written by another version", "alpha", 3},
         {"no pack", [](const PackedFolder& f) { fs::remove(f.pack); }, "is not used", "alpha", 3},
     };
     for (const Case& c : cases) {

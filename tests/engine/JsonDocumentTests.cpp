@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "Engine/GameObject.h"
 #include "Engine/JsonDocument.h"
@@ -264,4 +266,118 @@ TEST(JsonDocument, OpenDocumentsKeepTheirContentWhileOthersComeAndGo) {
     EXPECT_FALSE(outer.Parse("{broken", error));
     EXPECT_FALSE(outer.Root());
     EXPECT_EQ(moved.Root().Find("name").String(), "inner");
+}
+
+namespace {
+// Every string of `node` lies within [first, last): a walk that never reads outside its block.
+void ExpectStringsWithin(JsonNode node, const char* first, const char* last, const std::string& what) {
+    auto inside = [&](std::string_view s) { return s.empty() || (s.data() >= first && s.data() + s.size() <= last); };
+    if (node.IsString()) EXPECT_TRUE(inside(node.String())) << what;
+    for (JsonNode child : node) {
+        if (node.IsObject()) EXPECT_TRUE(inside(child.Key())) << what;
+        ExpectStringsWithin(child, first, last, what);
+    }
+}
+
+// A stored block at an address aligned as the pack aligns it.
+struct AlignedBlock {
+    std::vector<std::uint64_t> words;
+    std::size_t size;
+    explicit AlignedBlock(const std::string& bytes) : words((bytes.size() + 7) / 8 + 1), size(bytes.size()) {
+        std::memcpy(words.data(), bytes.data(), bytes.size());
+    }
+    char* data() { return reinterpret_cast<char*>(words.data()); }
+    std::string_view view() { return {data(), size}; }
+};
+}  // namespace
+
+// A stored document reads back as the one it was made from, whichever parser read the text,
+// and keeps reading after the bytes it was made from are gone.
+TEST(JsonDocument, AStoredDocumentReadsAsTheParsedOne) {
+    const std::string texts[] = {
+        R"({"b": [1, -2, 3.5, true, null, "t\u00e9xt\n"], "a": {"": {}, "x": []}, "b": "last", "k": 18446744073709551615})",
+        "\xEF\xBB\xBF" R"({"bom": ["nlohmann", "reads", "it"], "n": 1})",
+        R"("a string alone")",
+    };
+    for (const std::string& text : texts) {
+        std::string error;
+        JsonDocument parsed;
+        ASSERT_TRUE(parsed.Parse(text, error)) << error;
+        AlignedBlock block(parsed.Packed());
+        JsonDocument stored;
+        ASSERT_TRUE(JsonDocument::FromPacked(block.view(), stored)) << text;
+        parsed = JsonDocument();  // the stored one owns nothing of the parse
+        JsonDocument reparsed;
+        ASSERT_TRUE(reparsed.Parse(text, error));
+        EXPECT_EQ(ToJson(stored.Root()).dump(), ToJson(reparsed.Root()).dump()) << text;
+        EXPECT_EQ(ToJson(stored.Root()), ToJson(reparsed.Root())) << text;
+        ExpectStringsWithin(stored.Root(), block.data(), block.data() + block.size, text);
+    }
+    std::string error;
+    JsonDocument doc;
+    ASSERT_TRUE(doc.Parse(texts[0], error));
+    AlignedBlock block(doc.Packed());
+    JsonDocument stored;
+    ASSERT_TRUE(JsonDocument::FromPacked(block.view(), stored));
+    EXPECT_EQ(stored.Root().Find("b").String(), "last") << "a repeated key still reads as its last value";
+    ASSERT_EQ(stored.Root().SortedMembers().size(), 3u);
+    EXPECT_EQ(stored.Root().Find("b").Key(), "b");
+    EXPECT_EQ(stored.Root().Find("k").Type(), JsonType::Unsigned);
+}
+
+// A block is read in place, so a damaged one must never be walked: each damage below is refused,
+// and no change to any single byte yields a document that reads outside its block.
+TEST(JsonDocument, ADamagedStoredDocumentIsRefused) {
+    std::string error;
+    JsonDocument doc;
+    // Nodes: 0 the object, 1 "list", 2 its 1, 3 its object, 4 "v", 5 its [], 6 "text".
+    ASSERT_TRUE(doc.Parse(R"({"list": [1, {"k": "v"}, []], "s": "text"})", error));
+    const std::string good = doc.Packed();
+    constexpr std::size_t kHeader = 24, kNode = 32;
+    // Node i's field at `offset` (0 type, 4 size, 8 span, 12 key size, 16 key, 24 value).
+    auto withField = [&](std::size_t node, std::size_t offset, std::uint32_t value) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + kHeader + node * kNode + offset, &value, sizeof value);
+        return bytes;
+    };
+    const std::pair<const char*, std::string> damaged[] = {
+        {"empty", ""},
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"longer", good + "x"},
+        {"another tag", "X" + good.substr(1)},
+        {"root's span too long", withField(0, 8, 99)},
+        {"root's span too short", withField(0, 8, 2)},
+        {"a list counting one child more", withField(1, 4, 4)},
+        {"a list counting one child fewer", withField(1, 4, 2)},
+        {"an object spanning past its list", withField(3, 8, 4)},
+        {"a number spanning two nodes", withField(2, 8, 2)},
+        {"a string past the strings", withField(6, 24, 1000)},
+        {"a string longer than the strings", withField(6, 4, 1000)},
+        {"a key past the strings", withField(1, 16, 1000)},
+        {"an unknown kind", withField(2, 0, 42)},
+    };
+    for (const auto& [what, bytes] : damaged) {
+        AlignedBlock block(bytes);
+        JsonDocument stored;
+        EXPECT_FALSE(JsonDocument::FromPacked(block.view(), stored)) << what;
+        EXPECT_FALSE(stored.Root()) << what;
+    }
+    {
+        std::vector<std::uint64_t> words(good.size() / 8 + 2);
+        char* misaligned = reinterpret_cast<char*>(words.data()) + 1;
+        std::memcpy(misaligned, good.data(), good.size());
+        JsonDocument stored;
+        EXPECT_FALSE(JsonDocument::FromPacked({misaligned, good.size()}, stored)) << "misaligned";
+    }
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (const unsigned char flip : {0x01, 0x80, 0xFF}) {
+            std::string bytes = good;
+            bytes[at] = static_cast<char>(bytes[at] ^ flip);
+            AlignedBlock block(bytes);
+            JsonDocument stored;
+            if (JsonDocument::FromPacked(block.view(), stored))
+                ExpectStringsWithin(stored.Root(), block.data(), block.data() + block.size,
+                                    "byte " + std::to_string(at) + " ^ " + std::to_string(flip));
+        }
+    }
 }

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Engine/Files.h"
+#include "Engine/JsonDocument.h"
 #include "Engine/Log.h"
 #include "PackedContent.h"
 
@@ -24,10 +25,12 @@ namespace Engine {
 
 namespace {
 
-// The layout: a header, the folder records, the file records (by path), then the paths and
-// texts they point at. Offsets count from the start of the pack; numbers are the writer's
-// native order, as the pack is made on the machine (or the build) that reads it.
-constexpr char kMagic[8] = {'T', 'L', 'V', 'X', 'P', 'K', '0', '1'};
+// The layout: a header, the folder records, the file records (by path), then the paths, texts
+// and parsed documents (JsonDocument::Packed, each aligned to 8 bytes) they point at. Offsets
+// count from the start of the pack; numbers are the writer's native order, as the pack is made
+// on the machine (or the build) that reads it. The last two bytes of the magic are the version.
+constexpr char kMagic[8] = {'T', 'L', 'V', 'X', 'P', 'K', '0', '2'};
+constexpr std::size_t kVersionBytes = 2;
 struct Header {
     char magic[8];
     std::uint64_t folders;
@@ -42,6 +45,7 @@ struct FileRecord {
     std::uint64_t textOffset, size;
     std::int64_t modified;
     std::uint64_t inode;
+    std::uint64_t documentOffset, documentSize;  // size 0: the text does not parse
 };
 constexpr std::string_view kExtension = ".json";
 
@@ -94,6 +98,7 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
         std::string path;
         Stamp stamp;
         std::string text;
+        std::string document;
     };
     std::vector<Folder> folders;
     std::vector<File> files;
@@ -116,9 +121,14 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
         if (!it->is_regular_file()) continue;
         const std::string_view path = AssetPath(entry, root);
         if (path.empty()) continue;
-        File file{std::string(path), {}, {}};
+        File file{std::string(path), {}, {}, {}};
         if (!StampOf(entry, file.stamp) || !ReadWholeFile(it->path(), file.text)) return fail("'" + entry + "' cannot be read");
         if (file.text.size() != file.stamp.size) return fail("'" + entry + "' changed while it was read");
+        // A text that does not parse is packed without a document: the runtime parses it and
+        // reports the error as it would from the folder.
+        JsonDocument document;
+        std::string error;
+        if (document.Parse(file.text, error)) file.document = document.Packed();
         files.push_back(std::move(file));
     }
     if (ec) return fail(ec.message());
@@ -143,8 +153,14 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
     }
     for (const File& file : files) {
         const std::uint64_t pathOffset = append(file.path);
-        const FileRecord record{pathOffset, file.path.size(), append(file.text), file.text.size(),
-                                file.stamp.modified, file.stamp.inode};
+        const std::uint64_t textOffset = append(file.text);
+        std::uint64_t documentOffset = 0;
+        if (!file.document.empty()) {
+            out.resize((out.size() + 7) / 8 * 8, '\0');
+            documentOffset = append(file.document);
+        }
+        const FileRecord record{pathOffset,         file.path.size(),   textOffset,         file.text.size(),
+                                file.stamp.modified, file.stamp.inode, documentOffset, file.document.size()};
         std::memcpy(out.data() + at, &record, sizeof record);
         at += sizeof record;
     }
@@ -187,7 +203,8 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
 
     Header header{};
     std::memcpy(&header, bytes, sizeof header);
-    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return unused("not a pack");
+    if (std::memcmp(header.magic, kMagic, sizeof kMagic - kVersionBytes) != 0) return unused("not a pack");
+    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return unused("written by another version");
     const std::uint64_t records = sizeof(Header);
     if (header.folders > size / sizeof(FolderRecord) || header.files > size / sizeof(FileRecord) ||
         records + header.folders * sizeof(FolderRecord) + header.files * sizeof(FileRecord) > size)
@@ -225,7 +242,8 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
         FileRecord& record = stamps[i];
         std::memcpy(&record, bytes + fileRecords + i * sizeof record, sizeof record);
         Entry& entry = pack->entries_[i];
-        if (!range(record.pathOffset, record.pathLength, entry.path) || !range(record.textOffset, record.size, entry.text))
+        if (!range(record.pathOffset, record.pathLength, entry.path) || !range(record.textOffset, record.size, entry.text) ||
+            !range(record.documentOffset, record.documentSize, entry.document))
             return unused("damaged: a file runs past its end");
         if (i > 0 && !(pack->entries_[i - 1].path < entry.path)) return unused("damaged: its files are out of order");
     }
@@ -311,9 +329,12 @@ std::optional<std::size_t> PackedContent::Find(std::string_view path) const {
     return std::nullopt;
 }
 
-std::optional<std::string_view> PackedContent::Text(std::string_view path) const {
-    const auto at = Find(path);
-    return at ? std::optional<std::string_view>(entries_[*at].text) : std::nullopt;
+bool PackedContent::DocumentAt(std::size_t index, JsonDocument& out) const {
+    const Entry& entry = entries_[index];
+    if (entry.document.empty()) return false;
+    if (JsonDocument::FromPacked(entry.document, out)) return true;
+    Log::Warning("Content pack: the parsed form of '" + std::string(entry.path) + ".json' is damaged; its text is read instead");
+    return false;
 }
 
 std::pair<std::size_t, std::size_t> PackedContent::Range(std::string_view folder) const {

@@ -3,10 +3,14 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <nlohmann/json.hpp>
 
 namespace Engine {
+
+static_assert(sizeof(Detail::JsonEntry) == 32 && std::is_trivially_copyable_v<Detail::JsonEntry>,
+              "a node is stored as its bytes");
 
 // Fills a document's node array: from simdjson's parse in one recursive pass (simdjson bounds
 // the depth), or from an nlohmann tree with an explicit stack (nlohmann does not).
@@ -15,9 +19,10 @@ struct JsonDocumentBuilder {
     char* text = nullptr;
     std::size_t used = 0;
 
-    const char* Copy(std::string_view s) {
-        char* at = text + used;
-        if (!s.empty()) std::memcpy(at, s.data(), s.size());
+    // The offset of the copy in `text`.
+    std::uint64_t Copy(std::string_view s) {
+        const std::uint64_t at = used;
+        if (!s.empty()) std::memcpy(text + used, s.data(), s.size());
         used += s.size();
         return at;
     }
@@ -27,7 +32,7 @@ struct JsonDocumentBuilder {
         const std::size_t index = entries.size();
         entries.emplace_back();
         if (key) {
-            entries[index].key = Copy(*key);
+            entries[index].keyAt = Copy(*key);
             entries[index].keySize = static_cast<std::uint32_t>(key->size());
         }
         std::uint32_t count = 0;
@@ -51,7 +56,7 @@ struct JsonDocumentBuilder {
             case element_type::STRING: {
                 const std::string_view s(e);
                 entries[index].type = JsonType::String;
-                entries[index].text = Copy(s);
+                entries[index].textAt = Copy(s);
                 entries[index].size = static_cast<std::uint32_t>(s.size());
                 break;
             }
@@ -83,7 +88,7 @@ struct JsonDocumentBuilder {
         entries[index].span = static_cast<std::uint32_t>(entries.size() - index);
     }
 
-    // Strings and keys stay in the tree.
+    // Strings and keys stay in the tree: their offsets are their addresses.
     void AddTree(const Json& root) {
         struct Frame {
             Json::const_iterator it, end;
@@ -95,7 +100,7 @@ struct JsonDocumentBuilder {
             const std::size_t index = entries.size();
             Detail::JsonEntry& e = entries.emplace_back();
             if (key) {
-                e.key = key->data();
+                e.keyAt = reinterpret_cast<std::uintptr_t>(key->data());
                 e.keySize = static_cast<std::uint32_t>(key->size());
             }
             switch (j.type()) {
@@ -108,7 +113,7 @@ struct JsonDocumentBuilder {
                 case Json::value_t::string: {
                     const auto& s = j.get_ref<const std::string&>();
                     e.type = JsonType::String;
-                    e.text = s.data();
+                    e.textAt = reinterpret_cast<std::uintptr_t>(s.data());
                     e.size = static_cast<std::uint32_t>(s.size());
                     break;
                 }
@@ -187,16 +192,21 @@ void Detail::JsonStorageRecycle::operator()(JsonStorage* storage) const {
 JsonDocument::JsonDocument() = default;
 JsonDocument::~JsonDocument() = default;
 JsonDocument::JsonDocument(JsonDocument&& other) noexcept
-    : storage_(std::move(other.storage_)), root_(std::exchange(other.root_, nullptr)), tree_(std::move(other.tree_)) {}
+    : storage_(std::move(other.storage_)),
+      root_(std::exchange(other.root_, nullptr)),
+      strings_(std::exchange(other.strings_, 0)),
+      tree_(std::move(other.tree_)) {}
 JsonDocument& JsonDocument::operator=(JsonDocument&& other) noexcept {
     storage_ = std::move(other.storage_);
     root_ = std::exchange(other.root_, nullptr);
+    strings_ = std::exchange(other.strings_, 0);
     tree_ = std::move(other.tree_);
     return *this;
 }
 
 bool JsonDocument::Parse(std::string_view input, std::string& error) {
     root_ = nullptr;
+    strings_ = 0;
     tree_.reset();
     if (!storage_) storage_ = TakeStorage();
     std::vector<Detail::JsonEntry>& nodes = storage_->nodes;
@@ -212,6 +222,7 @@ bool JsonDocument::Parse(std::string_view input, std::string& error) {
         JsonDocumentBuilder builder{nodes, text.data()};
         builder.Add(root, nullptr);
         root_ = nodes.data();
+        strings_ = reinterpret_cast<std::uintptr_t>(text.data());
         return true;
     }
     // What simdjson refuses nlohmann may still read (a byte-order mark, an integer past 64
@@ -224,7 +235,7 @@ bool JsonDocument::Parse(std::string_view input, std::string& error) {
     }
     JsonDocumentBuilder{nodes}.AddTree(*tree_);
     root_ = nodes.data();
-    return true;
+    return true;  // strings_ 0: the tree's strings are at their addresses
 }
 
 JsonDocument JsonDocument::View(const Json& tree) {
@@ -233,6 +244,110 @@ JsonDocument JsonDocument::View(const Json& tree) {
     JsonDocumentBuilder{doc.storage_->nodes}.AddTree(tree);
     doc.root_ = doc.storage_->nodes.data();
     return doc;
+}
+
+namespace {
+// A stored document: this header, its nodes, then its strings.
+struct PackedHeader {
+    char tag[4];
+    std::uint32_t nodeSize;
+    std::uint64_t nodes;
+    std::uint64_t strings;
+};
+constexpr char kPackedTag[4] = {'T', 'J', 'D', '1'};
+static_assert(sizeof(PackedHeader) % alignof(Detail::JsonEntry) == 0);
+
+// Whether `nodes` form one tree whose every subtree nests in its parent, whose containers hold
+// as many children as they say, and whose keys and strings lie in `strings` bytes: what the
+// readers' walks (Iterator, Find, At) take for granted.
+bool Consistent(const Detail::JsonEntry* nodes, std::uint64_t count, std::uint64_t strings) {
+    struct Open {
+        std::uint64_t end;
+        std::uint32_t children;
+        bool object;
+    };
+    static thread_local std::vector<Open> open;  // kept for the next document
+    open.clear();
+    auto inStrings = [&](std::uint64_t at, std::uint64_t size) { return at <= strings && size <= strings - at; };
+    if (count == 0 || nodes[0].span != count || nodes[0].keySize != 0) return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const Detail::JsonEntry& e = nodes[i];
+        if (e.span == 0 || e.span > count - i) return false;
+        if (i > 0) {
+            if (open.empty() || i + e.span > open.back().end || open.back().children == 0) return false;
+            --open.back().children;
+            if (open.back().object ? !inStrings(e.keyAt, e.keySize) : e.keySize != 0) return false;
+        }
+        switch (e.type) {
+            case JsonType::Null:
+            case JsonType::Boolean:
+            case JsonType::Signed:
+            case JsonType::Unsigned:
+            case JsonType::Float:
+                if (e.span != 1) return false;
+                break;
+            case JsonType::String:
+                if (e.span != 1 || !inStrings(e.textAt, e.size)) return false;
+                break;
+            case JsonType::Array:
+            case JsonType::Object:
+                open.push_back({i + e.span, e.size, e.type == JsonType::Object});
+                break;
+            default: return false;
+        }
+        while (!open.empty() && open.back().end == i + 1) {
+            if (open.back().children != 0) return false;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+}  // namespace
+
+std::string JsonDocument::Packed() const {
+    if (!root_) return {};
+    const std::uint64_t count = root_->span;
+    std::string strings;
+    std::vector<Detail::JsonEntry> nodes(root_, root_ + count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const JsonNode node(root_ + i, strings_);
+        Detail::JsonEntry& e = nodes[i];
+        if (e.keySize) {
+            e.keyAt = strings.size();
+            strings.append(node.Key());
+        } else {
+            e.keyAt = 0;
+        }
+        if (e.type == JsonType::String) {
+            e.textAt = strings.size();
+            strings.append(node.String());
+        }
+    }
+    const PackedHeader header{{kPackedTag[0], kPackedTag[1], kPackedTag[2], kPackedTag[3]},
+                              static_cast<std::uint32_t>(sizeof(Detail::JsonEntry)), count, strings.size()};
+    std::string block(sizeof header + count * sizeof(Detail::JsonEntry), '\0');
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, nodes.data(), count * sizeof(Detail::JsonEntry));
+    block += strings;
+    return block;
+}
+
+bool JsonDocument::FromPacked(std::string_view block, JsonDocument& out) {
+    PackedHeader header{};
+    if (block.size() < sizeof header || reinterpret_cast<std::uintptr_t>(block.data()) % alignof(Detail::JsonEntry) != 0)
+        return false;
+    std::memcpy(&header, block.data(), sizeof header);
+    if (std::memcmp(header.tag, kPackedTag, sizeof kPackedTag) != 0 || header.nodeSize != sizeof(Detail::JsonEntry) ||
+        header.nodes > (block.size() - sizeof header) / sizeof(Detail::JsonEntry) ||
+        header.strings != block.size() - sizeof header - header.nodes * sizeof(Detail::JsonEntry))
+        return false;
+    const auto* nodes = reinterpret_cast<const Detail::JsonEntry*>(block.data() + sizeof header);
+    if (!Consistent(nodes, header.nodes, header.strings)) return false;
+    out.storage_.reset();
+    out.tree_.reset();
+    out.root_ = nodes;
+    out.strings_ = reinterpret_cast<std::uintptr_t>(block.data() + sizeof header + header.nodes * sizeof(Detail::JsonEntry));
+    return true;
 }
 
 std::vector<JsonNode> JsonNode::SortedMembers() const {

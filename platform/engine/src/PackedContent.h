@@ -12,6 +12,8 @@
 
 namespace Engine {
 
+class JsonDocument;
+
 class PackedContent {
 public:
     // The pack at `packFile` for `contentRoot`; null, with one log line, when it cannot be read,
@@ -23,22 +25,24 @@ public:
     PackedContent(const PackedContent&) = delete;
     PackedContent& operator=(const PackedContent&) = delete;
 
-    // The text of the asset at `path` (a content path, without ".json"); nothing when not packed.
-    std::optional<std::string_view> Text(std::string_view path) const;
-    // The number of the asset at `path` among the pack's assets (numbered in path order); nothing
-    // when not packed.
+    // The number of the asset at `path` (a content path, without ".json") among the pack's assets
+    // (numbered in path order); nothing when not packed.
     std::optional<std::size_t> Find(std::string_view path) const;
     // The assets under `folder`, subfolders included: numbers [first, last).
     std::pair<std::size_t, std::size_t> Range(std::string_view folder) const;
     // The path and text of an asset by number; the views last as long as the pack.
     std::string_view PathAt(std::size_t index) const { return entries_[index].path; }
     std::string_view TextAt(std::size_t index) const { return entries_[index].text; }
+    // The asset's text as parsed when the pack was written, read in place; false when it did not
+    // parse (or its parsed form is damaged, with one log line): its text is parsed instead.
+    bool DocumentAt(std::size_t index, JsonDocument& out) const;
     std::size_t Count() const { return entries_.size(); }
 
 private:
     struct Entry {
         std::string_view path;
         std::string_view text;
+        std::string_view document;  // JsonDocument::Packed
         std::size_t hash = 0;  // of the path
     };
     static std::size_t HashOf(std::string_view path);

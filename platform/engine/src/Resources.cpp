@@ -38,6 +38,7 @@ bool ParseJson(std::string_view text, const std::string& file, JsonDocument& out
 }
 
 bool ReadScene(std::string_view text, const std::string& file, Scene& scene);
+bool ReadScene(const JsonDocument& doc, const std::string& file, Scene& scene);
 
 // Object trees are read, cloned and destroyed recursively: a bound on their depth keeps
 // hostile content from exhausting the stack. Authored hierarchies stay far below it.
@@ -250,16 +251,14 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path, std::size_t num
     ctx.file.reserve(path.size() + 5);
     ctx.file.append(path).append(".json");  // as log lines name it
     const std::string& fileName = ctx.file;
-    std::string read;
-    std::string_view text;
-    if (number != kNotPacked) {
-        text = rt.resources.pack->TextAt(number);
-    } else {
-        if (!ReadWholeFile(rt.options.contentRoot / fileName, read)) return nullptr;
-        text = read;
-    }
     JsonDocument doc;
-    if (!ParseJson(text, fileName, doc)) return nullptr;
+    if (number != kNotPacked) {
+        if (!rt.resources.pack->DocumentAt(number, doc) && !ParseJson(rt.resources.pack->TextAt(number), fileName, doc))
+            return nullptr;
+    } else {
+        std::string text;
+        if (!ReadWholeFile(rt.options.contentRoot / fileName, text) || !ParseJson(text, fileName, doc)) return nullptr;
+    }
     const JsonNode j = doc.Root();
     const JsonNode typeNode = j.Find("$type");
     if (!typeNode || !typeNode.IsString()) {
@@ -490,7 +489,10 @@ bool ReadSceneFile(const std::string& text, const std::string& file, Scene& scen
 namespace {
 bool ReadScene(std::string_view text, const std::string& file, Scene& scene) {
     JsonDocument doc;
-    if (!ParseJson(text, file, doc)) return false;
+    return ParseJson(text, file, doc) && ReadScene(doc, file, scene);
+}
+
+bool ReadScene(const JsonDocument& doc, const std::string& file, Scene& scene) {
     ReadContext ctx;
     ctx.file = file;
     const JsonNode objects = doc.Root().Find("objects");
@@ -536,9 +538,14 @@ void InstallSceneFileSource() {
     SceneManager::AddSceneSource([](const std::string& name, Scene& scene) {
         auto* rt = CurrentImpl();
         if (!rt) return false;
-        if (rt->resources.pack) {
-            if (auto packed = rt->resources.pack->Text("Scenes/" + name)) {
-                ReadScene(*packed, "Scenes/" + name + ".json", scene);
+        if (const auto& pack = rt->resources.pack) {
+            if (const auto number = pack->Find("Scenes/" + name)) {
+                const std::string file = "Scenes/" + name + ".json";
+                JsonDocument doc;
+                if (pack->DocumentAt(*number, doc))
+                    ReadScene(doc, file, scene);
+                else
+                    ReadScene(pack->TextAt(*number), file, scene);
                 return true;
             }
         }

@@ -1,7 +1,9 @@
 #pragma once
 // Content JSON as the reader sees it: one document per file, its nodes in one flat array in
-// document order, each container followed by its children. A node is a small view into that
-// array; it lives as long as its document.
+// document order, each container followed by its children, and its strings in one block that the
+// nodes point into by offset. A node is a small view into both; it lives as long as its document.
+// Having no pointers, the two can be stored as they are (Packed) and read in place (FromPacked),
+// as a content pack keeps its files.
 //
 // Objects behave as nlohmann's do, which content relies on: a repeated key reads as its last
 // value, lookup is exact, and SortedMembers() gives each key once in key order.
@@ -25,16 +27,17 @@ enum class JsonType : std::uint8_t { Null, Boolean, Signed, Unsigned, Float, Str
 namespace Detail {
 struct JsonEntry {
     JsonType type = JsonType::Null;
+    std::uint8_t unused[3] = {};  // no padding: a stored node is the same bytes every time
     std::uint32_t size = 0;     // elements or members; a string's length
     std::uint32_t span = 1;     // entries of this subtree, this one included
     std::uint32_t keySize = 0;  // as a member of an object
-    const char* key = nullptr;
+    std::uint64_t keyAt = 0;    // offsets into the document's strings
     union {
         bool boolean;
         std::int64_t signedValue;
         std::uint64_t unsignedValue;
         double floatValue;
-        const char* text;
+        std::uint64_t textAt;
     };
     JsonEntry() : signedValue(0) {}
 };
@@ -49,7 +52,8 @@ struct JsonStorageRecycle {
 class JsonNode {
 public:
     JsonNode() = default;  // no node: what Find returns for a missing key
-    explicit JsonNode(const Detail::JsonEntry* entry) : e_(entry) {}
+    // `strings` is the address the entries' offsets count from (0 when they are addresses).
+    JsonNode(const Detail::JsonEntry* entry, std::uintptr_t strings) : e_(entry), strings_(strings) {}
 
     explicit operator bool() const { return e_ != nullptr; }
     JsonType Type() const { return e_->type; }
@@ -62,7 +66,7 @@ public:
     bool IsNumber() const { return IsInteger() || e_->type == JsonType::Float; }
 
     bool Boolean() const { return e_->boolean; }
-    std::string_view String() const { return {e_->text, e_->size}; }
+    std::string_view String() const { return {StringAt(e_->textAt), e_->size}; }
     // Any number converted as a static_cast would (an unsigned past the signed range wraps).
     template <class T>
     T Number() const {
@@ -76,13 +80,13 @@ public:
     // Elements of an array or members of an object.
     std::size_t Size() const { return e_->size; }
     // The key of a node that is an object's member.
-    std::string_view Key() const { return {e_->key, e_->keySize}; }
+    std::string_view Key() const { return {StringAt(e_->keyAt), e_->keySize}; }
 
     // Children in document order (an object's repeated keys included).
     class Iterator {
     public:
-        explicit Iterator(const Detail::JsonEntry* e) : e_(e) {}
-        JsonNode operator*() const { return JsonNode(e_); }
+        Iterator(const Detail::JsonEntry* e, std::uintptr_t strings) : e_(e), strings_(strings) {}
+        JsonNode operator*() const { return JsonNode(e_, strings_); }
         Iterator& operator++() {
             e_ += e_->span;
             return *this;
@@ -91,17 +95,18 @@ public:
 
     private:
         const Detail::JsonEntry* e_;
+        std::uintptr_t strings_;
     };
-    Iterator begin() const { return Iterator(IsContainer() ? e_ + 1 : e_); }
-    Iterator end() const { return Iterator(IsContainer() ? e_ + e_->span : e_); }
+    Iterator begin() const { return Iterator(IsContainer() ? e_ + 1 : e_, strings_); }
+    Iterator end() const { return Iterator(IsContainer() ? e_ + e_->span : e_, strings_); }
 
     // The member named `key` (its last value when repeated); no node when absent or not an object.
     JsonNode Find(std::string_view key) const {
         if (!e_ || e_->type != JsonType::Object) return {};
         const Detail::JsonEntry* found = nullptr;
         for (const Detail::JsonEntry *c = e_ + 1, *last = e_ + e_->span; c != last; c += c->span)
-            if (c->keySize == key.size() && std::memcmp(c->key, key.data(), key.size()) == 0) found = c;
-        return JsonNode(found);
+            if (c->keySize == key.size() && std::memcmp(StringAt(c->keyAt), key.data(), key.size()) == 0) found = c;
+        return found ? JsonNode(found, strings_) : JsonNode();
     }
     bool Contains(std::string_view key) const { return static_cast<bool>(Find(key)); }
     // Element i of an array, walking its siblings; none past the end.
@@ -109,14 +114,16 @@ public:
         if (!e_ || e_->type != JsonType::Array || i >= e_->size) return {};
         const Detail::JsonEntry* c = e_ + 1;
         while (i--) c += c->span;
-        return JsonNode(c);
+        return JsonNode(c, strings_);
     }
     // An object's members, each key once (its last value), in key order.
     std::vector<JsonNode> SortedMembers() const;
 
 private:
     bool IsContainer() const { return e_->type == JsonType::Array || e_->type == JsonType::Object; }
+    const char* StringAt(std::uint64_t offset) const { return reinterpret_cast<const char*>(strings_ + offset); }
     const Detail::JsonEntry* e_ = nullptr;
+    std::uintptr_t strings_ = 0;
 };
 
 // One parsed JSON text, or a view of an nlohmann tree.
@@ -132,11 +139,20 @@ public:
     bool Parse(std::string_view text, std::string& error);
     // A document over `tree`, which must outlive it (its strings are not copied).
     static JsonDocument View(const Json& tree);
-    JsonNode Root() const { return JsonNode(root_); }
+    JsonNode Root() const { return JsonNode(root_, strings_); }
+
+    // The document as one block of bytes that FromPacked reads in place: its nodes, then its
+    // strings. Blocks are read by the build that wrote them (native layout and byte order).
+    std::string Packed() const;
+    // A document over `block`, which must outlive it and start at an address aligned for a
+    // std::uint64_t; false when it is not a whole, consistent block of this layout, so that a
+    // damaged one is never walked.
+    static bool FromPacked(std::string_view block, JsonDocument& out);
 
 private:
     std::unique_ptr<Detail::JsonStorage, Detail::JsonStorageRecycle> storage_;
     const Detail::JsonEntry* root_ = nullptr;
+    std::uintptr_t strings_ = 0;
     std::unique_ptr<Json> tree_;  // a text only nlohmann would read
 };
 
