@@ -141,7 +141,7 @@ TEST(ContentPack, ReadsTheSameObjectsAsTheFolder) {
     Runtime rt(folder.Options(true));
     EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "alpha");
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_EQ(log.Count("the parsed form of 'Notes/a.json' is damaged; its text is read instead"), 1u);
+    EXPECT_EQ(log.Count("': the parsed form of 'Notes/a.json' is damaged; its text is read instead"), 1u);
     EXPECT_EQ(Resources::Load<PackNote>("Notes/sub/b")->text, "beta");
 }
 
@@ -219,6 +219,21 @@ TEST(ContentPack, EveryPartOfALargePackIsChecked) {
             ASSERT_TRUE(ContentPack::Write(folder.root, folder.pack));  // the next case starts from a matching pack
         }
     }
+    // Parsed forms are checked by the same threads: damage in the first run and in the last
+    // (Scenes/Main comes last in path order) is one warning, and both files are read from their texts.
+    std::string packed = ReadText(folder.pack);
+    packed[packed.find("TJD1")] = 'X';
+    packed[packed.rfind("TJD1")] = 'X';
+    WriteText(folder.pack, packed);
+    LogCapture log;
+    Runtime rt(folder.Options(true));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(log.Count("the parsed forms of 2 files (the first 'Many/n10000.json') are damaged; their texts are read instead"), 1u);
+    EXPECT_EQ(Resources::Load<PackNote>("Many/n10000")->text, "diff");  // as the loop above left it
+    Scene* scene = SceneManager::LoadScene("Main");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_FALSE(scene->Roots().empty());
+    EXPECT_NE(scene->Roots().front()->Find("Leaf"), nullptr);
 }
 
 }  // namespace

@@ -249,8 +249,11 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
     }
 
     // Edits in place leave the folders as they were: every file's stamp is compared too. Path
-    // lookups dominate, so large packs are checked by a few threads at once.
+    // lookups dominate, so large packs are checked by a few threads at once. The same threads
+    // check each file's parsed form, which is then read without a check; one that is damaged is
+    // dropped, and the file's text is parsed instead.
     std::atomic<std::uint64_t> firstChanged{header.files};
+    std::vector<std::uint8_t> damaged(header.files, 0);
     auto check = [&](std::uint64_t begin, std::uint64_t end) {
         // Files in path order come folder by folder: each is looked up in its open folder, which
         // spares the kernel walking the whole path for every file.
@@ -285,6 +288,10 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
                 }
                 return;
             }
+            if (!entry.document.empty() && !JsonDocument::CheckPacked(entry.document)) {
+                entry.document = {};
+                damaged[i] = 1;
+            }
         }
     };
     constexpr std::uint64_t kFilesPerThread = 1024;
@@ -301,6 +308,14 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
     }
     if (const std::uint64_t i = firstChanged.load(); i < header.files)
         return unused("out of date: '" + std::string(pack->entries_[i].path) + ".json' changed since it was written");
+    if (const auto first = std::find(damaged.begin(), damaged.end(), 1); first != damaged.end()) {
+        const auto count = std::count(first, damaged.end(), 1);
+        const std::string file = "'" + std::string(pack->entries_[static_cast<std::size_t>(first - damaged.begin())].path) + ".json'";
+        Log::Warning("Content pack '" + name + "': " +
+                     (count == 1 ? "the parsed form of " + file + " is damaged; its text is read instead"
+                                 : "the parsed forms of " + std::to_string(count) + " files (the first " + file +
+                                       ") are damaged; their texts are read instead"));
+    }
     pack->Index();
     return pack;
 }
@@ -332,9 +347,8 @@ std::optional<std::size_t> PackedContent::Find(std::string_view path) const {
 bool PackedContent::DocumentAt(std::size_t index, JsonDocument& out) const {
     const Entry& entry = entries_[index];
     if (entry.document.empty()) return false;
-    if (JsonDocument::FromPacked(entry.document, out)) return true;
-    Log::Warning("Content pack: the parsed form of '" + std::string(entry.path) + ".json' is damaged; its text is read instead");
-    return false;
+    out = JsonDocument::FromCheckedPacked(entry.document);  // checked when the pack was opened
+    return true;
 }
 
 std::pair<std::size_t, std::size_t> PackedContent::Range(std::string_view folder) const {

@@ -332,7 +332,7 @@ std::string JsonDocument::Packed() const {
     return block;
 }
 
-bool JsonDocument::FromPacked(std::string_view block, JsonDocument& out) {
+bool JsonDocument::CheckPacked(std::string_view block) {
     PackedHeader header{};
     if (block.size() < sizeof header || reinterpret_cast<std::uintptr_t>(block.data()) % alignof(Detail::JsonEntry) != 0)
         return false;
@@ -341,12 +341,22 @@ bool JsonDocument::FromPacked(std::string_view block, JsonDocument& out) {
         header.nodes > (block.size() - sizeof header) / sizeof(Detail::JsonEntry) ||
         header.strings != block.size() - sizeof header - header.nodes * sizeof(Detail::JsonEntry))
         return false;
-    const auto* nodes = reinterpret_cast<const Detail::JsonEntry*>(block.data() + sizeof header);
-    if (!Consistent(nodes, header.nodes, header.strings)) return false;
-    out.storage_.reset();
-    out.tree_.reset();
-    out.root_ = nodes;
-    out.strings_ = reinterpret_cast<std::uintptr_t>(block.data() + sizeof header + header.nodes * sizeof(Detail::JsonEntry));
+    return Consistent(reinterpret_cast<const Detail::JsonEntry*>(block.data() + sizeof header), header.nodes, header.strings);
+}
+
+JsonDocument JsonDocument::FromCheckedPacked(std::string_view block) {
+    PackedHeader header{};
+    std::memcpy(&header, block.data(), sizeof header);
+    const char* nodes = block.data() + sizeof header;
+    JsonDocument doc;
+    doc.root_ = reinterpret_cast<const Detail::JsonEntry*>(nodes);
+    doc.strings_ = reinterpret_cast<std::uintptr_t>(nodes + header.nodes * sizeof(Detail::JsonEntry));
+    return doc;
+}
+
+bool JsonDocument::FromPacked(std::string_view block, JsonDocument& out) {
+    if (!CheckPacked(block)) return false;
+    out = FromCheckedPacked(block);
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
     std::string_view PathAt(std::size_t index) const { return entries_[index].path; }
     std::string_view TextAt(std::size_t index) const { return entries_[index].text; }
     // The asset's text as parsed when the pack was written, read in place; false when it did not
-    // parse (or its parsed form is damaged, with one log line): its text is parsed instead.
+    // parse, or its parsed form was found damaged when the pack was opened: its text is parsed.
     bool DocumentAt(std::size_t index, JsonDocument& out) const;
     std::size_t Count() const { return entries_.size(); }
 
@@ -42,7 +42,7 @@ private:
     struct Entry {
         std::string_view path;
         std::string_view text;
-        std::string_view document;  // JsonDocument::Packed
+        std::string_view document;  // JsonDocument::Packed, checked
         std::size_t hash = 0;  // of the path
     };
     static std::size_t HashOf(std::string_view path);

@@ -144,10 +144,13 @@ public:
     // The document as one block of bytes that FromPacked reads in place: its nodes, then its
     // strings. Blocks are read by the build that wrote them (native layout and byte order).
     std::string Packed() const;
-    // A document over `block`, which must outlive it and start at an address aligned for a
-    // std::uint64_t; false when it is not a whole, consistent block of this layout, so that a
-    // damaged one is never walked.
+    // Whether `block` is a whole, consistent block of this layout at an address aligned for a
+    // std::uint64_t: a damaged one must never be walked.
+    static bool CheckPacked(std::string_view block);
+    // A document over `block`, which must outlive it; false (and `out` untouched) when the check
+    // refuses it. Unchecked: only for a block that passed CheckPacked and has not changed since.
     static bool FromPacked(std::string_view block, JsonDocument& out);
+    static JsonDocument FromCheckedPacked(std::string_view block);
 
 private:
     std::unique_ptr<Detail::JsonStorage, Detail::JsonStorageRecycle> storage_;
