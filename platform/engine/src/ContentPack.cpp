@@ -25,8 +25,9 @@ namespace Engine {
 
 namespace {
 
-// The layout: a header, the folder records, the file records (by path), then the paths, texts
-// and parsed documents (JsonDocument::Packed, each aligned to 8 bytes) they point at. Offsets
+// The layout: a header, the folder records, the file records (by path), then the folder paths,
+// the file paths, and each file's text and parsed document (JsonDocument::Packed, aligned to
+// 8 bytes) that the records point at. Offsets
 // count from the start of the pack; numbers are the writer's native order, as the pack is made
 // on the machine (or the build) that reads it. The last two bytes of the magic are the version.
 constexpr char kMagic[8] = {'T', 'L', 'V', 'X', 'P', 'K', '0', '2'};
@@ -151,8 +152,13 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
         std::memcpy(out.data() + at, &record, sizeof record);
         at += sizeof record;
     }
-    for (const File& file : files) {
-        const std::uint64_t pathOffset = append(file.path);
+    // The paths side by side: every load looks one up, and they stay in the cache together.
+    std::vector<std::uint64_t> pathOffsets;
+    pathOffsets.reserve(files.size());
+    for (const File& file : files) pathOffsets.push_back(append(file.path));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const File& file = files[i];
+        const std::uint64_t pathOffset = pathOffsets[i];
         const std::uint64_t textOffset = append(file.text);
         std::uint64_t documentOffset = 0;
         if (!file.document.empty()) {
@@ -295,8 +301,10 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
         }
     };
     constexpr std::uint64_t kFilesPerThread = 1024;
+    // Each stamp is a system call: at 10,000 files that is milliseconds of work on every thread.
+    constexpr unsigned kMaxThreads = 8;
     const std::uint64_t threads =
-        std::clamp<std::uint64_t>(header.files / kFilesPerThread, 1, std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+        std::clamp<std::uint64_t>(header.files / kFilesPerThread, 1, std::max(1u, std::min(kMaxThreads, std::thread::hardware_concurrency())));
     if (threads == 1) {
         check(0, header.files);
     } else {
