@@ -345,6 +345,7 @@ TEST(JsonDocument, ADamagedStoredDocumentIsRefused) {
         {"cut short", good.substr(0, good.size() - 1)},
         {"longer", good + "x"},
         {"another tag", "X" + good.substr(1)},
+        {"another layout of the nodes", good.substr(0, 4) + static_cast<char>(good[4] ^ 8) + good.substr(5)},
         {"root's span too long", withField(0, 8, 99)},
         {"root's span too short", withField(0, 8, 2)},
         {"a list counting one child more", withField(1, 4, 4)},

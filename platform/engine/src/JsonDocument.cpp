@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 #include <nlohmann/json.hpp>
@@ -250,11 +251,15 @@ namespace {
 // A stored document: this header, its nodes, then its strings.
 struct PackedHeader {
     char tag[4];
-    std::uint32_t nodeSize;
+    std::uint32_t layout;  // kLayout of the build that wrote it
     std::uint64_t nodes;
     std::uint64_t strings;
 };
 constexpr char kPackedTag[4] = {'T', 'J', 'D', '1'};
+// The node's size and field offsets: a build whose nodes are laid out otherwise refuses the block.
+constexpr std::uint32_t kLayout = sizeof(Detail::JsonEntry) << 24 | offsetof(Detail::JsonEntry, size) << 18 |
+                                  offsetof(Detail::JsonEntry, span) << 12 | offsetof(Detail::JsonEntry, keyAt) << 6 |
+                                  offsetof(Detail::JsonEntry, textAt);
 static_assert(sizeof(PackedHeader) % alignof(Detail::JsonEntry) == 0);
 
 // Whether `nodes` form one tree whose every subtree nests in its parent, whose containers hold
@@ -324,7 +329,7 @@ std::string JsonDocument::Packed() const {
         }
     }
     const PackedHeader header{{kPackedTag[0], kPackedTag[1], kPackedTag[2], kPackedTag[3]},
-                              static_cast<std::uint32_t>(sizeof(Detail::JsonEntry)), count, strings.size()};
+                              kLayout, count, strings.size()};
     std::string block(sizeof header + count * sizeof(Detail::JsonEntry), '\0');
     std::memcpy(block.data(), &header, sizeof header);
     std::memcpy(block.data() + sizeof header, nodes.data(), count * sizeof(Detail::JsonEntry));
@@ -337,7 +342,7 @@ bool JsonDocument::CheckPacked(std::string_view block) {
     if (block.size() < sizeof header || reinterpret_cast<std::uintptr_t>(block.data()) % alignof(Detail::JsonEntry) != 0)
         return false;
     std::memcpy(&header, block.data(), sizeof header);
-    if (std::memcmp(header.tag, kPackedTag, sizeof kPackedTag) != 0 || header.nodeSize != sizeof(Detail::JsonEntry) ||
+    if (std::memcmp(header.tag, kPackedTag, sizeof kPackedTag) != 0 || header.layout != kLayout ||
         header.nodes > (block.size() - sizeof header) / sizeof(Detail::JsonEntry) ||
         header.strings != block.size() - sizeof header - header.nodes * sizeof(Detail::JsonEntry))
         return false;
