@@ -17,6 +17,7 @@
 
 #include "Engine/ContentPack.h"
 #include "Engine/Log.h"
+#include "Engine/Runtime.h"
 #include "support/GeneratedCatalog.h"
 #include "support/ModuleWorld.h"
 
@@ -84,6 +85,19 @@ void BM_StartUp(benchmark::State& state) { StartUp(state, true); }
 void BM_StartUpFromFolder(benchmark::State& state) { StartUp(state, false); }
 BENCHMARK(BM_StartUp)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartUpFromFolder)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The part of the start-up that opening the pack takes: every file's stamp and parsed form
+// checked, before anything is read.
+void BM_OpenPack(benchmark::State& state) {
+    const Catalog& catalog = CatalogOf(static_cast<int>(state.range(0)));
+    Engine::LogCapture log;
+    for (auto _ : state) {
+        Engine::Runtime rt(Engine::RuntimeOptions{.contentRoot = catalog.root, .contentPack = catalog.pack});
+        benchmark::DoNotOptimize(&rt);
+    }
+    state.counters["warnings"] = static_cast<double>(log.Count(Engine::LogLevel::Warning));
+}
+BENCHMARK(BM_OpenPack)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
 
 #ifdef TALVEX_HOST_LIBRARY
 void BM_LoadModuleLibrary(benchmark::State& state) {
