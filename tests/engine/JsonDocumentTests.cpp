@@ -330,8 +330,8 @@ TEST(JsonDocument, AStoredDocumentReadsAsTheParsedOne) {
 TEST(JsonDocument, ADamagedStoredDocumentIsRefused) {
     std::string error;
     JsonDocument doc;
-    // Nodes: 0 the object, 1 "list", 2 its 1, 3 its object, 4 "v", 5 its [], 6 "text".
-    ASSERT_TRUE(doc.Parse(R"({"list": [1, {"k": "v"}, []], "s": "text"})", error));
+    // Nodes: 0 the object, 1 "list", 2 its 1, 3 its object, 4 "v", 5 its [], 6 "text", 7 true.
+    ASSERT_TRUE(doc.Parse(R"({"list": [1, {"k": "v"}, []], "s": "text", "b": true})", error));
     const std::string good = doc.Packed();
     constexpr std::size_t kHeader = 24, kNode = 32;
     // Node i's field at `offset` (0 type, 4 size, 8 span, 12 key size, 16 key, 24 value).
@@ -356,6 +356,7 @@ TEST(JsonDocument, ADamagedStoredDocumentIsRefused) {
         {"a string longer than the strings", withField(6, 4, 1000)},
         {"a key past the strings", withField(1, 16, 1000)},
         {"an unknown kind", withField(2, 0, 42)},
+        {"a boolean neither true nor false", withField(7, 24, 2)},
     };
     for (const auto& [what, bytes] : damaged) {
         AlignedBlock block(bytes);

@@ -284,8 +284,13 @@ bool Consistent(const Detail::JsonEntry* nodes, std::uint64_t count, std::uint64
             if (open.back().object ? !inStrings(e.keyAt, e.keySize) : e.keySize != 0) return false;
         }
         switch (e.type) {
+            case JsonType::Boolean: {
+                std::uint8_t byte = 0;  // a bool read from any other byte is undefined
+                std::memcpy(&byte, &e.boolean, 1);
+                if (e.span != 1 || byte > 1) return false;
+                break;
+            }
             case JsonType::Null:
-            case JsonType::Boolean:
             case JsonType::Signed:
             case JsonType::Unsigned:
             case JsonType::Float:
