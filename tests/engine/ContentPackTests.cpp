@@ -126,23 +126,10 @@ TEST(ContentPack, ReadsTheSameObjectsAsTheFolder) {
     ASSERT_NE(at, std::string::npos);
     packed.replace(at + 4, 5, "ALPHA");
     WriteText(folder.pack, packed);
-    {
-        LogCapture log;
-        Runtime rt(folder.Options(true));
-        EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "ALPHA");
-        EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
-    }
-    // A damaged parsed form is said once, and the file's text in the pack is read instead.
-    const auto form = packed.find("TJD1");
-    ASSERT_NE(form, std::string::npos);
-    packed[form] = 'X';
-    WriteText(folder.pack, packed);
     LogCapture log;
     Runtime rt(folder.Options(true));
-    EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "alpha");
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_EQ(log.Count("': the parsed form of 'Notes/a.json' is damaged; its text is read instead"), 1u);
-    EXPECT_EQ(Resources::Load<PackNote>("Notes/sub/b")->text, "beta");
+    EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "ALPHA");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
 
 TEST(ContentPack, AStaleOrDamagedPackIsNotUsedAndSaysSoOnce) {
@@ -170,6 +157,13 @@ TEST(ContentPack, AStaleOrDamagedPackIsNotUsedAndSaysSoOnce) {
         {"a file removed", [](const PackedFolder& f) { fs::remove(f.root / "Notes/c.json"); },
          "out of date: folder 'Notes' changed", "alpha", 2},
         {"a truncated pack", [](const PackedFolder& f) { fs::resize_file(f.pack, 64); }, "damaged", "alpha", 3},
+        {"a damaged parsed form",
+         [](const PackedFolder& f) {
+             std::string bytes = ReadText(f.pack);
+             bytes[bytes.find("TJD1")] = 'X';  // Notes/a's, the first (Bad/Broken is kept as its text)
+             WriteText(f.pack, bytes);
+         },
+         "damaged: the parsed form of 'Notes/a.json' is inconsistent", "alpha", 3},
         {"not a pack", [](const PackedFolder& f) { WriteText(f.pack, std::string(256, 'x')); }, "not a pack", "alpha", 3},
         {"a pack of another version",
          [](const PackedFolder& f) {
@@ -219,21 +213,25 @@ TEST(ContentPack, EveryPartOfALargePackIsChecked) {
             ASSERT_TRUE(ContentPack::Write(folder.root, folder.pack));  // the next case starts from a matching pack
         }
     }
-    // Parsed forms are checked by the same threads: damage in the first run and in the last
-    // (Scenes/Main comes last in path order) is one warning, and both files are read from their texts.
-    std::string packed = ReadText(folder.pack);
-    packed[packed.find("TJD1")] = 'X';
-    packed[packed.rfind("TJD1")] = 'X';
-    WriteText(folder.pack, packed);
-    LogCapture log;
-    Runtime rt(folder.Options(true));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_EQ(log.Count("the parsed forms of 2 files (the first 'Many/n10000.json') are damaged; their texts are read instead"), 1u);
-    EXPECT_EQ(Resources::Load<PackNote>("Many/n10000")->text, "diff");  // as the loop above left it
-    Scene* scene = SceneManager::LoadScene("Main");
-    ASSERT_NE(scene, nullptr);
-    ASSERT_FALSE(scene->Roots().empty());
-    EXPECT_NE(scene->Roots().front()->Find("Leaf"), nullptr);
+    // Parsed forms are checked by the same threads: damage in the last run (Scenes/Main comes last
+    // in path order) is seen, and of two damaged files the first is named.
+    const std::string packed = ReadText(folder.pack);
+    for (const bool first : {false, true}) {
+        std::string damaged = packed;
+        damaged[damaged.rfind("TJD1")] = 'X';
+        if (first) damaged[damaged.find("TJD1")] = 'X';
+        WriteText(folder.pack, damaged);
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+        EXPECT_EQ(log.Count(first ? "the parsed form of 'Many/n10000.json' is inconsistent"
+                                  : "the parsed form of 'Scenes/Main.json' is inconsistent"),
+                  1u);
+        Scene* scene = SceneManager::LoadScene("Main");
+        ASSERT_NE(scene, nullptr);
+        ASSERT_FALSE(scene->Roots().empty());
+        EXPECT_NE(scene->Roots().front()->Find("Leaf"), nullptr);
+    }
 }
 
 }  // namespace

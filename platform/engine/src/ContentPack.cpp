@@ -26,8 +26,8 @@ namespace Engine {
 namespace {
 
 // The layout: a header, the folder records, the file records (by path), then the folder paths,
-// the file paths, and each file's text and parsed document (JsonDocument::Packed, aligned to
-// 8 bytes) that the records point at. Offsets
+// the file paths, and each file's parsed document (JsonDocument::Packed, aligned to 8 bytes) or
+// text that the records point at. Offsets
 // count from the start of the pack; numbers are the writer's native order, as the pack is made
 // on the machine (or the build) that reads it. The last two bytes of the magic are the version.
 constexpr char kMagic[8] = {'T', 'L', 'V', 'X', 'P', 'K', '0', '2'};
@@ -41,12 +41,15 @@ struct FolderRecord {
     std::uint64_t pathOffset, pathLength;
     std::int64_t modified;
 };
+// A file is kept parsed (JsonDocument::Packed), or as its text when it does not parse, so that
+// the runtime parses it and reports the error as it would from the folder.
 struct FileRecord {
     std::uint64_t pathOffset, pathLength;
-    std::uint64_t textOffset, size;
+    std::uint64_t size;  // of the file, as stamped
     std::int64_t modified;
     std::uint64_t inode;
-    std::uint64_t documentOffset, documentSize;  // size 0: the text does not parse
+    std::uint64_t textOffset, textLength;
+    std::uint64_t documentOffset, documentLength;
 };
 constexpr std::string_view kExtension = ".json";
 
@@ -125,11 +128,12 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
         File file{std::string(path), {}, {}, {}};
         if (!StampOf(entry, file.stamp) || !ReadWholeFile(it->path(), file.text)) return fail("'" + entry + "' cannot be read");
         if (file.text.size() != file.stamp.size) return fail("'" + entry + "' changed while it was read");
-        // A text that does not parse is packed without a document: the runtime parses it and
-        // reports the error as it would from the folder.
         JsonDocument document;
         std::string error;
-        if (document.Parse(file.text, error)) file.document = document.Packed();
+        if (document.Parse(file.text, error)) {
+            file.document = document.Packed();
+            file.text.clear();
+        }
         files.push_back(std::move(file));
     }
     if (ec) return fail(ec.message());
@@ -159,14 +163,14 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const File& file = files[i];
         const std::uint64_t pathOffset = pathOffsets[i];
-        const std::uint64_t textOffset = append(file.text);
+        const std::uint64_t textOffset = file.text.empty() ? 0 : append(file.text);
         std::uint64_t documentOffset = 0;
         if (!file.document.empty()) {
             out.resize((out.size() + 7) / 8 * 8, '\0');
             documentOffset = append(file.document);
         }
-        const FileRecord record{pathOffset,         file.path.size(),   textOffset,         file.text.size(),
-                                file.stamp.modified, file.stamp.inode, documentOffset, file.document.size()};
+        const FileRecord record{pathOffset, file.path.size(),  file.stamp.size,   file.stamp.modified, file.stamp.inode,
+                                textOffset, file.text.size(), documentOffset, file.document.size()};
         std::memcpy(out.data() + at, &record, sizeof record);
         at += sizeof record;
     }
@@ -248,18 +252,21 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
         FileRecord& record = stamps[i];
         std::memcpy(&record, bytes + fileRecords + i * sizeof record, sizeof record);
         Entry& entry = pack->entries_[i];
-        if (!range(record.pathOffset, record.pathLength, entry.path) || !range(record.textOffset, record.size, entry.text) ||
-            !range(record.documentOffset, record.documentSize, entry.document))
+        if (!range(record.pathOffset, record.pathLength, entry.path) || !range(record.textOffset, record.textLength, entry.text) ||
+            !range(record.documentOffset, record.documentLength, entry.document))
             return unused("damaged: a file runs past its end");
         if (i > 0 && !(pack->entries_[i - 1].path < entry.path)) return unused("damaged: its files are out of order");
     }
 
     // Edits in place leave the folders as they were: every file's stamp is compared too. Path
     // lookups dominate, so large packs are checked by a few threads at once. The same threads
-    // check each file's parsed form, which is then read without a check; one that is damaged is
-    // dropped, and the file's text is parsed instead.
-    std::atomic<std::uint64_t> firstChanged{header.files};
-    std::vector<std::uint8_t> damaged(header.files, 0);
+    // check each file's parsed form, which is then read without a check.
+    std::atomic<std::uint64_t> firstChanged{header.files}, firstDamaged{header.files};
+    auto lowest = [](std::atomic<std::uint64_t>& first, std::uint64_t i) {
+        std::uint64_t seen = first.load();
+        while (i < seen && !first.compare_exchange_weak(seen, i)) {
+        }
+    };
     auto check = [&](std::uint64_t begin, std::uint64_t end) {
         // Files in path order come folder by folder: each is looked up in its open folder, which
         // spares the kernel walking the whole path for every file.
@@ -289,15 +296,10 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
             const FileRecord& record = stamps[i];
             if (!StampAt(folderFd, path, now) || now.size != record.size || now.modified != record.modified ||
                 now.inode != record.inode) {
-                std::uint64_t seen = firstChanged.load();
-                while (i < seen && !firstChanged.compare_exchange_weak(seen, i)) {
-                }
+                lowest(firstChanged, i);
                 return;
             }
-            if (!entry.document.empty() && !JsonDocument::CheckPacked(entry.document)) {
-                entry.document = {};
-                damaged[i] = 1;
-            }
+            if (!entry.document.empty() && !JsonDocument::CheckPacked(entry.document)) lowest(firstDamaged, i);
         }
     };
     constexpr std::uint64_t kFilesPerThread = 1024;
@@ -316,14 +318,8 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
     }
     if (const std::uint64_t i = firstChanged.load(); i < header.files)
         return unused("out of date: '" + std::string(pack->entries_[i].path) + ".json' changed since it was written");
-    if (const auto first = std::find(damaged.begin(), damaged.end(), 1); first != damaged.end()) {
-        const auto count = std::count(first, damaged.end(), 1);
-        const std::string file = "'" + std::string(pack->entries_[static_cast<std::size_t>(first - damaged.begin())].path) + ".json'";
-        Log::Warning("Content pack '" + name + "': " +
-                     (count == 1 ? "the parsed form of " + file + " is damaged; its text is read instead"
-                                 : "the parsed forms of " + std::to_string(count) + " files (the first " + file +
-                                       ") are damaged; their texts are read instead"));
-    }
+    if (const std::uint64_t i = firstDamaged.load(); i < header.files)
+        return unused("damaged: the parsed form of '" + std::string(pack->entries_[i].path) + ".json' is inconsistent");
     pack->Index();
     return pack;
 }

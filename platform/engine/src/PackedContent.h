@@ -30,19 +30,20 @@ public:
     std::optional<std::size_t> Find(std::string_view path) const;
     // The assets under `folder`, subfolders included: numbers [first, last).
     std::pair<std::size_t, std::size_t> Range(std::string_view folder) const;
-    // The path and text of an asset by number; the views last as long as the pack.
+    // The path of an asset by number, and the text of one that did not parse (see DocumentAt);
+    // the views last as long as the pack.
     std::string_view PathAt(std::size_t index) const { return entries_[index].path; }
     std::string_view TextAt(std::size_t index) const { return entries_[index].text; }
-    // The asset's text as parsed when the pack was written, read in place; false when it did not
-    // parse, or its parsed form was found damaged when the pack was opened: its text is parsed.
+    // The asset as parsed when the pack was written, read in place; false when its text did not
+    // parse: TextAt then holds the text, to be parsed (and its error reported) as from the folder.
     bool DocumentAt(std::size_t index, JsonDocument& out) const;
     std::size_t Count() const { return entries_.size(); }
 
 private:
     struct Entry {
         std::string_view path;
-        std::string_view text;
-        std::string_view document;  // JsonDocument::Packed, checked
+        std::string_view text;      // only of a file that did not parse
+        std::string_view document;  // JsonDocument::Packed, checked when opened
         std::size_t hash = 0;  // of the path
     };
     static std::size_t HashOf(std::string_view path);

@@ -1,7 +1,7 @@
 #pragma once
 // A content folder's JSON files packed into one file, read by the runtime with one map instead
-// of an open and a read per asset, each kept both as its text and as parsed when it was packed
-// (read in place, without parsing). The folder stays the source of truth: the pack records the
+// of an open, a read and a parse per asset: each file is kept as parsed when it was packed, and
+// read in place (one that does not parse is kept as its text). The folder stays the source of truth: the pack records the
 // size, modification time and inode of every file and the modification time of every folder,
 // and a runtime uses it only while all of them still match (one log line when not).
 // The pack lives outside the folder it packs: writing it inside would change the folder.
