@@ -3,6 +3,7 @@
 // order they were added, and their evaluation against a configuration. A feature's availability
 // depends only on its own entries, so after a change only the features with an entry that names
 // a changed feature in its conditions need to be evaluated again.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -67,6 +68,9 @@ private:
 template <class Predicate>
 std::vector<std::string> RuleCache::RemoveFeaturesUnless(Predicate keep) {
     std::vector<std::string> dropped;
+    // Usually every feature is kept: the table and its indexes then stay as they are.
+    const auto first = std::find_if_not(_features.begin(), _features.end(), [&](const Feature& f) { return keep(f.id); });
+    if (first == _features.end()) return dropped;
     std::vector<Feature> kept;
     for (Feature& f : _features) {
         if (keep(f.id)) kept.push_back(std::move(f));

@@ -31,8 +31,13 @@ const FeatureAvailability& TalvexRulesManager::GetFeatureAvailability(const std:
 
 Engine::Routine TalvexRulesManager::Init() {
     _ruleCache.Clear();
-    for (const TakenRule& rule : TakeRules(RulesFolder()))
-        for (const std::string& impacted : rule.impacted) _ruleCache.Add(impacted, rule.conditions, rule.result);
+    for (TakenRule& rule : TakeRules(RulesFolder())) {
+        // The last impacted feature takes the conditions themselves; the others a copy.
+        for (std::size_t i = 0; i < rule.impacted.size(); ++i) {
+            if (i + 1 < rule.impacted.size()) _ruleCache.Add(rule.impacted[i], rule.conditions, rule.result);
+            else _ruleCache.Add(rule.impacted[i], std::move(rule.conditions), rule.result);
+        }
+    }
 
     _availabilities.clear();
     _configuration.clear();
@@ -62,7 +67,7 @@ Engine::Routine TalvexRulesManager::Init() {
         }
         _availabilities.reserve(features.size());
         for (TalvexFeature* feature : features) {
-            if (feature != nullptr) _availabilities.emplace(feature->UID, FeatureAvailability{});
+            if (feature != nullptr) _availabilities.try_emplace(feature->UID);
         }
     }
     // Rules may only impact loaded features; anything else is a content mistake worth one line.
