@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/GameObject.h"
@@ -16,6 +15,7 @@
 #include "Kavra/Staging.h"
 #include "Kavra/VariantDisplay.h"
 #include "Render/Texture2D.h"
+#include "core/ViewMap.h"
 
 namespace Talvex {
 
@@ -49,13 +49,10 @@ public:
     static void SelectEnvironment(const Kavra::StagingElement& element);
     static void SelectEnvByName(const std::string& code);
 
-    // By code; looked up once per feature at every start-up, so by hash.
-    struct CodeHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view code) const { return std::hash<std::string_view>{}(code); }
-    };
+    // By code; looked up once per feature at every start-up, so in a flat table whose keys view
+    // the codes of the product's table, which outlives the entries as the pointers beside them do.
     template <class T>
-    using ByCode = std::unordered_map<std::string, T, CodeHash, std::equal_to<>>;
+    using ByCode = ViewMap<T>;
 
     static const ByCode<const Kavra::FeatureSet*>& KavraFeatureSets();
     static const ByCode<const Kavra::Feature*>& KavraFeatures();
