@@ -26,9 +26,12 @@ void ReportCycles(std::size_t count, Edges edges, Name name, const char* what) {
         Index node;
         std::size_t next;
     };
+    // One stack for every root: most roots are single features, and a stack each would cost an
+    // allocation per feature.
+    std::vector<Frame> stack;
     for (Index root = 0; root < count; ++root) {
         if (colour[root] != White) continue;
-        std::vector<Frame> stack{{root, 0}};
+        stack.assign(1, Frame{root, 0});
         colour[root] = Grey;
         path.assign(1, root);
         while (!stack.empty()) {
@@ -82,7 +85,10 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
     // The document's table is far larger than the cache: each record is asked for a few features ahead.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < assets.size(); ++i) {
-        if (document && i + kAhead < assets.size()) document->PrefetchFeatureData(assets[i + kAhead]->UID);
+        if (i + kAhead < assets.size()) {
+            if (document) document->PrefetchFeatureData(assets[i + kAhead]->UID);
+            if (thumbnail.prefetch) thumbnail.prefetch(assets[i + kAhead]->UID);
+        }
         TalvexFeature* feature = assets[i];
         const auto index = static_cast<Index>(features_.size());
         if (!featureIndex_.try_emplace(feature->UID, index).second) continue;
@@ -96,7 +102,7 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
             placeholder->hide = true;
             record = std::move(placeholder);
         }
-        Render::Texture2D* texture = thumbnail ? thumbnail(feature->UID) : nullptr;
+        Render::Texture2D* texture = thumbnail.find ? thumbnail.find(feature->UID) : nullptr;
         feature->FeatureInfos = FeatureInfos(feature->UID, std::move(setInfos), std::move(record), texture);
 
         Feature node;

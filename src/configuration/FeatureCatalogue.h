@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,8 +46,12 @@ public:
         const TalvexFeature* asset;
         Index feature;
     };
-    // The product framework's thumbnail of a feature; null when it has none.
-    using ThumbnailLookup = std::function<Render::Texture2D*(const std::string& featureId)>;
+    // The product framework's thumbnail of a feature; null when it has none. `prefetch`, when
+    // given, hears each id a few features before `find` is asked for it.
+    struct ThumbnailLookup {
+        std::function<Render::Texture2D*(const std::string& featureId)> find;
+        std::function<void(std::string_view featureId)> prefetch;
+    };
 
     // Replaces the sets; the first one of an id wins. Without a document the sets have no record.
     void LoadFeatureSets(const std::vector<TalvexFeatureSet*>& assets, const Data::TalvexDataManager* document);
