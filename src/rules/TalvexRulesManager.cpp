@@ -25,8 +25,13 @@ std::string RulesFolder() {
 }  // namespace
 
 const FeatureAvailability& TalvexRulesManager::GetFeatureAvailability(const std::string& featureId) const {
-    const auto it = _availabilities.find(featureId);
-    return it == _availabilities.end() ? kAvailable : it->second;
+    const std::size_t* index = _availabilityIndex.find(featureId);
+    return index == nullptr ? kAvailable : _availabilities[*index];
+}
+
+FeatureAvailability* TalvexRulesManager::AvailabilityOf(std::string_view featureId) {
+    const std::size_t* index = _availabilityIndex.find(featureId);
+    return index == nullptr ? nullptr : &_availabilities[*index];
 }
 
 Engine::Routine TalvexRulesManager::Init() {
@@ -39,6 +44,8 @@ Engine::Routine TalvexRulesManager::Init() {
         }
     }
 
+    _availabilityIds.clear();
+    _availabilityIndex.clear();
     _availabilities.clear();
     _configuration.clear();
     auto* configuration = TalvexConfigurationManager::Instance();
@@ -65,14 +72,27 @@ Engine::Routine TalvexRulesManager::Init() {
                 }
             }
         }
+        std::size_t length = 0;
+        for (TalvexFeature* feature : features)
+            if (feature != nullptr) length += feature->UID.size();
+        // Reserved in full before the first view is taken, so that no view moves.
+        _availabilityIds.reserve(length);
+        for (TalvexFeature* feature : features)
+            if (feature != nullptr) _availabilityIds.insert(_availabilityIds.end(), feature->UID.begin(), feature->UID.end());
+        _availabilityIndex.reserve(features.size());
         _availabilities.reserve(features.size());
+        std::size_t at = 0;
         for (TalvexFeature* feature : features) {
-            if (feature != nullptr) _availabilities.try_emplace(feature->UID);
+            if (feature == nullptr) continue;
+            const std::string_view id(_availabilityIds.data() + at, feature->UID.size());
+            at += id.size();
+            // The first feature of an id has its slot; a repeat finds that one.
+            if (_availabilityIndex.try_emplace(id, _availabilities.size()).second) _availabilities.emplace_back();
         }
     }
     // Rules may only impact loaded features; anything else is a content mistake worth one line.
     for (const std::string& id :
-         _ruleCache.RemoveFeaturesUnless([this](const std::string& id) { return _availabilities.contains(id); })) {
+         _ruleCache.RemoveFeaturesUnless([this](const std::string& id) { return _availabilityIndex.contains(id); })) {
         Engine::Log::Warning("Rules impact '" + id + "', which is not a loaded feature; those rules are ignored");
     }
 
@@ -107,7 +127,7 @@ void TalvexRulesManager::Recompute() {
     for (const std::string& id : _configuration) {
         if (!_nextConfiguration.contains(id)) _changed.push_back(id);
     }
-    _ruleCache.ApplyChanged(_nextConfiguration, _changed, _availabilities);
+    _ruleCache.ApplyChangedTo(_nextConfiguration, _changed, [this](const std::string& id) { return AvailabilityOf(id); });
     std::swap(_configuration, _nextConfiguration);
 }
 
