@@ -89,6 +89,8 @@ bool KavraUtils::TryGetKavraFeature(const std::string& uid, const Kavra::Feature
     return feature != nullptr;
 }
 
+void KavraUtils::PrefetchKavraFeature(std::string_view uid) { S().features.prefetch(uid); }
+
 bool KavraUtils::TryGetFeatureTexture(const std::string& featureId, Render::Texture2D*& thumbnail) {
     thumbnail = nullptr;
     const Kavra::Feature* feature = nullptr;

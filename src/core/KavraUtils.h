@@ -41,6 +41,8 @@ public:
     }
 
     static bool TryGetKavraFeature(const std::string& uid, const Kavra::Feature*& feature);
+    // A hint for walks over many features: `uid` is looked up soon.
+    static void PrefetchKavraFeature(std::string_view uid);
     // Blocks until the framework has the variant's display information.
     static bool TryGetFeatureTexture(const std::string& featureId, Render::Texture2D*& thumbnail);
 
