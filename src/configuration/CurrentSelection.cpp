@@ -18,9 +18,17 @@ void CurrentSelection::Relink(const FeatureCatalogue& catalogue) {
     const auto& features = catalogue.Features();
     slotOf_.assign(features.size(), FeatureCatalogue::kNone);
     selected_.assign(features.size(), 0);
+    // Features of one set share the catalogue's slot for it: each set's id is looked up once.
+    constexpr Index kUnresolved = FeatureCatalogue::kNone - 1;
+    std::vector<Index> entryOfSetSlot(catalogue.SetSlotCount(), kUnresolved);
     for (std::size_t n = 0; n < features.size(); ++n) {
         if (!features[n].set) continue;
-        if (auto it = index_.find(features[n].set->FeatureSetID); it != index_.end()) slotOf_[n] = it->second;
+        Index& entry = entryOfSetSlot[features[n].setSlot];
+        if (entry == kUnresolved) {
+            const auto it = index_.find(features[n].set->FeatureSetID);
+            entry = it == index_.end() ? FeatureCatalogue::kNone : it->second;
+        }
+        slotOf_[n] = entry;
     }
     for (const Entry& entry : entries_)
         for (const FeatureInfos& infos : entry.selection)

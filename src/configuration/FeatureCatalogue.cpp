@@ -26,9 +26,12 @@ void ReportCycles(std::size_t count, Edges edges, Name name, const char* what) {
         Index node;
         std::size_t next;
     };
+    // One stack for every root: most roots are single features, and a stack each would cost an
+    // allocation per feature.
+    std::vector<Frame> stack;
     for (Index root = 0; root < count; ++root) {
         if (colour[root] != White) continue;
-        std::vector<Frame> stack{{root, 0}};
+        stack.assign(1, Frame{root, 0});
         colour[root] = Grey;
         path.assign(1, root);
         while (!stack.empty()) {
@@ -75,17 +78,30 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
                                     const ThumbnailLookup& thumbnail) {
     features_.clear();
     featureIndex_.clear();
-    assetIndex_.clear();
+    featureIds_.clear();
     features_.reserve(assets.size());
     featureIndex_.reserve(assets.size());
-    assetIndex_.reserve(assets.size());
+    std::size_t slots = 16;
+    while (slots < assets.size() * 2) slots *= 2;
+    assetIndex_.assign(slots, AssetSlot{});
+    // Every id is copied before the first view of the copy is taken, so that no view moves.
+    std::size_t length = 0;
+    for (const TalvexFeature* feature : assets) length += feature->UID.size();
+    featureIds_.reserve(length);
+    for (const TalvexFeature* feature : assets) featureIds_.insert(featureIds_.end(), feature->UID.begin(), feature->UID.end());
+    std::size_t at = 0;
     // The document's table is far larger than the cache: each record is asked for a few features ahead.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < assets.size(); ++i) {
-        if (document && i + kAhead < assets.size()) document->PrefetchFeatureData(assets[i + kAhead]->UID);
+        if (i + kAhead < assets.size()) {
+            if (document) document->PrefetchFeatureData(assets[i + kAhead]->UID);
+            if (thumbnail.prefetch) thumbnail.prefetch(assets[i + kAhead]->UID);
+        }
         TalvexFeature* feature = assets[i];
         const auto index = static_cast<Index>(features_.size());
-        if (!featureIndex_.try_emplace(feature->UID, index).second) continue;
+        const std::string_view id(featureIds_.data() + at, feature->UID.size());
+        at += id.size();
+        if (!featureIndex_.try_emplace(id, index).second) continue;
         FeatureSetInfos setInfos;
         if (const TalvexFeatureSet* set = feature->FeatureSet.Get()) setInfos = set->FeatureSetInfos;
         std::shared_ptr<const Data::Data_Feature> record;
@@ -96,14 +112,14 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
             placeholder->hide = true;
             record = std::move(placeholder);
         }
-        Render::Texture2D* texture = thumbnail ? thumbnail(feature->UID) : nullptr;
+        Render::Texture2D* texture = thumbnail.find ? thumbnail.find(feature->UID) : nullptr;
         feature->FeatureInfos = FeatureInfos(feature->UID, std::move(setInfos), std::move(record), texture);
 
         Feature node;
         node.handle = feature;
         node.asset = feature;
         node.set = feature->FeatureSet.Get();
-        assetIndex_.emplace(feature, index);
+        IndexAsset(feature, index);
         features_.push_back(std::move(node));
     }
     AssignSetSlots();
@@ -219,16 +235,42 @@ void FeatureCatalogue::ResetAssets() {
 }
 
 FeatureCatalogue::Index FeatureCatalogue::FeatureOf(const std::string& uid) const {
-    auto it = featureIndex_.find(uid);
-    return it == featureIndex_.end() ? kNone : it->second;
+    const Index* found = featureIndex_.find(uid);
+    return found == nullptr ? kNone : *found;
 }
 
 FeatureCatalogue::Index FeatureCatalogue::FeatureOf(const TalvexFeature* feature) const {
     if (!feature) return kNone;
     // The same address is the same loaded asset while that one lives; any other asset (a second
     // one of an id, or one read later at a freed address) is found by its id.
-    if (auto it = assetIndex_.find(feature); it != assetIndex_.end() && features_[it->second].handle) return it->second;
+    if (const Index n = FindAsset(feature); n != kNone && features_[n].handle) return n;
     return FeatureOf(feature->UID);
+}
+
+namespace {
+std::size_t AssetHash(const TalvexFeature* asset) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(asset) >> 4) * 0x9e3779b97f4a7c15ull >> 16);
+}
+}  // namespace
+
+void FeatureCatalogue::IndexAsset(const TalvexFeature* asset, Index feature) {
+    const std::size_t mask = assetIndex_.size() - 1;
+    for (std::size_t i = AssetHash(asset) & mask;; i = (i + 1) & mask) {
+        if (assetIndex_[i].asset == asset) return;  // the first one stays
+        if (assetIndex_[i].asset == nullptr) {
+            assetIndex_[i] = AssetSlot{asset, feature};
+            return;
+        }
+    }
+}
+
+FeatureCatalogue::Index FeatureCatalogue::FindAsset(const TalvexFeature* asset) const {
+    if (assetIndex_.empty()) return kNone;
+    const std::size_t mask = assetIndex_.size() - 1;
+    for (std::size_t i = AssetHash(asset) & mask;; i = (i + 1) & mask) {
+        if (assetIndex_[i].asset == asset) return assetIndex_[i].feature;
+        if (assetIndex_[i].asset == nullptr) return kNone;
+    }
 }
 
 FeatureCatalogue::Index FeatureCatalogue::SetOf(const std::string& featureSetId) const {

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "Engine/Object.h"
 #include "configuration/FeatureInfos.h"
 #include "configuration/TalvexFeature.h"
+#include "core/ViewMap.h"
 
 namespace Talvex::Data {
 class TalvexDataManager;
@@ -24,6 +26,13 @@ class FeatureCatalogue {
 public:
     using Index = std::uint32_t;
     static constexpr Index kNone = static_cast<Index>(-1);
+
+    // The id index views a text of its own: a copy would view the original's, a move keeps it.
+    FeatureCatalogue() = default;
+    FeatureCatalogue(const FeatureCatalogue&) = delete;
+    FeatureCatalogue& operator=(const FeatureCatalogue&) = delete;
+    FeatureCatalogue(FeatureCatalogue&&) = default;
+    FeatureCatalogue& operator=(FeatureCatalogue&&) = default;
 
     struct Set {
         FeatureSetInfos key;
@@ -45,8 +54,12 @@ public:
         const TalvexFeature* asset;
         Index feature;
     };
-    // The product framework's thumbnail of a feature; null when it has none.
-    using ThumbnailLookup = std::function<Render::Texture2D*(const std::string& featureId)>;
+    // The product framework's thumbnail of a feature; null when it has none. `prefetch`, when
+    // given, hears each id a few features before `find` is asked for it.
+    struct ThumbnailLookup {
+        std::function<Render::Texture2D*(const std::string& featureId)> find;
+        std::function<void(std::string_view featureId)> prefetch;
+    };
 
     // Replaces the sets; the first one of an id wins. Without a document the sets have no record.
     void LoadFeatureSets(const std::vector<TalvexFeatureSet*>& assets, const Data::TalvexDataManager* document);
@@ -82,10 +95,20 @@ private:
     std::vector<Set> sets_;
     std::unordered_map<std::string, Index> setIndex_;
     std::vector<Feature> features_;
-    std::unordered_map<std::string, Index> featureIndex_;
+    // By id, over one copy of every asset's id made when the features are loaded: ten thousand
+    // features cost a few allocations rather than two each.
+    std::vector<char> featureIds_;
+    ViewMap<Index> featureIndex_;
     // The loaded assets themselves: sets, bundles and dependencies name features by asset, and
-    // finding those by address spares a hash of the id for each.
-    std::unordered_map<const TalvexFeature*, Index> assetIndex_;
+    // finding those by address spares a hash of the id for each. Open addressing, at most half
+    // full; a null asset marks a free slot.
+    struct AssetSlot {
+        const TalvexFeature* asset = nullptr;
+        Index feature = kNone;
+    };
+    std::vector<AssetSlot> assetIndex_;
+    void IndexAsset(const TalvexFeature* asset, Index feature);
+    Index FindAsset(const TalvexFeature* asset) const;
     std::vector<const TalvexFeatureSet*> setSlots_;
     std::vector<Member> members_;
     // ForcedMembers, as of forcedStamp_ (ForcingFlag::Changes() when listed; kStale after the

@@ -107,11 +107,14 @@ void TalvexConfigurationManager::LoadFeatures() {
     std::vector<TalvexFeature*> assets;
     for (const std::string& folder : Paths().FeaturesResourcesPaths)
         for (TalvexFeature* feature : Engine::Resources::LoadAll<TalvexFeature>(folder)) assets.push_back(feature);
-    _catalogue.LoadFeatures(assets, Data::TalvexDataManager::Instance(), [](const std::string& featureId) {
-        Render::Texture2D* thumbnail = nullptr;
-        KavraUtils::TryGetFeatureTexture(featureId, thumbnail);
-        return thumbnail;
-    });
+    FeatureCatalogue::ThumbnailLookup thumbnails{
+        [](const std::string& featureId) {
+            Render::Texture2D* thumbnail = nullptr;
+            KavraUtils::TryGetFeatureTexture(featureId, thumbnail);
+            return thumbnail;
+        },
+        [](std::string_view featureId) { KavraUtils::PrefetchKavraFeature(featureId); }};
+    _catalogue.LoadFeatures(assets, Data::TalvexDataManager::Instance(), thumbnails);
     _selection.Relink(_catalogue);
 }
 

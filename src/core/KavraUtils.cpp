@@ -47,8 +47,8 @@ Engine::Routine KavraUtils::Init() {
         for (const Kavra::FeatureSet& set : s.product->Table().FeatureSets) count += set.Features.size();
         s.features.reserve(count);
         for (const Kavra::FeatureSet& set : s.product->Table().FeatureSets) {
-            if (!s.featureSets.emplace(set.Code, &set).second) continue;  // distinct sets, first one wins
-            for (const Kavra::Feature& f : set.Features) s.features.emplace(f.Code, &f);
+            if (!s.featureSets.try_emplace(set.Code, &set).second) continue;  // distinct sets, first one wins
+            for (const Kavra::Feature& f : set.Features) s.features.try_emplace(f.Code, &f);
         }
     }
 
@@ -84,10 +84,12 @@ void KavraUtils::ChangeConfiguration(const std::vector<std::string>& selectedIds
 }
 
 bool KavraUtils::TryGetKavraFeature(const std::string& uid, const Kavra::Feature*& feature) {
-    auto it = S().features.find(uid);
-    feature = it == S().features.end() ? nullptr : it->second;
+    const auto* found = S().features.find(uid);
+    feature = found ? *found : nullptr;
     return feature != nullptr;
 }
+
+void KavraUtils::PrefetchKavraFeature(std::string_view uid) { S().features.prefetch(uid); }
 
 bool KavraUtils::TryGetFeatureTexture(const std::string& featureId, Render::Texture2D*& thumbnail) {
     thumbnail = nullptr;

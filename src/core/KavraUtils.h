@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Engine/GameObject.h"
@@ -16,6 +15,7 @@
 #include "Kavra/Staging.h"
 #include "Kavra/VariantDisplay.h"
 #include "Render/Texture2D.h"
+#include "core/ViewMap.h"
 
 namespace Talvex {
 
@@ -41,6 +41,8 @@ public:
     }
 
     static bool TryGetKavraFeature(const std::string& uid, const Kavra::Feature*& feature);
+    // A hint for walks over many features: `uid` is looked up soon.
+    static void PrefetchKavraFeature(std::string_view uid);
     // Blocks until the framework has the variant's display information.
     static bool TryGetFeatureTexture(const std::string& featureId, Render::Texture2D*& thumbnail);
 
@@ -49,13 +51,10 @@ public:
     static void SelectEnvironment(const Kavra::StagingElement& element);
     static void SelectEnvByName(const std::string& code);
 
-    // By code; looked up once per feature at every start-up, so by hash.
-    struct CodeHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view code) const { return std::hash<std::string_view>{}(code); }
-    };
+    // By code; looked up once per feature at every start-up, so in a flat table whose keys view
+    // the codes of the product's table, which outlives the entries as the pointers beside them do.
     template <class T>
-    using ByCode = std::unordered_map<std::string, T, CodeHash, std::equal_to<>>;
+    using ByCode = ViewMap<T>;
 
     static const ByCode<const Kavra::FeatureSet*>& KavraFeatureSets();
     static const ByCode<const Kavra::Feature*>& KavraFeatures();

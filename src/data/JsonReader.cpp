@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "data/ViewMap.h"
+#include "core/ViewMap.h"
 
 namespace Talvex::Data {
 
@@ -81,7 +81,7 @@ std::string JsonNumber::Text() const {
 
 const FieldEntry* RecordTable::FindExact(std::string_view key) const {
     for (const FieldEntry& field : fields) {
-        if (detail::SameText(field.name, key)) return &field;
+        if (Hashing::SameText(field.name, key)) return &field;
     }
     return nullptr;
 }

@@ -7,7 +7,7 @@
 #include <simdjson.h>
 
 #include "data/JsonReader.h"
-#include "data/ViewMap.h"
+#include "core/ViewMap.h"
 
 namespace Talvex::Data::detail {
 
@@ -170,7 +170,7 @@ bool ReadDirectRecord(DirectReader& r, DirectValue& v, void* record, const Recor
     std::size_t expected = 0;
     return r.Object(v, [&](std::string_view key, DirectValue& member) {
         const FieldEntry* field = nullptr;
-        if (expected < table.fields.size() && SameText(table.fields[expected].name, key)) field = &table.fields[expected];
+        if (expected < table.fields.size() && Hashing::SameText(table.fields[expected].name, key)) field = &table.fields[expected];
         else field = table.FindExact(key);
         if (field == nullptr) field = table.FindFolded(key);
         if (field != nullptr) expected = static_cast<std::size_t>(field - table.fields.data()) + 1;

@@ -19,7 +19,7 @@
 #include "core/TalvexManager.h"
 #include "data/LanguageChangeServices.h"
 #include "data/TalvexData.h"
-#include "data/ViewMap.h"
+#include "core/ViewMap.h"
 
 namespace Talvex::Views {
 class TalvexViewSO;

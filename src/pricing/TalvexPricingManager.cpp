@@ -25,7 +25,7 @@ std::string Locale() {
 
 }  // namespace
 
-const Culture::CultureInfo& TalvexPricingManager::CultureInfo() {
+const Culture::CultureInfo& TalvexPricingManager::CultureInfo() const {
     if (_cultureInfo == nullptr) _cultureInfo = &PriceCulture(Locale());
     return *_cultureInfo;
 }
@@ -37,66 +37,57 @@ bool TalvexPricingManager::TryGetUnlocalizedPrice(std::string_view priceStr, dou
 }
 
 Engine::Routine TalvexPricingManager::Init() {
-    CachePrices();
+    PrepareCulture();
     co_return;
 }
 
-void TalvexPricingManager::CachePrices() {
-    _pricingInfosCache.clear();
+void TalvexPricingManager::PrepareCulture() {
     const auto* data = Data::TalvexDataManager::Instance();
     const auto* configuration = TalvexConfigurationManager::Instance();
     if (data == nullptr || configuration == nullptr) return;
-    // A catalogue repeats a few amounts across many features, and formatting is the costly part:
-    // each amount is formatted once. Keyed by its bits, so that -0 keeps a text of its own.
-    std::unordered_map<std::uint64_t, std::string> texts;
-    auto localized = [&](double price) -> const std::string& {
-        auto [it, added] = texts.try_emplace(std::bit_cast<std::uint64_t>(price));
-        if (added) it->second = GetLocalizedPrice(price);
-        return it->second;
-    };
-    const auto& features = configuration->GetAllFeatures();
-    _pricingInfosCache.reserve(features.size());
-    // The table is far larger than the cache: each entry is asked for a few features ahead.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < features.size(); ++i) {
-        if (i + kAhead < features.size() && features[i + kAhead] != nullptr)
-            data->PrefetchFeaturePrice(features[i + kAhead]->UID);
-        const auto* feature = features[i];
-        if (feature == nullptr) continue;
-        const Data::FeaturePrice* price = data->FindFeaturePrice(feature->UID);
-        if (price == nullptr) continue;
-        PricingInfos infos;
-        infos.featureID = feature->UID;
-        infos.defaultPrice = price->defaultPrice;
-        infos.defaultPriceLocalized = localized(price->defaultPrice);
-        infos.rules.reserve(price->rules.size());
-        for (const auto& rule : price->rules)
-            infos.rules.push_back(PriceRuleInfos{rule.featureID, rule.price, localized(rule.price)});
-        _pricingInfosCache.insert_or_assign(feature->UID, std::move(infos));
+    for (const auto* feature : configuration->GetAllFeatures()) {
+        if (feature != nullptr && data->FindFeaturePrice(feature->UID) != nullptr) {
+            CultureInfo();
+            return;
+        }
     }
+}
+
+const Data::FeaturePrice* TalvexPricingManager::LoadedPrice(const std::string& featureID) const {
+    const auto* data = Data::TalvexDataManager::Instance();
+    const auto* configuration = TalvexConfigurationManager::Instance();
+    if (data == nullptr || configuration == nullptr) return nullptr;
+    Configuration::TalvexFeature* feature = nullptr;
+    if (!configuration->TryGetFeature(featureID, feature)) return nullptr;
+    return data->FindFeaturePrice(featureID);
+}
+
+const std::string& TalvexPricingManager::PriceText(double price) const {
+    auto [it, added] = _priceTexts.try_emplace(std::bit_cast<std::uint64_t>(price));
+    if (added) it->second = FormatPrice(CultureInfo(), price);
+    return it->second;
 }
 
 FeaturePriceText TalvexPricingManager::GetCurrentPrice(const std::string& featureID) const {
-    const auto it = _pricingInfosCache.find(featureID);
-    if (it == _pricingInfosCache.end()) return {};
-    const PricingInfos& infos = it->second;
+    const Data::FeaturePrice* price = LoadedPrice(featureID);
+    if (price == nullptr) return {};
     if (const auto* configuration = TalvexConfigurationManager::Instance()) {
-        for (const PriceRuleInfos& rule : infos.rules) {
-            if (configuration->IsSelected(rule.featureID)) return {rule.price, rule.priceLocalized};
+        for (const Data::FeaturePriceRule& rule : price->rules) {
+            if (configuration->IsSelected(rule.featureID)) return {rule.price, PriceText(rule.price)};
         }
     }
-    return {infos.defaultPrice, infos.defaultPriceLocalized};
+    return {price->defaultPrice, PriceText(price->defaultPrice)};
 }
 
 double TalvexPricingManager::CurrentPriceValue(const std::string& featureID) const {
-    const auto it = _pricingInfosCache.find(featureID);
-    if (it == _pricingInfosCache.end()) return 0;
+    const Data::FeaturePrice* price = LoadedPrice(featureID);
+    if (price == nullptr) return 0;
     if (const auto* configuration = TalvexConfigurationManager::Instance()) {
-        for (const PriceRuleInfos& rule : it->second.rules) {
+        for (const Data::FeaturePriceRule& rule : price->rules) {
             if (configuration->IsSelected(rule.featureID)) return rule.price;
         }
     }
-    return it->second.defaultPrice;
+    return price->defaultPrice;
 }
 
 double TalvexPricingManager::GetCurrentConfigurationPrice() const {
@@ -114,7 +105,7 @@ std::string TalvexPricingManager::GetCurrentConfigurationLocalizedPrice() {
 
 void TalvexPricingManager::ResetPrices() {
     _cultureInfo = &PriceCulture(Locale());
-    CachePrices();
+    _priceTexts.clear();
 }
 
 void TalvexPricingManager::SetMonthlyPrice(double monthlyPrice) {

@@ -1,6 +1,7 @@
 #pragma once
 // Prices of single features and of the whole configuration in the user's culture, with the
 // Norwegian and Danish registration tax, and the monthly price the host computes.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,20 +18,11 @@
 #include "data/LanguageChangeServices.h"
 #include "pricing/RegistrationTax.h"
 
+namespace Talvex::Data {
+struct FeaturePrice;
+}
+
 namespace Talvex::Pricing {
-
-struct PriceRuleInfos {
-    std::string featureID;
-    double price = 0;
-    std::string priceLocalized;
-};
-
-struct PricingInfos {
-    std::string featureID;
-    double defaultPrice = 0;
-    std::string defaultPriceLocalized;
-    std::vector<PriceRuleInfos> rules;
-};
 
 // A price and its text; the text is none for a feature without price data.
 struct FeaturePriceText {
@@ -49,8 +41,11 @@ public:
     Engine::Event<double> MonthlyPriceChanged;
 
     // The culture prices are written in; created from the data document's locale on first use.
-    const Culture::CultureInfo& CultureInfo();
-    void SetCultureInfo(const Culture::CultureInfo& culture) { _cultureInfo = &culture; }
+    const Culture::CultureInfo& CultureInfo() const;
+    void SetCultureInfo(const Culture::CultureInfo& culture) {
+        _cultureInfo = &culture;
+        _priceTexts.clear();
+    }
 
     std::string GetLocalizedPrice(double price);
     bool TryGetUnlocalizedPrice(std::string_view priceStr, double& price);
@@ -59,11 +54,10 @@ public:
     double GetCurrentConfigurationPrice() const;
     std::string GetCurrentConfigurationLocalizedPrice();
 
-    // Recreates the culture from the data document's locale and rebuilds the cache.
+    // Recreates the culture from the data document's locale and forgets the texts written in
+    // the last one.
     void ResetPrices() override;
     void SetMonthlyPrice(double monthlyPrice) override;
-
-    const std::unordered_map<std::string, PricingInfos>& PricingInfosCache() const { return _pricingInfosCache; }
 
     template <class V>
     void Visit(V& v) {
@@ -78,12 +72,20 @@ protected:
     Engine::Routine Init() override;
 
 private:
-    void CachePrices();
+    // Makes the culture when a loaded feature has a price, as its first text would.
+    void PrepareCulture();
+    // The document's price of a loaded feature, or null; read in place from the data manager,
+    // whose prices change only together with the loaded features and a ResetPrices.
+    const Data::FeaturePrice* LoadedPrice(const std::string& featureID) const;
+    // The amount's text in the culture; a catalogue repeats a few amounts across many
+    // features and formatting is the costly part, so each amount is formatted once.
+    const std::string& PriceText(double price) const;
     // The current price of one feature, without its text.
     double CurrentPriceValue(const std::string& featureID) const;
 
-    std::unordered_map<std::string, PricingInfos> _pricingInfosCache;
-    const Culture::CultureInfo* _cultureInfo = nullptr;
+    mutable const Culture::CultureInfo* _cultureInfo = nullptr;
+    // By the amount's bits, so that -0 keeps a text of its own.
+    mutable std::unordered_map<std::uint64_t, std::string> _priceTexts;
 };
 
 }  // namespace Talvex::Pricing

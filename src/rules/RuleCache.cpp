@@ -53,6 +53,13 @@ void RuleCache::Apply(const std::unordered_set<std::string>& configuration,
 void RuleCache::ApplyChanged(const std::unordered_set<std::string>& configuration,
                              const std::vector<std::string>& changed,
                              std::unordered_map<std::string, FeatureAvailability>& availabilities) const {
+    ApplyChangedTo(configuration, changed, [&](const std::string& id) -> FeatureAvailability* {
+        const auto slot = availabilities.find(id);
+        return slot == availabilities.end() ? nullptr : &slot->second;
+    });
+}
+
+void RuleCache::MarkChanged(const std::vector<std::string>& changed) const {
     _marked.resize(_features.size(), 0);
     _pending.clear();
     for (const std::string& id : changed) {
@@ -63,13 +70,6 @@ void RuleCache::ApplyChanged(const std::unordered_set<std::string>& configuratio
             _marked[feature] = 1;
             _pending.push_back(feature);
         }
-    }
-    for (std::size_t index : _pending) {
-        const Feature& feature = _features[index];
-        const auto slot = availabilities.find(feature.id);
-        if (slot == availabilities.end()) continue;
-        slot->second = FeatureAvailability{};
-        Evaluate(feature, configuration, slot->second);
     }
     for (std::size_t index : _pending) _marked[index] = 0;
 }

@@ -3,6 +3,7 @@
 // order they were added, and their evaluation against a configuration. A feature's availability
 // depends only on its own entries, so after a change only the features with an entry that names
 // a changed feature in its conditions need to be evaluated again.
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -48,9 +49,16 @@ public:
     // their conditions: each of those is reset and evaluated again; every other one keeps its value.
     void ApplyChanged(const std::unordered_set<std::string>& configuration, const std::vector<std::string>& changed,
                       std::unordered_map<std::string, FeatureAvailability>& availabilities) const;
+    // The same on availabilities kept elsewhere: `slotOf(id)` gives the feature's availability, or
+    // null for an id without one.
+    template <class SlotOf>
+    void ApplyChangedTo(const std::unordered_set<std::string>& configuration, const std::vector<std::string>& changed,
+                        SlotOf slotOf) const;
 
 private:
     void IndexConditions(std::size_t feature, const std::vector<std::string>& conditions);
+    // The features with an entry that names one of `changed`, each once, in _pending.
+    void MarkChanged(const std::vector<std::string>& changed) const;
     void Evaluate(const Feature& feature, const std::unordered_set<std::string>& configuration,
                   FeatureAvailability& availability) const;
 
@@ -64,9 +72,25 @@ private:
     mutable std::vector<std::size_t> _pending;
 };
 
+template <class SlotOf>
+void RuleCache::ApplyChangedTo(const std::unordered_set<std::string>& configuration,
+                               const std::vector<std::string>& changed, SlotOf slotOf) const {
+    MarkChanged(changed);
+    for (std::size_t index : _pending) {
+        const Feature& feature = _features[index];
+        FeatureAvailability* slot = slotOf(feature.id);
+        if (slot == nullptr) continue;
+        *slot = FeatureAvailability{};
+        Evaluate(feature, configuration, *slot);
+    }
+}
+
 template <class Predicate>
 std::vector<std::string> RuleCache::RemoveFeaturesUnless(Predicate keep) {
     std::vector<std::string> dropped;
+    // Usually every feature is kept: the table and its indexes then stay as they are.
+    const auto first = std::find_if_not(_features.begin(), _features.end(), [&](const Feature& f) { return keep(f.id); });
+    if (first == _features.end()) return dropped;
     std::vector<Feature> kept;
     for (Feature& f : _features) {
         if (keep(f.id)) kept.push_back(std::move(f));

@@ -12,6 +12,9 @@ std::vector<TakenRule> TakeRules(const std::string& folder) {
         if (rule->ConditionsVariants.empty()) continue;
         TakenRule entry;
         entry.asset = rule;
+        entry.conditions.reserve(rule->ConditionsVariants.size());
+        entry.impacted.reserve(rule->ImpactedVariants.size());
+        entry.impactedAt.reserve(rule->ImpactedVariants.size());
         bool complete = true;
         for (const auto& condition : rule->ConditionsVariants) {
             if (!condition) {

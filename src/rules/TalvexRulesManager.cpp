@@ -25,15 +25,27 @@ std::string RulesFolder() {
 }  // namespace
 
 const FeatureAvailability& TalvexRulesManager::GetFeatureAvailability(const std::string& featureId) const {
-    const auto it = _availabilities.find(featureId);
-    return it == _availabilities.end() ? kAvailable : it->second;
+    const std::size_t* index = _availabilityIndex.find(featureId);
+    return index == nullptr ? kAvailable : _availabilities[*index];
+}
+
+FeatureAvailability* TalvexRulesManager::AvailabilityOf(std::string_view featureId) {
+    const std::size_t* index = _availabilityIndex.find(featureId);
+    return index == nullptr ? nullptr : &_availabilities[*index];
 }
 
 Engine::Routine TalvexRulesManager::Init() {
     _ruleCache.Clear();
-    for (const TakenRule& rule : TakeRules(RulesFolder()))
-        for (const std::string& impacted : rule.impacted) _ruleCache.Add(impacted, rule.conditions, rule.result);
+    for (TakenRule& rule : TakeRules(RulesFolder())) {
+        // The last impacted feature takes the conditions themselves; the others a copy.
+        for (std::size_t i = 0; i < rule.impacted.size(); ++i) {
+            if (i + 1 < rule.impacted.size()) _ruleCache.Add(rule.impacted[i], rule.conditions, rule.result);
+            else _ruleCache.Add(rule.impacted[i], std::move(rule.conditions), rule.result);
+        }
+    }
 
+    _availabilityIds.clear();
+    _availabilityIndex.clear();
     _availabilities.clear();
     _configuration.clear();
     auto* configuration = TalvexConfigurationManager::Instance();
@@ -60,14 +72,27 @@ Engine::Routine TalvexRulesManager::Init() {
                 }
             }
         }
+        std::size_t length = 0;
+        for (TalvexFeature* feature : features)
+            if (feature != nullptr) length += feature->UID.size();
+        // Reserved in full before the first view is taken, so that no view moves.
+        _availabilityIds.reserve(length);
+        for (TalvexFeature* feature : features)
+            if (feature != nullptr) _availabilityIds.insert(_availabilityIds.end(), feature->UID.begin(), feature->UID.end());
+        _availabilityIndex.reserve(features.size());
         _availabilities.reserve(features.size());
+        std::size_t at = 0;
         for (TalvexFeature* feature : features) {
-            if (feature != nullptr) _availabilities.emplace(feature->UID, FeatureAvailability{});
+            if (feature == nullptr) continue;
+            const std::string_view id(_availabilityIds.data() + at, feature->UID.size());
+            at += id.size();
+            // The first feature of an id has its slot; a repeat finds that one.
+            if (_availabilityIndex.try_emplace(id, _availabilities.size()).second) _availabilities.emplace_back();
         }
     }
     // Rules may only impact loaded features; anything else is a content mistake worth one line.
     for (const std::string& id :
-         _ruleCache.RemoveFeaturesUnless([this](const std::string& id) { return _availabilities.contains(id); })) {
+         _ruleCache.RemoveFeaturesUnless([this](const std::string& id) { return _availabilityIndex.contains(id); })) {
         Engine::Log::Warning("Rules impact '" + id + "', which is not a loaded feature; those rules are ignored");
     }
 
@@ -102,7 +127,7 @@ void TalvexRulesManager::Recompute() {
     for (const std::string& id : _configuration) {
         if (!_nextConfiguration.contains(id)) _changed.push_back(id);
     }
-    _ruleCache.ApplyChanged(_nextConfiguration, _changed, _availabilities);
+    _ruleCache.ApplyChangedTo(_nextConfiguration, _changed, [this](const std::string& id) { return AvailabilityOf(id); });
     std::swap(_configuration, _nextConfiguration);
 }
 

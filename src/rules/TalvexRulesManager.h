@@ -4,13 +4,16 @@
 // rule table at start-up; a configuration change evaluates again the features whose rules name
 // a feature that was selected or deselected since the last change.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Engine/Routine.h"
 #include "Engine/Services.h"
 #include "configuration/TalvexConfigurationManager.h"
 #include "core/TalvexManager.h"
+#include "core/ViewMap.h"
 #include "configuration/FeatureAvailability.h"
 #include "rules/RuleCache.h"
 
@@ -44,8 +47,15 @@ protected:
 private:
     void Recompute();
 
+    // The availability of `featureId`, or null for an id of no loaded feature.
+    FeatureAvailability* AvailabilityOf(std::string_view featureId);
+
     RuleCache _ruleCache;
-    std::unordered_map<std::string, FeatureAvailability> _availabilities;
+    // Every loaded feature's availability, found by id: the ids are copied into one text so that
+    // ten thousand features cost a few allocations rather than two each.
+    std::vector<char> _availabilityIds;
+    ViewMap<std::size_t> _availabilityIndex;
+    std::vector<FeatureAvailability> _availabilities;
     // The ids the availabilities were last computed for; none before the first change, which
     // agrees with every availability being AVAILABLE since no rule applies without conditions.
     std::unordered_set<std::string> _configuration;

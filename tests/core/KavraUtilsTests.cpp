@@ -47,7 +47,7 @@ TEST_F(KavraFixture, InitCachesFeaturesAndEnvironments) {
     EXPECT_NE(KavraUtils::CurrentProduct(), nullptr);
     ASSERT_NE(KavraUtils::SpawnPointTransform(), nullptr);
     EXPECT_EQ(KavraUtils::SpawnPointTransform()->GetGameObject().Name(), "SpawnPoint");
-    EXPECT_TRUE(KavraUtils::KavraFeatureSets().count("color"));
+    EXPECT_TRUE(KavraUtils::KavraFeatureSets().contains("color"));
     const Kavra::Feature* red = nullptr;
     EXPECT_TRUE(KavraUtils::TryGetKavraFeature("color-red", red));
     EXPECT_EQ(red->Name, "Signal Red");

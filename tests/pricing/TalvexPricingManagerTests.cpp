@@ -60,6 +60,22 @@ TEST_F(PricingFixture, FeatureWithoutPriceDataCostsNothing) {
     EXPECT_EQ(world.pricing->GetCurrentConfigurationPrice(), 1000);
 }
 
+// Prices are those of loaded features: a document entry for an id no asset has is no price, and
+// amounts shared by several features and rules keep one text each.
+TEST_F(PricingFixture, OnlyLoadedFeaturesArePricedAndSharedAmountsReadAlike) {
+    document.Price("no-such-feature", "700");
+    document.Price("trim-t4", "1000", {{"wheels-w3", "700"}});
+    document.Price("color-c13", "700");
+    Start();
+    world.Load({"trim-t4", "wheels-w3", "color-c13"});
+    const auto ghost = world.pricing->GetCurrentPrice("no-such-feature");
+    EXPECT_EQ(ghost.price, 0);
+    EXPECT_FALSE(ghost.localized.has_value());
+    EXPECT_EQ(world.pricing->GetCurrentPrice("trim-t4").price, 700);
+    EXPECT_EQ(world.pricing->GetCurrentPrice("trim-t4").localized, world.pricing->GetCurrentPrice("color-c13").localized);
+    EXPECT_EQ(world.pricing->GetCurrentPrice("color-c13").localized, "kr 700");
+}
+
 struct TotalCase {
     const char* locale;
     const char* trimPrice;

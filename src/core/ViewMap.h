@@ -1,6 +1,6 @@
 #pragma once
-// A hash table keyed by views into text someone else owns, for the data manager's caches: one
-// flat array of slots probed linearly, so an entry costs no allocation of its own and a lookup
+// A hash table keyed by views into text someone else owns, for the caches of ids read at every
+// start-up (the data manager's, the product framework's variants): one flat array of slots probed linearly, so an entry costs no allocation of its own and a lookup
 // touches one or two cache lines. Keys are never removed; clear() empties it and keeps the slots.
 #include <algorithm>
 #include <cstddef>
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-namespace Talvex::Data {
+namespace Talvex {
 
-namespace detail {
+namespace Hashing {
 
 inline std::uint64_t MixHash(std::uint64_t a, std::uint64_t b) {
     const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
@@ -92,7 +92,7 @@ inline std::uint64_t HashText(std::string_view text) {
     return MixHash(a ^ k1, b ^ h);
 }
 
-}  // namespace detail
+}  // namespace Hashing
 
 template <class T>
 class ViewMap {
@@ -136,7 +136,7 @@ public:
                 ++size_;
                 return {&slot.value, true};
             }
-            if (slot.hash == hash && detail::SameText(slot.key, key)) return {&slot.value, false};
+            if (slot.hash == hash && Hashing::SameText(slot.key, key)) return {&slot.value, false};
         }
     }
 
@@ -148,7 +148,7 @@ public:
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
             if (slot.hash == 0) return nullptr;
-            if (slot.hash == hash && detail::SameText(slot.key, key)) return &slot.value;
+            if (slot.hash == hash && Hashing::SameText(slot.key, key)) return &slot.value;
         }
     }
 
@@ -170,7 +170,7 @@ private:
     };
 
     static std::uint64_t Hash(std::string_view key) {
-        const std::uint64_t hash = detail::HashText(key);
+        const std::uint64_t hash = Hashing::HashText(key);
         return hash != 0 ? hash : 1;
     }
 
@@ -193,4 +193,4 @@ private:
     std::size_t size_ = 0;
 };
 
-}  // namespace Talvex::Data
+}  // namespace Talvex

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "data/ViewMap.h"
+#include "core/ViewMap.h"
 
-namespace Talvex::Data {
+namespace Talvex {
 namespace {
 
 // Keys of every length from 0 to 40, each in a few spellings close to one another.
@@ -72,4 +72,4 @@ TEST(ViewMap, FirstEntryOfAKeyStaysAndClearEmptiesIt) {
 }
 
 }  // namespace
-}  // namespace Talvex::Data
+}  // namespace Talvex
