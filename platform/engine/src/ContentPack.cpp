@@ -27,9 +27,9 @@ namespace {
 
 // The layout: a header, the folder records, the file records (by path), then the folder paths,
 // the file paths, and each file's parsed document (JsonDocument::Packed, aligned to 8 bytes) or
-// text that the records point at. Offsets
-// count from the start of the pack; numbers are the writer's native order, as the pack is made
-// on the machine (or the build) that reads it. The last two bytes of the magic are the version.
+// text that the records point at. Offsets count from the start of the pack; numbers are the
+// writer's native order, as the pack is made on the machine (or the build) that reads it. The
+// last two bytes of the magic are the version.
 constexpr char kMagic[8] = {'T', 'L', 'V', 'X', 'P', 'K', '0', '2'};
 constexpr std::size_t kVersionBytes = 2;
 struct Header {

@@ -37,6 +37,12 @@ bool ParseJson(std::string_view text, const std::string& file, JsonDocument& out
     return false;
 }
 
+// A packed file as parsed when the pack was written, or parsed from its text when it did not
+// parse then (and the error reported as from the folder).
+bool ParsePacked(const PackedContent& pack, std::size_t number, const std::string& file, JsonDocument& out) {
+    return pack.DocumentAt(number, out) || ParseJson(pack.TextAt(number), file, out);
+}
+
 bool ReadScene(std::string_view text, const std::string& file, Scene& scene);
 bool ReadScene(const JsonDocument& doc, const std::string& file, Scene& scene);
 
@@ -253,8 +259,7 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path, std::size_t num
     const std::string& fileName = ctx.file;
     JsonDocument doc;
     if (number != kNotPacked) {
-        if (!rt.resources.pack->DocumentAt(number, doc) && !ParseJson(rt.resources.pack->TextAt(number), fileName, doc))
-            return nullptr;
+        if (!ParsePacked(*rt.resources.pack, number, fileName, doc)) return nullptr;
     } else {
         std::string text;
         if (!ReadWholeFile(rt.options.contentRoot / fileName, text) || !ParseJson(text, fileName, doc)) return nullptr;
@@ -542,10 +547,7 @@ void InstallSceneFileSource() {
             if (const auto number = pack->Find("Scenes/" + name)) {
                 const std::string file = "Scenes/" + name + ".json";
                 JsonDocument doc;
-                if (pack->DocumentAt(*number, doc))
-                    ReadScene(doc, file, scene);
-                else
-                    ReadScene(pack->TextAt(*number), file, scene);
+                if (ParsePacked(*pack, *number, file, doc)) ReadScene(doc, file, scene);
                 return true;
             }
         }

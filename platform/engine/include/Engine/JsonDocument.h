@@ -147,9 +147,10 @@ public:
     // Whether `block` is a whole, consistent block of this layout at an address aligned for a
     // std::uint64_t: a damaged one must never be walked.
     static bool CheckPacked(std::string_view block);
-    // A document over `block`, which must outlive it; false (and `out` untouched) when the check
-    // refuses it. Unchecked: only for a block that passed CheckPacked and has not changed since.
+    // A document over `block`, which must outlive it; false (and `out` untouched) when
+    // CheckPacked refuses it.
     static bool FromPacked(std::string_view block, JsonDocument& out);
+    // The same without the check: only for a block that passed it and has not changed since.
     static JsonDocument FromCheckedPacked(std::string_view block);
 
 private:
