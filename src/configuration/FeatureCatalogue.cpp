@@ -84,12 +84,6 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
     std::size_t slots = 16;
     while (slots < assets.size() * 2) slots *= 2;
     assetIndex_.assign(slots, AssetSlot{});
-    // Every id is copied before the first view of the copy is taken, so that no view moves.
-    std::size_t length = 0;
-    for (const TalvexFeature* feature : assets) length += feature->UID.size();
-    featureIds_.reserve(length);
-    for (const TalvexFeature* feature : assets) featureIds_.insert(featureIds_.end(), feature->UID.begin(), feature->UID.end());
-    std::size_t at = 0;
     // The document's table is far larger than the cache: each record is asked for a few features ahead.
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < assets.size(); ++i) {
@@ -99,9 +93,7 @@ void FeatureCatalogue::LoadFeatures(const std::vector<TalvexFeature*>& assets, c
         }
         TalvexFeature* feature = assets[i];
         const auto index = static_cast<Index>(features_.size());
-        const std::string_view id(featureIds_.data() + at, feature->UID.size());
-        at += id.size();
-        if (!featureIndex_.try_emplace(id, index).second) continue;
+        if (!featureIndex_.try_emplace(featureIds_.Add(feature->UID), index).second) continue;
         FeatureSetInfos setInfos;
         if (const TalvexFeatureSet* set = feature->FeatureSet.Get()) setInfos = set->FeatureSetInfos;
         std::shared_ptr<const Data::Data_Feature> record;

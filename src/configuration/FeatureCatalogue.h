@@ -27,13 +27,6 @@ public:
     using Index = std::uint32_t;
     static constexpr Index kNone = static_cast<Index>(-1);
 
-    // The id index views a text of its own: a copy would view the original's, a move keeps it.
-    FeatureCatalogue() = default;
-    FeatureCatalogue(const FeatureCatalogue&) = delete;
-    FeatureCatalogue& operator=(const FeatureCatalogue&) = delete;
-    FeatureCatalogue(FeatureCatalogue&&) = default;
-    FeatureCatalogue& operator=(FeatureCatalogue&&) = default;
-
     struct Set {
         FeatureSetInfos key;
         Engine::Handle<TalvexFeatureSet> handle;  // keeps the asset loaded
@@ -95,9 +88,9 @@ private:
     std::vector<Set> sets_;
     std::unordered_map<std::string, Index> setIndex_;
     std::vector<Feature> features_;
-    // By id, over one copy of every asset's id made when the features are loaded: ten thousand
-    // features cost a few allocations rather than two each.
-    std::vector<char> featureIds_;
+    // By id, over copies of the assets' ids made when the features are loaded (which also makes
+    // the catalogue move-only).
+    KeyText featureIds_;
     ViewMap<Index> featureIndex_;
     // The loaded assets themselves: sets, bundles and dependencies name features by asset, and
     // finding those by address spares a hash of the id for each. Open addressing, at most half

@@ -1,11 +1,14 @@
 #pragma once
 // A hash table keyed by views into text someone else owns, for the caches of ids read at every
-// start-up (the data manager's, the product framework's variants): one flat array of slots probed linearly, so an entry costs no allocation of its own and a lookup
-// touches one or two cache lines. Keys are never removed; clear() empties it and keeps the slots.
+// start-up (the data manager's, the product framework's variants): one flat array of slots probed
+// linearly, so an entry costs no allocation of its own and a lookup touches one or two cache
+// lines. Keys are never removed; clear() empties it and keeps the slots. KeyText holds copies of
+// keys that nobody else keeps.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -93,6 +96,33 @@ inline std::uint64_t HashText(std::string_view text) {
 }
 
 }  // namespace Hashing
+
+// Copies of many keys in a few blocks, for a ViewMap over keys nobody else keeps: ten thousand
+// ids cost a few allocations rather than one each. A view stays valid until clear(), also when
+// the holder is moved; it cannot be copied, as a copy's views would still see the original.
+class KeyText {
+public:
+    std::string_view Add(std::string_view key) {
+        if (key.size() > capacity_ - used_) {
+            capacity_ = std::max(kBlock, key.size());
+            blocks_.push_back(std::make_unique<char[]>(capacity_));
+            used_ = 0;
+        }
+        char* at = blocks_.back().get() + used_;
+        if (!key.empty()) std::memcpy(at, key.data(), key.size());
+        used_ += key.size();
+        return {at, key.size()};
+    }
+    void clear() {
+        blocks_.clear();
+        used_ = capacity_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0, capacity_ = 0;
+};
 
 template <class T>
 class ViewMap {

@@ -72,22 +72,13 @@ Engine::Routine TalvexRulesManager::Init() {
                 }
             }
         }
-        std::size_t length = 0;
-        for (TalvexFeature* feature : features)
-            if (feature != nullptr) length += feature->UID.size();
-        // Reserved in full before the first view is taken, so that no view moves.
-        _availabilityIds.reserve(length);
-        for (TalvexFeature* feature : features)
-            if (feature != nullptr) _availabilityIds.insert(_availabilityIds.end(), feature->UID.begin(), feature->UID.end());
         _availabilityIndex.reserve(features.size());
         _availabilities.reserve(features.size());
-        std::size_t at = 0;
         for (TalvexFeature* feature : features) {
             if (feature == nullptr) continue;
-            const std::string_view id(_availabilityIds.data() + at, feature->UID.size());
-            at += id.size();
             // The first feature of an id has its slot; a repeat finds that one.
-            if (_availabilityIndex.try_emplace(id, _availabilities.size()).second) _availabilities.emplace_back();
+            if (_availabilityIndex.try_emplace(_availabilityIds.Add(feature->UID), _availabilities.size()).second)
+                _availabilities.emplace_back();
         }
     }
     // Rules may only impact loaded features; anything else is a content mistake worth one line.

@@ -51,9 +51,8 @@ private:
     FeatureAvailability* AvailabilityOf(std::string_view featureId);
 
     RuleCache _ruleCache;
-    // Every loaded feature's availability, found by id: the ids are copied into one text so that
-    // ten thousand features cost a few allocations rather than two each.
-    std::vector<char> _availabilityIds;
+    // Every loaded feature's availability, found by id.
+    KeyText _availabilityIds;
     ViewMap<std::size_t> _availabilityIndex;
     std::vector<FeatureAvailability> _availabilities;
     // The ids the availabilities were last computed for; none before the first change, which

@@ -71,5 +71,25 @@ TEST(ViewMap, FirstEntryOfAKeyStaysAndClearEmptiesIt) {
     EXPECT_EQ(map.find(a), nullptr);
 }
 
+// Keys copied into a KeyText stay where they are while more are added (past a block, and one
+// longer than a block) and after the holder moves: the map over them still finds each one.
+TEST(ViewMap, KeysKeptInAKeyTextStayValid) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 3000; ++i) keys.push_back("feature-" + std::to_string(i) + "-with-a-longer-id");
+    keys.insert(keys.begin() + 1500, std::string(40000, 'x'));
+    KeyText text;
+    ViewMap<std::size_t> map;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string copy = keys[i];  // gone after this step: the map sees only the KeyText's copy
+        EXPECT_TRUE(map.try_emplace(text.Add(copy), i).second);
+    }
+    const KeyText moved = std::move(text);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::size_t* found = map.find(keys[i]);
+        ASSERT_NE(found, nullptr) << i;
+        EXPECT_EQ(*found, i);
+    }
+}
+
 }  // namespace
 }  // namespace Talvex
