@@ -119,51 +119,10 @@ std::string TalvexModule::BridgeVersion() const {
     return bridge ? bridge->GetVersion() : std::string();
 }
 
-namespace {
-
-using Status = Rules::FeatureAvailability::Status;
-
-// The status as the code names it, which is what host tools print.
-const char* StatusName(Status status) {
-    switch (status) {
-        case Status::AVAILABLE: return "AVAILABLE";
-        case Status::NOT_AVAILABLE: return "NOT_AVAILABLE";
-        case Status::HIDDEN: return "HIDDEN";
-        case Status::SELECTED: return "SELECTED";
-        case Status::ALWAYS_SELECTED: return "ALWAYS_SELECTED";
-    }
-    return "?";
-}
-
-const Rules::FeatureAvailability* Availability(const std::string& featureId) {
-    const auto* rules = Rules::TalvexRulesManager::Instance();
-    return rules ? &rules->GetFeatureAvailability(featureId) : nullptr;
-}
-
-}  // namespace
-
 std::string TalvexModule::SelectFeature(const std::string& featureId) {
-    auto* selector = Engine::Services::Find<Bridges::IFeatureSelector>();
-    if (!selector) return "this build has no configuration manager to select with";
-    if (const auto* availability = Availability(featureId);
-        availability && (availability->status == Status::NOT_AVAILABLE || availability->status == Status::HIDDEN)) {
-        std::string why = "'" + featureId + "' is " + StatusName(availability->status);
-        if (!availability->reasonId.empty()) why += " (reason '" + availability->reasonId + "')";
-        return why;
-    }
-    // A feature stays selected only while its dependencies are (a deselected dependency takes it
-    // along), so the panel's pick of one without them is refused as well.
-    if (const auto* configuration = Configuration::TalvexConfigurationManager::Instance()) {
-        Configuration::TalvexFeature* feature = nullptr;
-        if (configuration->TryGetFeature(featureId, feature) && feature != nullptr) {
-            for (const auto& dependency : feature->Dependencies) {
-                if (dependency && !configuration->IsSelected(Configuration::FeatureInfos(dependency->UID)))
-                    return "'" + featureId + "' needs '" + dependency->UID + "' selected first";
-            }
-        }
-    }
-    if (!selector->SelectFeatureById(featureId)) return "no feature '" + featureId + "' to select";
-    return {};
+    auto* configuration = Configuration::TalvexConfigurationManager::Instance();
+    if (!configuration) return "this build has no configuration manager to select with";
+    return configuration->PickFeature(featureId).Why();
 }
 
 std::string TalvexModule::FeatureListJson() const {
@@ -177,8 +136,10 @@ std::string TalvexModule::FeatureListJson() const {
         for (const auto& feature : set.features) {
             nlohmann::ordered_json f = {{"id", feature.uid}, {"name", feature.displayName.value}};
             f["selected"] = configuration && configuration->IsSelected(Configuration::FeatureInfos(feature.uid));
-            const auto* availability = Availability(feature.uid);
-            f["status"] = StatusName(availability ? availability->status : Status::AVAILABLE);
+            const auto* rules = Rules::TalvexRulesManager::Instance();
+            const auto* availability = rules ? &rules->GetFeatureAvailability(feature.uid) : nullptr;
+            f["status"] = Configuration::StatusCodeName(availability ? availability->status
+                                                                     : Rules::FeatureAvailability::Status::AVAILABLE);
             if (availability && !availability->reasonId.empty()) f["reasonId"] = availability->reasonId;
             const auto price = pricing ? pricing->GetCurrentPrice(feature.uid).localized : std::nullopt;
             f["price"] = price ? nlohmann::ordered_json(*price) : nlohmann::ordered_json(nullptr);
