@@ -26,7 +26,9 @@
 #include "Render/RenderSystem.h"
 #include "Anim/Animator.h"
 #include "animations/AnimationsRegistration.h"
+#include "app/ConfiguratorState.h"
 #include "app/PlatformRegistration.h"
+#include "app/SimulatedUser.h"
 #include "animations/TalvexAnimation.h"
 #include "animations/TalvexAnimationManager.h"
 #include "bridges/BridgeServices.h"
@@ -269,6 +271,7 @@ std::string TalvexModule::StateJson() const {
                        {"alternateMode", Engine::EnumName(screen->AlternateMode())},
                        {"isLandscape", screen->IsLandscape}};
     }
+    s["configurator"] = ConfiguratorStateJson();
     return s.dump();
 }
 
@@ -436,38 +439,7 @@ std::string TalvexModule::PointerStateJson() const {
     return s.dump();
 }
 
-std::string TalvexModule::Click(const std::string& element) {
-    if (element.empty()) return "no element named";
-    ::UI::Element* target = nullptr;
-    ::UI::Panel* panel = nullptr;
-    for (const auto& shared : ::UI::UIDocument::SharedPanels()) {
-        shared->ValidateLayout();
-        if ((target = shared->Root().Q(element))) {
-            panel = shared.get();
-            break;
-        }
-    }
-    if (!target) return "no element '" + element + "' in the UI";
-    // A hidden element keeps the box of its last layout: its own and its parents' display say.
-    for (const ::UI::Element* e = target; e; e = e->Parent())
-        if (e->ResolvedStyle().display == ::UI::Display::None || e->ResolvedStyle().visibility == ::UI::Visibility::Hidden)
-            return "'" + element + "' is not on screen";
-    const ::UI::Rect box = target->WorldBound();
-    if (box.width <= 0.0f || box.height <= 0.0f) return "'" + element + "' is not on screen";
-    const glm::vec2 centre = box.position() + box.size() * 0.5f;
-    ::UI::Element* hit = panel->Pick(centre);
-    if (!hit) return "'" + element + "' is not on screen";
-    if (hit != target && !target->IsAncestorOf(*hit))
-        return "'" + element + "' is covered by '" + (hit->GetName().empty() ? std::string(hit->TypeName()) : hit->GetName()) + "'";
-    constexpr float frame = 1.0f / 60;
-    Input::SetMousePosition(centre * panel->Scale());
-    Step(frame);
-    Input::SetMouseButton(0, true);
-    Step(frame);
-    Input::SetMouseButton(0, false);
-    Step(frame);
-    return {};
-}
+std::string TalvexModule::Click(const std::string& element) { return ClickElement(*_runtime, element); }
 
 std::string TalvexModule::CameraStateJson() const {
     nlohmann::json s = nlohmann::json::object();

@@ -6,6 +6,7 @@
 #include "ui/components/UIComponent_Blur.h"
 #include "ui/components/UIComponent_Body.h"
 #include "ui/components/UIComponent_CloseButton.h"
+#include "ui/components/UIComponent_Config.h"
 #include "ui/components/UIComponent_Localization.h"
 #include "ui/components/UIComponent_MobileTitle.h"
 #include "ui/components/UIComponent_NativeAppPlaceholders.h"
@@ -42,6 +43,11 @@ void RegisterUI() {
     Register<UIComponent_MobileTitle, UIComponent>();
     Register<UIComponent_LensShift, UIComponent>();
     Register<UIComponent_NativeAppPlaceholders, UIComponent>();
+    Register<UIComponent_Config, UIComponent>();
+    Register<UIComponent_ConfigTrim, UIComponent_Config>();
+    Register<UIComponent_ConfigColor, UIComponent_Config>();
+    Register<UIComponent_ConfigWheels, UIComponent_Config>();
+    Register<UIComponent_ConfigInterior, UIComponent_Config>();
 }
 
 }  // namespace Talvex::UIComponents
