@@ -2,10 +2,12 @@
 // A horizontal strip of menu items for touch screens. The active item is centred; the user
 // drags the strip or taps an item to change it; a progress bar shows how far along the list
 // the active item is.
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "Engine/Event.h"
+#include "UI/Document.h"
 #include "UI/Element.h"
 
 namespace Talvex::UIControls {
@@ -31,15 +33,19 @@ public:
     ~SwipeMenu() override;
     std::string_view TypeName() const override { return "SwipeMenu"; }
     // Items land in the strip.
-    ::UI::Element& ContentContainer() override;
+    ::UI::Element& ContentContainer() override { return _contentContainer ? *_contentContainer : *this; }
+    // The children written inside the menu's tag become its items.
+    void OnChildrenBuilt() override;
 
     // (old index, new index) when the user moves to another item.
     Engine::Event<int, int> MenuChanged;
     // The items' positions are known.
     Engine::Event<> SetupDone;
 
-    // Appends an item to the strip.
-    void AddElement(::UI::Element& element);
+    // The factory for UI documents; the children of the tag become items.
+    static std::unique_ptr<::UI::Element> Create(const ::UI::AttributeBag&) { return std::make_unique<SwipeMenu>(); }
+
+    // Appends an item to the strip; an element held elsewhere is moved there.
     ::UI::Element& AddElement(std::unique_ptr<::UI::Element> element);
     // Follows the pointer on `root` (the document root), so a drag goes on outside the menu,
     // and lays the items out at the end of the frame.
@@ -62,8 +68,11 @@ public:
     void OnPointerUp(::UI::PointerUpEvent& e);
 
 private:
+    // Makes an element of the strip an item.
+    void MakeItem(::UI::Element& element);
     void LayOutItems();
-    void AdoptExistingChildren();
+    int IndexOfItem(const ::UI::Element* item) const;
+    float DragThreshold() const;
 
     ::UI::Element* _progressBarBlock = nullptr;
     ::UI::Element* _progressBar = nullptr;
@@ -78,7 +87,10 @@ private:
     float _pointerCurrentXPosition = 0.0f;
     ::UI::Element* _pointerUpItem = nullptr;
     ::UI::Element* _contentContainer = nullptr;
+    int _pointerId = -1;  // the pointer that drags; another finger is not a drag of its own
     ::UI::Element* _root = nullptr;
+    std::weak_ptr<const void> _rootLife;
+    std::vector<::UI::CallbackId> _rootCallbacks;
 };
 
 }  // namespace Talvex::UIControls

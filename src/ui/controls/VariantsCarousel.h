@@ -8,6 +8,7 @@
 //
 // The panel fills the elements named "variants" and "tooltips" of the carousel's template,
 // then calls Init and UpdateGeometry (at the end of the frame, once the items have a size).
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Engine/Event.h"
 #include "Tween/Manager.h"
 #include "UI/Controls.h"
+#include "UI/Document.h"
 #include "UI/Element.h"
 
 namespace Talvex::UIControls {
@@ -39,6 +41,7 @@ public:
     static constexpr std::string_view TooltipClass = "variant__tooltip";
     static constexpr std::string_view HoverClass = "hover";
     static constexpr std::string_view HiddenClass = "hidden";
+    static constexpr std::string_view TouchClass = "variants-carousel--touch";
 
     VariantsCarousel();
     ~VariantsCarousel() override;
@@ -64,6 +67,9 @@ public:
     // (variant, tooltip) pairs whose variant has no "hidden" class, in order.
     std::vector<std::pair<::UI::Element*, ::UI::Element*>> VisibleVariants() const;
 
+    // The factory for UI documents: the carousel with its template as content.
+    static std::unique_ptr<::UI::Element> Create(const ::UI::AttributeBag& attributes);
+
     // What paging and the strip worked out; for the panel and for tests.
     float ItemWidth() const { return _itemWidth; }
     float BaseViewportWidth() const { return _baseViewportWidth; }
@@ -77,12 +83,13 @@ public:
     Steps* StepIndicator() const { return _steps; }
     ::UI::Button* PreviousPageButton() const { return _previousPageButton; }
     ::UI::Button* NextPageButton() const { return _nextPageButton; }
-    std::pair<::UI::Element*, ::UI::Element*> HoveredVariant() const { return _hoveredVariant; }
-
-protected:
-    void OnAttach() override;
+    // The highlighted (variant, tooltip) pair; on a mobile, the one under the centre.
+    std::pair<::UI::Element*, ::UI::Element*> HoveredVariant() const {
+        return {_hoveredVariantItem.Get(), _hoveredTooltipItem.Get()};
+    }
 
 private:
+    void OnAttachToPanel(::UI::AttachToPanelEvent& e);
     void ResolveParts();
     void ComputeBaseViewportWidth();
     void ApplyMobilePaddings();
@@ -98,12 +105,26 @@ private:
     void OnContentPointerDown(::UI::PointerDownEvent& e);
     void OnContentPointerUp(::UI::PointerUpEvent& e);
     void OnGeometryChanged(::UI::GeometryChangedEvent& e);
+    void OnVariantEnter(::UI::PointerEnterEvent& e);
+    void OnVariantLeave(::UI::PointerLeaveEvent& e);
     int IndexOfVariant(const ::UI::Element* variant) const;
+    void IgnorePointerInTooltips();
+
+    // An item the panel added: it may take it out again before the next Init (a rebuild), and
+    // a scroll in between must not reach it then.
+    struct Item {
+        ::UI::Element* element = nullptr;
+        std::weak_ptr<const void> life;
+        ::UI::Element* Get() const { return element && !life.expired() ? element : nullptr; }
+    };
+    static std::vector<Item> Collect(::UI::Element* under, std::string_view className);
+    ::UI::Element* VariantAt(std::size_t i) const { return i < _variantList.size() ? _variantList[i].Get() : nullptr; }
+    ::UI::Element* TooltipAt(std::size_t i) const { return i < _tooltipList.size() ? _tooltipList[i].Get() : nullptr; }
 
     ::UI::Element* _variants = nullptr;
     ::UI::Element* _tooltips = nullptr;
-    std::vector<::UI::Element*> _variantList;
-    std::vector<::UI::Element*> _tooltipList;
+    std::vector<Item> _variantList;
+    std::vector<Item> _tooltipList;
     ::UI::ScrollView* _variantsScrollView = nullptr;
     ::UI::ScrollView* _tooltipsScrollView = nullptr;
     ::UI::Element* _scrollViewContainer = nullptr;
@@ -122,8 +143,9 @@ private:
     int _pagesCount = 0;
     int _currentPage = 0;
     bool _isInit = false;
-    std::pair<::UI::Element*, ::UI::Element*> _hoveredVariant{nullptr, nullptr};
+    Item _hoveredVariantItem, _hoveredTooltipItem;
     bool _partsResolved = false;
+    bool _hoverHandlers = false;
     Tween::Handle _scrollTween;
 };
 
