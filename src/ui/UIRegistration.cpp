@@ -1,6 +1,7 @@
 #include "ui/UIRegistration.h"
 
 #include "Engine/Serialization.h"
+#include "UI/Document.h"
 #include "ui/components/UIComponent.h"
 #include "ui/components/UIComponent_BackgroundPlate.h"
 #include "ui/components/UIComponent_Blur.h"
@@ -12,9 +13,15 @@
 #include "ui/components/UIComponent_NativeAppPlaceholders.h"
 #include "ui/components/UIComponent_PointerUp.h"
 #include "ui/components/UIComponent_SolidBackground.h"
+#include "ui/components/UIComponent_TouchConfigSwipeMenu.h"
+#include "ui/components/UIComponent_TouchInteractionSwipeMenu.h"
+#include "ui/components/UIComponent_TouchSwipeMenu.h"
 #include "ui/components/UIComponent_Splashscreen.h"
 #include "ui/components/UIComponent_VersionDisplay.h"
 #include "ui/components/ViewUI.h"
+#include "ui/controls/Steps.h"
+#include "ui/controls/SwipeMenu.h"
+#include "ui/controls/VariantsCarousel.h"
 
 namespace Talvex::UIComponents {
 
@@ -48,6 +55,14 @@ void RegisterUI() {
     Register<UIComponent_ConfigColor, UIComponent_Config>();
     Register<UIComponent_ConfigWheels, UIComponent_Config>();
     Register<UIComponent_ConfigInterior, UIComponent_Config>();
+    Register<UIComponent_TouchSwipeMenu, UIComponent>();
+    Register<UIComponent_TouchInteractionSwipeMenu, UIComponent_TouchSwipeMenu>();
+    Register<UIComponent_TouchConfigSwipeMenu, UIComponent_TouchSwipeMenu>();
+
+    // The custom elements UI documents declare by tag.
+    ::UI::ElementFactory::Register("SwipeMenu", &UIControls::SwipeMenu::Create);
+    ::UI::ElementFactory::Register("Steps", &UIControls::Steps::Create);
+    ::UI::ElementFactory::Register("VariantsCarousel", &UIControls::VariantsCarousel::Create);
 }
 
 }  // namespace Talvex::UIComponents

@@ -107,6 +107,48 @@ TEST(DocumentParse, InlineTemplatesAndElementAttributes) {
     EXPECT_EQ(std::any_cast<std::string>(f.Get("go").userData), "feature-7");
 }
 
+// A custom element that keeps its items in an inner strip and takes the children written in
+// its tag as items once the document has added them, the way a menu strip does.
+class ItemStrip : public Element {
+public:
+    ItemStrip() {
+        auto strip = std::make_unique<Element>();
+        strip->SetName("strip");
+        strip_ = &HierarchyAdd(std::move(strip));
+    }
+    Element& ContentContainer() override { return strip_ ? *strip_ : *this; }
+    void OnChildrenBuilt() override {
+        for (std::size_t i = 0; i < ChildCount(); ++i) {
+            ChildAt(i)->AddToClassList("strip__item");
+            adopted.push_back(ChildAt(i)->GetName());
+        }
+    }
+    std::vector<std::string> adopted;
+
+private:
+    Element* strip_ = nullptr;
+};
+
+TEST(DocumentCustomElements, ChildrenInACustomTagLandInItsContainerAndAreHandedToItOnceBuilt) {
+    ElementFactory::Register("ItemStrip", [](const AttributeBag&) { return std::make_unique<ItemStrip>(); });
+    PanelFixture f;
+    f.Load(R"(<UXML>
+        <ItemStrip name="menu">
+          <Label name="a" text="A"/>
+          <VisualElement name="b"><Label name="b-inner" text="B"/></VisualElement>
+        </ItemStrip>
+      </UXML>)");
+    ElementFactory::Unregister("ItemStrip");
+    auto& menu = static_cast<ItemStrip&>(f.Get("menu"));
+    // Told once, after both children (and the second one's own child) were there; the grandchild
+    // is not the strip's business.
+    EXPECT_EQ(menu.adopted, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(f.Get("a").Parent(), menu.Q("strip"));
+    EXPECT_TRUE(f.Get("b").ClassListContains("strip__item"));
+    EXPECT_FALSE(f.Get("b-inner").ClassListContains("strip__item"));
+    EXPECT_EQ(menu.HierarchyChildren().size(), 1u);
+}
+
 struct BadDocCase {
     const char* title;
     const char* xml;
