@@ -14,4 +14,8 @@ namespace Talvex::App {
 // not on screen, covered by another), as one line.
 std::string ClickElement(Engine::Runtime& runtime, const std::string& element);
 
+// Drags a finger across the UI element named `element`: down at the centre of its box, moved by
+// `dx` layout pixels over `frames` frames, then lifted. Empty when played, otherwise why not.
+std::string SwipeElement(Engine::Runtime& runtime, const std::string& element, float dx, int frames);
+
 }  // namespace Talvex::App

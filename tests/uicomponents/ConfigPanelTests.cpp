@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Log.h"
+#include "Engine/Resources.h"
 #include "UI/Element.h"
 #include "app/SimulatedUser.h"
 #include "bridges/TalvexRecordingTransport.h"
@@ -84,7 +85,7 @@ TEST_F(ConfigPanel, APhonePicksWheelsAndAnUnavailableTileSaysWhyNot) {
     EXPECT_TRUE(w4->ClassListContains("not-available"));
 
     // The tooltip row: one per tile, in tile order, the reason of an unavailable one shown.
-    std::vector<::UI::Element*> tooltips = Find("tooltips")->Query({}, "variant__tooltip");
+    std::vector<::UI::Element*> tooltips = Find("config-wheels")->Q("tooltips")->Query({}, "variant__tooltip");
     ASSERT_EQ(tooltips.size(), 6u);
     EXPECT_NE(tooltips[1]->Q("variant-tooltip-price")->GetText().find("kr"), std::string::npos)
         << tooltips[1]->Q("variant-tooltip-price")->GetText();
@@ -93,7 +94,13 @@ TEST_F(ConfigPanel, APhonePicksWheelsAndAnUnavailableTileSaysWhyNot) {
     EXPECT_NE(message->ResolvedStyle().display, ::UI::Display::None);
     EXPECT_EQ(tooltips[1]->Q("variant-tooltip-message")->ResolvedStyle().display, ::UI::Display::None);
 
+    // The performance wheels are last on the strip: a swipe brings them to the centre, and the
+    // strip settling on them picks nothing.
     const std::size_t updates = world.UpdateConfigs().size();
+    EXPECT_NE(Click("wheels-w4"), "") << "off the edge of a phone until the strip moves";
+    ASSERT_EQ(App::SwipeElement(world.rt, "wheels-w3", -4.0f * 158.0f, 20), "");
+    world.rt.StepSeconds(1.0);
+    EXPECT_EQ(world.UpdateConfigs().size(), updates) << "settling on an unavailable tile picks nothing";
     EXPECT_EQ(Click("wheels-w4"), "");
     EXPECT_EQ(world.UpdateConfigs().size(), updates) << "a refused pick changes nothing";
     EXPECT_TRUE(log.Contains("'wheels-w4' is NOT_AVAILABLE"));
