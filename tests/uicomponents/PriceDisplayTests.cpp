@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "DataDocuments.h"
+#include "Engine/Resources.h"
+#include "UI/Controls.h"
+#include "support/ModuleWorld.h"
 #include "Tween/AnimationCurve.h"
 #include "UIWorld.h"
 #include "ui/components/UIComponent_Disclaimer.h"
@@ -18,6 +21,8 @@
 #include "ui/components/UIComponent_OrderButtons.h"
 #include "ui/components/UIComponent_PriceDisplay.h"
 #include "ui/components/UIComponent_SummaryButton.h"
+#include "core/TalvexConstants.h"
+#include "views/TalvexViewManager.h"
 
 namespace Talvex::Testing {
 namespace {
@@ -354,6 +359,78 @@ TEST_F(PriceDisplays, TheSummaryButtonsOpenTheSummaryAndTheFooterLeadsToTheReset
     ASSERT_TRUE(world.Click("reset-step", 1));
     world.Seconds(1.0);
     EXPECT_EQ(world.Manager().CurrentView()->ViewSO->Name(), "view-reset");
+}
+
+// The real start-up, content and sample document (nb-NO, with its registration tax), and the
+// components as content gives them, on price and button elements added to the real document:
+// after every pick the total on screen is the total the host last heard of, the monthly price
+// is asked for and shown as answered, and reserve and save hand over that last configuration.
+TEST(PriceDisplaysOnTheRealStartUp, TheTotalFollowsEveryPickAndReserveSendsTheLastConfiguration) {
+    ModuleWorld world;
+    ASSERT_TRUE(world.Start(SampleDocument("nb-NO")));
+    ::UI::Element* root = Views::TalvexViewManager::Instance()->Root();
+    ASSERT_NE(root, nullptr);
+    ::UI::Element& body = *root->Q("body");
+    auto add = [](::UI::Element& parent, const std::string& name, std::unique_ptr<::UI::Element> e) -> ::UI::Element& {
+        e->SetName(name);
+        return parent.Add(std::move(e));
+    };
+    for (const char* display : {"total-price", "monthly-price"}) {
+        ::UI::Element& main = add(body, display, std::make_unique<::UI::Element>());
+        for (const char* text : {"price", "price-difference", display == std::string("total-price") ? "label-total-price" : "label-monthly-price"})
+            add(main, text, std::make_unique<::UI::Label>());
+    }
+    // The document's own order buttons where it has them.
+    for (const char* button : {"reserve-button", "save-button"})
+        if (!root->Q(button)) add(add(body, button, std::make_unique<::UI::Element>()), "", std::make_unique<::UI::Button>());
+
+    std::vector<UIComponent*> components;
+    for (const char* asset : {"ui-total-price", "ui-monthly-price", "ui-reserve-button", "ui-save-button"}) {
+        auto* component = Engine::Resources::Load<UIComponent>(std::string("UI/Components/") + asset);
+        ASSERT_NE(component, nullptr) << asset;
+        component->Init(nullptr, root);
+        components.push_back(component);
+    }
+    ASSERT_NE(dynamic_cast<UIComponent_PriceDisplay*>(components[0]), nullptr);
+    const auto* constants = TalvexConstants::Constants();
+    for (auto* component : components) component->OnViewActivated(constants->Views.Main.Get(), constants->Views.ConfigTrim.Get());
+
+    auto& pricing = *Pricing::TalvexPricingManager::Instance();
+    const auto& culture = pricing.CultureInfo();
+    auto lastUpdate = [&] { return nlohmann::json::parse(world.UpdateConfigs().back()); };
+    for (const char* pick : {"trim-t2", "color-c05", "wheels-w3", "interior-eco-leather"}) {
+        const std::size_t asked = world.host->Count(TalvexOutbound::RequestMonthlyPrice);
+        world.Select(pick);
+        world.rt.StepSeconds(2.0);
+        const double total = pricing.GetCurrentConfigurationPrice();
+        EXPECT_EQ(lastUpdate()["totalPrice"], culture.FormatGeneral(total)) << pick;
+        EXPECT_EQ(root->Q("total-price")->Q("price")->GetText(), pricing.GetLocalizedPrice(total)) << pick;
+        EXPECT_EQ(world.host->Count(TalvexOutbound::RequestMonthlyPrice), asked + 1) << pick;
+    }
+    world.Send("SetMonthlyPrice", 4999.0f);
+    world.rt.StepSeconds(1.0);
+    EXPECT_EQ(root->Q("monthly-price")->Q("price")->GetText(), pricing.GetLocalizedPrice(4999));
+
+    for (UIComponent* button : {components[2], components[3]}) {
+        ASSERT_NE(button->MainElement(), nullptr);
+        ::UI::Element* hit = button->MainElement()->Q<::UI::Button>();
+        ASSERT_NE(hit, nullptr) << button->MainElementId();
+        auto up = ::UI::PointerUpEvent::GetPooled();
+        up->button = 0;
+        up->target = hit;
+        hit->SendEvent(*up);
+    }
+    std::vector<std::string> ids, data;
+    for (const auto& call : world.host->Calls()) {
+        if (call.operation != TalvexOutbound::OnClickID) continue;
+        ids.push_back(std::get<std::string>(call.args.at(0)));
+        data.push_back(std::get<std::string>(call.args.at(1)));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"reserve-button", "save-button"}));
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data[0], world.UpdateConfigs().back());
+    EXPECT_EQ(data[1], data[0]);
+    EXPECT_NE(data[0].find("\"interior-eco-leather\""), std::string::npos);
 }
 
 }  // namespace
