@@ -114,6 +114,20 @@ TEST(SwipeMenu, ADragLeftLongerThanTheThresholdSelectsTheNearestStepPositionAndT
     }
 }
 
+TEST(SwipeMenu, APressThatMovesLessThanTheThresholdIsATapOnTheItemUnderIt) {
+    struct Case {
+        float drag;  // leftwards, pressing item 1 while item 0 is active
+        int index;
+    };
+    // The settings' threshold is 10: 9 px is a tap on item 1; 10 px is a drag, from item 0's
+    // centre 82 to 92, still nearest item 0.
+    for (const Case c : {Case{9, 1}, Case{10, 0}}) {
+        MenuWorld m;
+        m.Finger().Down(ControlsWorld::Centre(m.Item(1))).MoveBy(-c.drag).Up();
+        EXPECT_EQ(m.menu->CurrentIndex(), c.index) << c.drag;
+    }
+}
+
 TEST(SwipeMenu, TheStripFollowsTheFingerButNotMoreThanTheMarginBeyondEitherEnd) {
     MenuWorld m;
     // From item 0 the strip may go 32 right of the first item and 336 - 82 + 32 = 286 left.

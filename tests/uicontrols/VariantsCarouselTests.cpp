@@ -258,6 +258,9 @@ TEST(VariantsCarouselPhone, HalfAViewportOnEachSideLetsTheFirstAndLastItemReachT
     EXPECT_FLOAT_EQ(c.carousel->ScrollerHighValue(), 8 * W);
     EXPECT_EQ(c.carousel->CurrentIndex(), 0);
     EXPECT_EQ(c.carousel->PreviousPageButton(), nullptr) << "no pages on a phone";
+    // The names follow their variants and take no touch of their own.
+    EXPECT_NE(c.world.Panel().Pick(ControlsWorld::Centre(c.Tooltip(1))), &c.Tooltip(1));
+    EXPECT_EQ(c.carousel->TooltipsScrollView()->GetPickingMode(), ::UI::PickingMode::Ignore);
 
     c.carousel->ScrollToIndex(7, true);
     c.world.Seconds(0.6);
