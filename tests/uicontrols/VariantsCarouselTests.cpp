@@ -276,6 +276,15 @@ TEST(VariantsCarouselPhone, HalfAViewportOnEachSideLetsTheFirstAndLastItemReachT
     EXPECT_FALSE(c.Variant(7).ClassListContains("hover")) << "a phone records the item, the classes are the mouse's";
 }
 
+TEST(VariantsCarouselPhone, AFewItemsStillScrollAcrossTheWholeWidth) {
+    CarouselWorld c(390, 2, W, true);
+    EXPECT_FLOAT_EQ(c.carousel->BaseViewportWidth(), 390);
+    EXPECT_FLOAT_EQ(c.carousel->ScrollerHighValue(), 2 * W);
+    c.carousel->ScrollToIndex(1, true);
+    c.world.Seconds(0.6);
+    EXPECT_NEAR(ControlsWorld::Centre(c.Variant(1)).x, 195, 0.01f);
+}
+
 TEST(VariantsCarouselPhone, TheItemNearestTheCentreIsCurrentHalvesGoingToTheEvenOne) {
     CarouselWorld c(390, 8, W, true);
     struct Case {
