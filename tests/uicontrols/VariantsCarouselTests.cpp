@@ -24,7 +24,8 @@ struct CarouselWorld {
     VariantsCarousel* carousel = nullptr;
     std::vector<int> active, hovered;
     std::vector<float> moved;
-    std::vector<std::string> clicked;  // variants that saw a primary pointer-up
+    std::vector<std::string> clicked;       // variants that saw a primary pointer-up
+    std::vector<std::string> buttonClicks;  // and those whose button was clicked
 
     CarouselWorld(int screenWidth, int count, float itemWidth, bool phone = false,
                   const std::string& around = "<VariantsCarousel name=\"carousel\"/>")
@@ -49,6 +50,8 @@ struct CarouselWorld {
             variant.RegisterCallback<::UI::PointerUpEvent>([this, name = variant.GetName()](::UI::PointerUpEvent& e) {
                 if (e.button == 0) clicked.push_back(name);
             });
+            variant.Clicked.Add(Engine::EventKey::Tag(this, 10 + static_cast<std::size_t>(i)),
+                                [this, name = variant.GetName()] { buttonClicks.push_back(name); });
             auto& tip = tooltips->Add<::UI::TemplateContainer>("tooltip-template");
             auto& tooltip = tip.Add<::UI::Label>("Variant " + std::to_string(i));
             tooltip.SetName("tooltip-" + std::to_string(i));
@@ -321,6 +324,7 @@ TEST(VariantsCarouselPhone, AShortMoveIsATapOnTheVariantAndALongerOneSnapsToTheN
         finger.Up();
         c.world.Seconds(0.6);
         EXPECT_EQ(c.active, k.reported) << k.drag;
+        EXPECT_EQ(c.buttonClicks, c.clicked) << k.drag << ": pointer-up and click agree";
         if (k.tap) {
             EXPECT_EQ(c.clicked, (std::vector<std::string>{"variant-2"})) << k.drag;
             EXPECT_FLOAT_EQ(c.carousel->ScrollerValue(), 170 + k.drag) << "no snap after a tap";
