@@ -366,6 +366,32 @@ TEST(DocumentScroll, TouchDragMovesTheContentAndStopsAtTheEnds) {
 namespace UI {
 namespace {
 
+TEST(DocumentScroll, ATouchDragIsNoClickForTheButtonItStartedOnAndATapStillIs) {
+    Testing::PanelFixture f;
+    f.Load(R"(<UXML><ScrollView name="v" mode="Horizontal" style="width: 100px">
+        <Button name="a" style="width: 80px; height: 40px"/><Button name="b" style="width: 80px; height: 40px"/>
+        </ScrollView></UXML>)");
+    int clicks = 0;
+    static_cast<Button&>(f.Get("a")).Clicked.Add(Engine::EventKey::Tag(&clicks), [&] { ++clicks; });
+    auto press = [&](float dx) {
+        f.panel.PointerMove({40, 20}, 1);
+        f.panel.PointerDown({40, 20}, 0, 1);
+        f.panel.PointerMove({40 - dx, 20}, 1);
+        f.panel.PointerUp({40 - dx, 20}, 0, 1);
+        f.panel.ValidateLayout();
+    };
+    press(4);
+    EXPECT_EQ(clicks, 1) << "a tap";
+    static_cast<ScrollView&>(f.Get("v")).SetScrollOffset({0, 0});
+    // 20 px left: the content moves with the finger, which ends on the same button.
+    press(20);
+    EXPECT_EQ(static_cast<ScrollView&>(f.Get("v")).ScrollOffset().x, 20.0f);
+    EXPECT_EQ(clicks, 1) << "a drag";
+    static_cast<ScrollView&>(f.Get("v")).SetScrollOffset({0, 0});
+    press(0);
+    EXPECT_EQ(clicks, 2) << "the next tap is a click again";
+}
+
 TEST(DocumentLimits, DeepNestingIsCutWithOneLine) {
     Engine::LogCapture log;
     std::string xml = "<UXML>";

@@ -116,7 +116,8 @@ void VariantsCarousel::ResolveParts() {
 
 void VariantsCarousel::IgnorePointerInTooltips() {
     if (!_tooltipsScrollView) return;
-    _tooltipsScrollView->ContentContainer().Visit([](::UI::Element& e) {
+    // The view itself too: a finger on the names must not drag them away from their variants.
+    _tooltipsScrollView->Visit([](::UI::Element& e) {
         e.SetPickingMode(::UI::PickingMode::Ignore);
         return true;
     });
