@@ -48,7 +48,7 @@ struct InteractionWorld {
         component->_navElementTemplate = ItemTemplate;
         for (const char* view : {"view-config-trim", "view-config-color", "view-summary"})
             component->_interactionsViews.emplace_back(world.Asset(view));
-        for (const std::string& view : UIWorld::Order) world.List(view, *component);
+        for (const std::string& view : world.order) world.List(view, *component);
         world.Load(MenuDocument, true);
         world.Frame();  // laid out at the end of the first frame, hidden from the next
     }

@@ -7,6 +7,7 @@
 #include "Tween/Shared.h"
 #include "UI/Controls.h"
 #include "UI/Document.h"
+#include "UI/Panel.h"
 #include "animations/TalvexExtensions.h"
 #include "bridges/TalvexBridge.h"
 #include "configuration/TalvexConfigurationManager.h"
@@ -215,6 +216,9 @@ void UIComponent_Config::SetupFeatures() {
     TalvexUtils::EOFAction([self] {
         if (!self) return;
         if (auto* carousel = self->Carousel()) {
+            // The carousel measures its items: lay the panel out first, whether or not a frame
+            // has been drawn since the variants were added.
+            if (::UI::Panel* panel = carousel->GetPanel()) panel->ValidateLayout();
             carousel->Init();
             carousel->UpdateGeometry();
         }
