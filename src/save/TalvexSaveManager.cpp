@@ -91,8 +91,7 @@ void TalvexSaveManager::LoadConfiguration(std::string_view json) {
     // The plate text is set before the change so that the one document the change sends to the
     // host already carries it.
     configuration->PlateName = data.plateName.value_or(std::string());
-    configuration->DeselectAll();
-    configuration->SelectFeatures(retained);
+    configuration->RestoreConfiguration(retained);
 }
 
 void TalvexSaveManager::OnConfigurationChanged(const Configuration::FeatureInfosSet&,
