@@ -128,4 +128,35 @@ TEST_F(SaveFixture, SavedIdsTheCarDoesNotKnowAreLoggedAndANothingKnownListKeepsT
     }
 }
 
+// A saved id is the host's text: in the log it stays inside its one line, whole.
+TEST_F(SaveFixture, AnUnknownIdIsLoggedWithItsControlCharactersEscaped) {
+    Start();
+    world.save->LoadConfiguration(
+        R"({"configuration":[{"id":"x\n[error] FORGED"},{"id":"cut\u0000here"},{"id":"trim-t2"}]})");
+    EXPECT_EQ(log.Count("'x\\n[error] FORGED' names no feature"), 1u);
+    EXPECT_EQ(log.Count("'cut\\0here' names no feature"), 1u);
+    for (const auto& entry : log.Entries()) {
+        EXPECT_EQ(entry.message.find('\n'), std::string::npos) << entry.message;
+        EXPECT_EQ(entry.message.find('\0'), std::string::npos) << entry.message;
+    }
+    EXPECT_EQ(world.CurrentIds().front(), "trim-t2");
+}
+
+// A list of many entries the car cannot use names the first few and counts the rest.
+TEST_F(SaveFixture, ManyUnknownIdsGiveAFewLinesAndACount) {
+    Start();
+    std::string json = R"({"configuration":[{"id":"trim-t2"})";
+    for (int i = 0; i < 100000; ++i) json += R"(,{"id":"nope-)" + std::to_string(i) + "\"}";
+    json += R"(,{}]})";
+    world.host->Clear();
+    world.save->LoadConfiguration(json);
+    EXPECT_EQ(log.Count("names no feature of this car"), 5u) << "nope-0 to nope-4";
+    EXPECT_EQ(log.Count("nope-4'"), 1u);
+    // 100000 unknown ids and one entry without an id, less the five shown.
+    EXPECT_EQ(log.Count("99996 more entries"), 1u);
+    EXPECT_EQ(log.Count("LoadConfiguration"), 6u);
+    EXPECT_EQ(world.UpdateConfigs().size(), 1u) << "the known trim is restored all the same";
+    EXPECT_EQ(world.CurrentIds().front(), "trim-t2");
+}
+
 }  // namespace
