@@ -172,7 +172,9 @@ std::vector<Index> TalvexConfigurationManager::Indices(const std::vector<Feature
     indices.reserve(features.size());
     for (const FeatureInfos& feature : features) {
         if (Index n = _catalogue.FeatureOf(feature.uid); n != kNone) indices.push_back(n);
-        else Engine::Log::Warning(std::string(kLog) + "'" + feature.uid + "' names no loaded feature; skipped");
+        else
+            Engine::Log::Warning(std::string(kLog) + "'" + Engine::Log::HostText(feature.uid) +
+                                 "' names no loaded feature; skipped");
     }
     return indices;
 }
