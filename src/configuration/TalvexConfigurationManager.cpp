@@ -188,16 +188,9 @@ void TalvexConfigurationManager::SelectIndices(const std::vector<Index>& feature
 }
 
 std::pair<FeatureInfosSet, FeatureInfosSet> TalvexConfigurationManager::ApplyChange(const SelectionChange& change) {
-    FeatureInfosSet selected, deselected;
-    for (Index n : change.selected) {
-        selected.Add(_catalogue[n].asset->FeatureInfos);
-        _selection.Add(_catalogue, n);
-    }
-    for (Index n : change.deselected) {
-        deselected.Add(_catalogue[n].asset->FeatureInfos);
-        _selection.Remove(_catalogue, n);
-    }
-    return {std::move(selected), std::move(deselected)};
+    for (Index n : change.selected) _selection.Add(_catalogue, n);
+    for (Index n : change.deselected) _selection.Remove(_catalogue, n);
+    return InfosOf(change);
 }
 
 std::pair<FeatureInfosSet, FeatureInfosSet> TalvexConfigurationManager::InfosOf(const SelectionChange& change) const {
