@@ -157,7 +157,7 @@ int TalvexModule::RequestView(const std::string& name) {
     if (!views) return -1;
     auto* view = name.find('/') == std::string::npos ? Engine::Resources::Load<Views::TalvexViewSO>("Views/" + name) : nullptr;
     if (!view || !views->GetViewByID(view)) {
-        Engine::Log::Error("TalvexModule: there is no view '" + name + "'");
+        Engine::Log::Error("TalvexModule: there is no view '" + Engine::Log::HostText(name) + "'");
         return 0;
     }
     views->ChangeView(view);

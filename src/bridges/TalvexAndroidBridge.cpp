@@ -66,7 +66,7 @@ Java::Value TalvexAndroidBridge::JavaProxy::Dispatch(std::string_view method, co
     else if (method == "setCDNURL") call = [this, url = TextArg(args)] { setCDNURL(url); };
     else if (method == "setMonthlyPrice") call = [this, price = NumberArg(args)] { setMonthlyPrice(price); };
     else {
-        Engine::Log::Error("JavaProxy: the host called unknown method '" + std::string(method) + "'");
+        Engine::Log::Error("JavaProxy: the host called unknown method '" + Engine::Log::HostText(method) + "'");
         return nullptr;
     }
     if (Engine::MainThread::IsMainThread()) {

@@ -227,6 +227,8 @@ void TalvexViewManager::ActivateRequested(TalvexViewSO* view, const TalvexViewSO
     }
     _currentView = next;
     _previousViews.emplace_back(next);
+    if (_previousViews.size() > HistoryLimit)
+        _previousViews.erase(_previousViews.begin(), _previousViews.end() - HistoryLimit);
     next->Activate(oldView, view);
 }
 

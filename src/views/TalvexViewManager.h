@@ -41,6 +41,10 @@ public:
     static constexpr float SnapshotFadeTime = 1.0f;       // the style sheet's fade of the overlay
     static constexpr float TooltipMargin = 10.0f;         // panel units between tooltip, button and edge
     static constexpr float MobileWebglFirstViewWait = 1.0f;
+    // Activations the history keeps; older ones are forgotten. Far more than a buyer goes back
+    // through, and it keeps a long session (every refresh and every step pushes) from growing
+    // without end.
+    static constexpr std::size_t HistoryLimit = 64;
 
     TalvexView::ViewEvent ChangeViewStarted;
     TalvexView::ViewEvent ChangeViewEnded;

@@ -140,6 +140,34 @@ TEST_P(ChangeView, AnnouncesInOrderAndLeavesCurrentAndHistory) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeView, ::testing::ValuesIn(ChangeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long session (every step and every refresh pushes) keeps the latest activations only, and
+// going back walks them as before.
+TEST(ViewHistory, KeepsTheLatestActivationsAndBackStillWalksThem) {
+    ViewWorld world;
+    world.Load();
+    const char* steps[] = {"view-config-trim", "view-config-color"};
+    const int changes = 10000;
+    for (int i = 0; i < changes; ++i) Change(world, steps[i % 2]);
+    const Strings history = world.History();
+    ASSERT_EQ(history.size(), TalvexViewManager::HistoryLimit);
+    EXPECT_EQ(history.back(), "view-config-color") << "the last change is the top";
+    EXPECT_EQ(history.front(), "view-config-trim") << "the oldest kept, 64 changes back";
+    EXPECT_EQ(world.Manager().PreviousView(), world.Manager().CurrentView());
+
+    // Each back takes the top two and the activation pushes one: 63 steps back to the oldest.
+    std::size_t backs = 0;
+    while (world.History().size() >= 2) {
+        const std::string expected = world.History()[world.History().size() - 2];
+        world.Manager().ChangeToPreviousView();
+        ASSERT_EQ(world.Current(), expected);
+        ++backs;
+    }
+    EXPECT_EQ(backs, TalvexViewManager::HistoryLimit - 1);
+    EXPECT_EQ(world.History(), Strings{"view-config-trim"});
+    world.Manager().ChangeToPreviousView();
+    EXPECT_EQ(world.Current(), "view-config-trim") << "nothing older to go back to";
+}
+
 TEST(ChangeViewDelay, TheDefaultDelayActivatesAfterThreeTenthsOfASecondShorterOnesAtOnce) {
     ViewWorld world;
     world.Load();

@@ -17,7 +17,6 @@ namespace {
 std::unique_ptr<Talvex::App::TalvexModule> g_module;
 // The module's log, still written to standard error, read by the host for its error lines.
 std::unique_ptr<Engine::LogCapture> g_log;
-std::size_t g_errorsTaken = 0;
 
 std::string Text(JNIEnv* env, jstring s) { return Java::ToUtf8(env, s); }
 
@@ -25,7 +24,8 @@ jstring NewText(JNIEnv* env, const std::string& s) { return Java::NewString(env,
 
 void Send(JNIEnv* env, jstring object, jstring method, Engine::MessageArg arg) {
     if (!g_module) {
-        Engine::Log::Error("TalvexModule: message '" + Text(env, method) + "' before the module was created");
+        Engine::Log::Error("TalvexModule: message '" + Engine::Log::HostText(Text(env, method)) +
+                           "' before the module was created");
         return;
     }
     g_module->Send(Text(env, object), Text(env, method), std::move(arg));
@@ -97,20 +97,12 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_featureList(JNIEnv* e
 }
 
 JNIEXPORT jobjectArray JNICALL Java_no_talvex_host_TalvexModule_takeErrors(JNIEnv* env, jclass) {
+    // Only what was logged since the last call is read (and leaves the capture), so a frame's
+    // call costs what that frame logged, not the session's whole log.
     std::vector<std::string> errors;
     if (g_log) {
-        const auto entries = g_log->Entries();
-        std::size_t seen = 0;
-        for (const auto& entry : entries) {
-            if (entry.level != Engine::LogLevel::Error) continue;
-            if (seen++ >= g_errorsTaken) errors.push_back(entry.message);
-        }
-        g_errorsTaken = seen;
-        // The capture grows with the session; start afresh once everything is read.
-        if (entries.size() > 4096) {
-            g_log->Clear();
-            g_errorsTaken = 0;
-        }
+        for (auto& entry : g_log->Take())
+            if (entry.level == Engine::LogLevel::Error) errors.push_back(std::move(entry.message));
     }
     jclass stringClass = env->FindClass("java/lang/String");
     jobjectArray array = env->NewObjectArray(static_cast<jsize>(errors.size()), stringClass, nullptr);
