@@ -51,7 +51,7 @@ void TalvexConfigurationManager::UnsubscribeConfigurationChanged(const Engine::E
 bool TalvexConfigurationManager::SelectFeatureById(const std::string& featureId) {
     FeatureInfos infos;
     if (!TryGetFeatureInfos(featureId, infos)) {
-        Engine::Log::Warning(std::string(kLog) + "no feature '" + featureId + "' to select");
+        Engine::Log::Warning(std::string(kLog) + "no feature '" + Engine::Log::HostText(featureId) + "' to select");
         return false;
     }
     SelectFeature(infos);
