@@ -38,7 +38,8 @@ struct Shot {
     // Objects drawn alone (paths from the car's root, "{}" standing for the variant's code);
     // none: the whole car.
     std::vector<std::string> drawn;
-    // Objects drawn alone to find what the tile is framed on; none: what is drawn.
+    // Objects drawn alone to find what the tile is framed on, "{}" standing for every variant of
+    // the set, shown together, so that the set's tiles share one scale; none: what is drawn.
     std::vector<std::string> framedOn;
 };
 
@@ -46,7 +47,7 @@ Shot ShotFor(Subject subject) {
     switch (subject) {
         case Subject::Paint:
             // The whole car from its front-left three-quarter, a little above the bonnet.
-            return {{0.0f, 0.72f, 0.05f}, {-1.1f, 0.24f, 1.0f}, 13.0f, 22.0f, 0.94f, true, {}, {}};
+            return {{0.0f, 0.72f, 0.05f}, {-1.1f, 0.3f, 1.0f}, 13.0f, 22.0f, 0.94f, true, {}, {}};
         case Subject::Wheels:
             // The front-left wheel and its brake, straight from the side at hub height (the
             // target is the wheel's hub).
@@ -63,10 +64,15 @@ Shot ShotFor(Subject subject) {
     return {};
 }
 
-std::vector<std::string> ForVariant(std::vector<std::string> paths, const std::string& code) {
-    for (auto& p : paths)
-        if (auto at = p.find("{}"); at != std::string::npos) p.replace(at, 2, code);
-    return paths;
+std::vector<std::string> ForVariants(const std::vector<std::string>& paths, const std::vector<std::string>& codes) {
+    std::vector<std::string> out;
+    for (const auto& p : paths) {
+        const auto at = p.find("{}");
+        if (at == std::string::npos) out.push_back(p);
+        else
+            for (const auto& code : codes) out.push_back(std::string(p).replace(at, 2, code));
+    }
+    return out;
 }
 
 Engine::GameObject* AddObject(Engine::Scene& scene, const std::string& name, glm::vec3 forward) {
@@ -117,14 +123,14 @@ std::unique_ptr<Studio> Studio::Open(Engine::Runtime& runtime, const std::string
 
     auto* light = scene->CreateObject("Studio Light")->AddComponent<Render::ReflectionProbe>();
     light->Ibl = StudioLight;
-    light->Intensity = 1.5f;
+    light->Intensity = 2.0f;
     // A warm key from the front left and above, a cool fill from the right: the studio's own pair.
     auto* key = AddObject(*scene, "Key Light", {0.55f, -0.75f, -0.45f})->AddComponent<Render::Light>();
     key->Color = {1.0f, 0.97f, 0.92f};
-    key->Intensity = 110000.0f;
+    key->Intensity = 130000.0f;
     auto* fill = AddObject(*scene, "Fill Light", {-0.7f, -0.35f, -0.4f})->AddComponent<Render::Light>();
     fill->Color = {0.9f, 0.95f, 1.0f};
-    fill->Intensity = 35000.0f;
+    fill->Intensity = 45000.0f;
 
     std::unique_ptr<Studio> studio(new Studio(runtime, *product, *system));
     studio->camera_ = scene->CreateObject("Thumbnail Camera")->AddComponent<Render::Camera>();
@@ -159,7 +165,7 @@ void Studio::ShowWith(const Kavra::Feature& feature) {
     product_->ChangeConfiguration(select, {});
 }
 
-void Studio::Isolate(const std::vector<std::string>& keep) {
+void Studio::Isolate(const std::vector<std::string>& keep, bool showKept) {
     auto walk = [&](auto& self, Engine::GameObject& object, const std::string& path) -> void {
         for (std::size_t i = 0; i < object.ChildCount(); ++i) {
             Engine::GameObject* child = object.Child(i);
@@ -169,7 +175,13 @@ void Studio::Isolate(const std::vector<std::string>& keep) {
                 kept |= k == p;
                 onTheWay |= k.size() > p.size() && k.compare(0, p.size() + 1, p + "/") == 0;
             }
-            if (kept) continue;
+            if (kept) {
+                if (showKept && !child->ActiveSelf()) {
+                    child->SetActive(true);
+                    shown_.push_back(child);
+                }
+                continue;
+            }
             if (onTheWay) self(self, *child, p);
             else if (child->ActiveSelf()) {
                 child->SetActive(false);
@@ -181,7 +193,9 @@ void Studio::Isolate(const std::vector<std::string>& keep) {
 }
 
 void Studio::EndIsolation() {
+    for (Engine::GameObject* object : shown_) object->SetActive(false);
     for (Engine::GameObject* object : hidden_) object->SetActive(true);
+    shown_.clear();
     hidden_.clear();
 }
 
@@ -200,8 +214,10 @@ std::optional<Render::Image> Studio::RenderTile(const std::string& code, std::st
     ShowWith(*feature);
 
     Shot shot = ShotFor(*subject);
-    shot.drawn = ForVariant(shot.drawn, code);
-    shot.framedOn = ForVariant(shot.framedOn, code);
+    std::vector<std::string> siblings;
+    for (const auto& f : set->Features) siblings.push_back(f.Code);
+    shot.drawn = ForVariants(shot.drawn, {code});
+    shot.framedOn = ForVariants(shot.framedOn, siblings);
     if (*subject == Subject::Wheels)
         if (Engine::GameObject* hub = product_->GetGameObject()->Find(shot.drawn.front()))
             shot.target = hub->GetTransform().Position();
@@ -240,7 +256,7 @@ std::optional<Render::Image> Studio::RenderTile(const std::string& code, std::st
     }
 
     auto drawAlone = [&](const std::vector<std::string>& objects) {
-        if (!objects.empty()) Isolate(objects);
+        if (!objects.empty()) Isolate(objects, true);
         runtime_.Step(1.0f / 60);
         auto drawn = layerOf(DrawSize);
         EndIsolation();

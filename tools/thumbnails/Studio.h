@@ -70,8 +70,9 @@ public:
 private:
     Studio(Engine::Runtime& runtime, Kavra::Product& product, Render::RenderSystem& system);
     void ShowWith(const Kavra::Feature& feature);
-    // Hides every object of the car but those on the way to and below `keep` (paths from the car's root).
-    void Isolate(const std::vector<std::string>& keep);
+    // Hides every object of the car but those on the way to and below `keep` (paths from the car's
+    // root); with `showKept`, the kept objects are shown even where the variant table hides them.
+    void Isolate(const std::vector<std::string>& keep, bool showKept = false);
     void EndIsolation();
 
     Engine::Runtime& runtime_;
@@ -80,7 +81,7 @@ private:
     Render::Camera* camera_ = nullptr;
     // The default variant of each exclusive feature set, by set code.
     std::map<std::string, std::string> defaults_;
-    std::vector<Engine::GameObject*> hidden_;
+    std::vector<Engine::GameObject*> hidden_, shown_;
     // What the clear colours become on the way to the screen, measured on the first drawing.
     Clear clear_;
     bool measured_ = false;
