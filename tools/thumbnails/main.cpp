@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         }
         std::printf("wrote %s (%zu bytes)\n", path.string().c_str(), bytes.size());
     }
-    std::printf("%zu images, %zu bytes in all%s\n", variants.size() - std::size_t(failed), total,
-                failed ? "; some failed" : "");
+    std::printf("%zu images, %zu bytes in all; %d %s\n", variants.size(), total, failed,
+                check ? "differ or failed" : "failed");
     return failed ? 1 : 0;
 }
