@@ -55,7 +55,7 @@ Shot ShotFor(Subject subject) {
         case Subject::Trim:
             // The badge on the car, seen from behind, a little from the right and above; the model
             // builds the badges low on the tailgate's right.
-            return {{0.71f, 0.8f, -2.1f}, {0.12f, 0.1f, -1.0f}, 0.5f, 20.0f, 0.72f, false, {}, {"Badges/{}"}};
+            return {{0.71f, 0.8f, -2.1f}, {0.12f, 0.1f, -1.0f}, 0.5f, 20.0f, 0.8f, false, {}, {"Badges/{}"}};
         case Subject::Interior:
             // The driver's seat from ahead and to the left, the body taken away; the cabin's floor
             // and steering wheel say where it is.
