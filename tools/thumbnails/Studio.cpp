@@ -23,8 +23,10 @@ namespace {
 // Drawings are this many pixels square; a tile averages a few of them into each of its pixels.
 constexpr int DrawSize = 1024;
 
-// The studio's daylight, as the configurator's studio environment lights the car.
+// The studio environment's daylight, twice as strong as the configurator's: a tile is small, and
+// the dark paints need the light to keep their colour there.
 constexpr const char* StudioLight = "Environments/Lighting/studio-day_ibl.ktx";
+constexpr float StudioLightIntensity = 2.0f;
 
 // The car stands at the origin facing +z, its left side at -x (see the model's object tree).
 struct Shot {
@@ -123,7 +125,7 @@ std::unique_ptr<Studio> Studio::Open(Engine::Runtime& runtime, const std::string
 
     auto* light = scene->CreateObject("Studio Light")->AddComponent<Render::ReflectionProbe>();
     light->Ibl = StudioLight;
-    light->Intensity = 2.0f;
+    light->Intensity = StudioLightIntensity;
     // A warm key from the front left and above, a cool fill from the right: the studio's own pair.
     auto* key = AddObject(*scene, "Key Light", {0.55f, -0.75f, -0.45f})->AddComponent<Render::Light>();
     key->Color = {1.0f, 0.97f, 0.92f};

@@ -45,7 +45,7 @@ enum class Subject { Paint, Wheels, Trim, Interior };
 // The shot for a feature set's code; none for the sets that get no rendered thumbnail.
 std::optional<Subject> SubjectOf(std::string_view featureSetCode);
 
-// Tiles are square: 256 pixels, about twice the largest tile the panels show.
+// Tiles are square: 256 pixels, sharp on the panels' tiles of 96 to 160 pixels at twice the density.
 inline constexpr int TileSize = 256;
 // Colours of a tile's palette: at the tile's size 64 look like 256, in two thirds of the bytes.
 inline constexpr int TileColours = 64;
