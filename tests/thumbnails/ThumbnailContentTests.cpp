@@ -1,6 +1,6 @@
 // The committed tiles as the configurator reads them: the real start-up on content/, and each
-// paint, wheel design, trim and interior's thumbnail through KavraUtils, the door the feature
-// catalogue uses.
+// paint, wheel design, trim and interior's thumbnail through KavraUtils and in the feature
+// catalogue the panels read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +40,10 @@ TEST(Thumbnails, EveryPaintWheelTrimAndInteriorOfTheSampleCarHasATileThatLoads) 
             // Opaque: the tile's own backdrop, not the panel, is behind the subject.
             EXPECT_EQ(thumbnail->GetPixel(0, 0)[3], 255);
             EXPECT_EQ(thumbnail->GetPixel(Thumbnails::TileSize / 2, Thumbnails::TileSize / 2)[3], 255);
+            // What the panels read: the catalogue's feature carries the same texture.
+            Talvex::Configuration::FeatureInfos infos;
+            ASSERT_TRUE(world.Configuration().TryGetFeatureInfos(feature.Code, infos));
+            EXPECT_EQ(infos.thumbnail.Get(), thumbnail);
             // Each variant shows itself: no two tiles of a set are the same picture.
             EXPECT_TRUE(distinct.insert(thumbnail->Pixels()).second) << "the same picture as another " << set.Code;
             ++checked;
