@@ -77,6 +77,16 @@ std::vector<std::string> ForVariants(const std::vector<std::string>& paths, cons
     return out;
 }
 
+void Aim(Render::Camera& camera, const Shot& shot) {
+    auto& t = camera.GetGameObject()->GetTransform();
+    const glm::vec3 toCamera = glm::normalize(shot.direction);
+    t.localPosition = shot.target + toCamera * shot.distance;
+    t.localRotation = glm::quatLookAtLH(-toCamera, glm::vec3(0, 1, 0));
+    camera.FieldOfView = shot.fieldOfView;
+    camera.NearClipPlane = std::max(0.02f, shot.distance * 0.2f);
+    camera.FarClipPlane = shot.distance * 10.0f + 20.0f;
+}
+
 Engine::GameObject* AddObject(Engine::Scene& scene, const std::string& name, glm::vec3 forward) {
     auto* go = scene.CreateObject(name);
     go->GetTransform().localRotation = glm::quatLookAtLH(glm::normalize(forward), glm::vec3(0, 1, 0));
@@ -144,6 +154,10 @@ std::unique_ptr<Studio> Studio::Open(Engine::Runtime& runtime, const std::string
             if (set->IsExclusive && !set->DefaultSelectedFeatures.empty() && set->DefaultSelectedFeatures.front().Get())
                 studio->defaults_.emplace(set->FeatureSetID, set->DefaultSelectedFeatures.front()->UID);
     runtime.Step(1.0f / 60);
+    if (!studio->MeasureClear()) {
+        error = "the empty studio could not be drawn";
+        return nullptr;
+    }
     return studio;
 }
 
@@ -194,6 +208,31 @@ void Studio::Isolate(const std::vector<std::string>& keep, bool showKept) {
     walk(walk, *product_->GetGameObject(), "");
 }
 
+std::optional<Render::Image> Studio::Draw(glm::vec3 clear, int side) {
+    camera_->BackgroundColor = {clear, 1.0f};
+    return system_.Capture(camera_, side, side);
+}
+
+bool Studio::MeasureClear() {
+    Isolate({});
+    runtime_.Step(1.0f / 60);
+    auto black = Draw(glm::vec3(0.0f), 8), white = Draw(glm::vec3(1.0f), 8);
+    EndIsolation();
+    if (!black || !white) return false;
+    clear_.black = {SrgbToLinear(black->pixels[0]), SrgbToLinear(black->pixels[1]), SrgbToLinear(black->pixels[2])};
+    clear_.white = {SrgbToLinear(white->pixels[0]), SrgbToLinear(white->pixels[1]), SrgbToLinear(white->pixels[2])};
+    return true;
+}
+
+std::optional<Layer> Studio::DrawAlone(const std::vector<std::string>& objects) {
+    if (!objects.empty()) Isolate(objects, true);
+    runtime_.Step(1.0f / 60);
+    auto black = Draw(glm::vec3(0.0f), DrawSize), white = Draw(glm::vec3(1.0f), DrawSize);
+    EndIsolation();
+    if (!black || !white) return std::nullopt;
+    return Coverage(*black, *white, clear_);
+}
+
 void Studio::EndIsolation() {
     for (Engine::GameObject* object : shown_) object->SetActive(false);
     for (Engine::GameObject* object : hidden_) object->SetActive(true);
@@ -224,48 +263,9 @@ std::optional<Render::Image> Studio::RenderTile(const std::string& code, std::st
         if (Engine::GameObject* hub = product_->GetGameObject()->Find(shot.drawn.front()))
             shot.target = hub->GetTransform().Position();
 
-    auto& t = camera_->GetGameObject()->GetTransform();
-    const glm::vec3 toCamera = glm::normalize(shot.direction);
-    t.localPosition = shot.target + toCamera * shot.distance;
-    t.localRotation = glm::quatLookAtLH(-toCamera, glm::vec3(0, 1, 0));
-    camera_->FieldOfView = shot.fieldOfView;
-    camera_->NearClipPlane = std::max(0.02f, shot.distance * 0.2f);
-    camera_->FarClipPlane = shot.distance * 10.0f + 20.0f;
-
-    // Drawn over black and over white, the clear colours' values after the tone curve measured
-    // on an empty drawing first.
-    auto draw = [&](glm::vec3 clear, int side) {
-        camera_->BackgroundColor = {clear, 1.0f};
-        return system_.Capture(camera_, side, side);
-    };
-    auto layerOf = [&](int side) -> std::optional<Layer> {
-        auto black = draw(glm::vec3(0.0f), side), white = draw(glm::vec3(1.0f), side);
-        if (!black || !white) return std::nullopt;
-        return Coverage(*black, *white, clear_);
-    };
-    if (!measured_) {
-        Isolate({});
-        runtime_.Step(1.0f / 60);
-        auto black = draw(glm::vec3(0.0f), 8), white = draw(glm::vec3(1.0f), 8);
-        EndIsolation();
-        if (!black || !white) {
-            error = "the empty studio could not be drawn";
-            return std::nullopt;
-        }
-        clear_.black = {SrgbToLinear(black->pixels[0]), SrgbToLinear(black->pixels[1]), SrgbToLinear(black->pixels[2])};
-        clear_.white = {SrgbToLinear(white->pixels[0]), SrgbToLinear(white->pixels[1]), SrgbToLinear(white->pixels[2])};
-        measured_ = true;
-    }
-
-    auto drawAlone = [&](const std::vector<std::string>& objects) {
-        if (!objects.empty()) Isolate(objects, true);
-        runtime_.Step(1.0f / 60);
-        auto drawn = layerOf(DrawSize);
-        EndIsolation();
-        return drawn;
-    };
-    const std::optional<Layer> layer = drawAlone(shot.drawn);
-    const std::optional<Layer> framedOn = shot.framedOn.empty() ? layer : drawAlone(shot.framedOn);
+    Aim(*camera_, shot);
+    const std::optional<Layer> layer = DrawAlone(shot.drawn);
+    const std::optional<Layer> framedOn = shot.framedOn.empty() ? layer : DrawAlone(shot.framedOn);
     if (!layer || !framedOn) {
         error = "the drawing failed";
         return std::nullopt;

@@ -11,8 +11,8 @@
 // Shots, by the variant's feature set:
 //   "color"     the car's front three-quarter, whole, in that paint
 //   "wheels"    the front-left wheel alone, from the side
-//   "trim"      the trim's badge on the tailgate, close
-//   "interior"  the seats alone, from the front and above
+//   "trim"      the trim's badge on the tailgate, close (every trim's tile at one scale)
+//   "interior"  the driver's seat with the cabin around it, the body taken away
 // Backgrounds are a soft light-grey backdrop with a contact shadow, painted behind the subject
 // after it is drawn (the subject's coverage comes from drawing it over black and over white).
 #include <map>
@@ -74,6 +74,11 @@ private:
     // root); with `showKept`, the kept objects are shown even where the variant table hides them.
     void Isolate(const std::vector<std::string>& keep, bool showKept = false);
     void EndIsolation();
+    std::optional<Render::Image> Draw(glm::vec3 clear, int side);
+    // What the clear colours become on the way to the screen, from an empty drawing.
+    bool MeasureClear();
+    // The objects alone (the whole car for none), drawn over black and over white.
+    std::optional<Layer> DrawAlone(const std::vector<std::string>& objects);
 
     Engine::Runtime& runtime_;
     Kavra::Product* product_;
@@ -82,9 +87,7 @@ private:
     // The default variant of each exclusive feature set, by set code.
     std::map<std::string, std::string> defaults_;
     std::vector<Engine::GameObject*> hidden_, shown_;
-    // What the clear colours become on the way to the screen, measured on the first drawing.
     Clear clear_;
-    bool measured_ = false;
 };
 
 }  // namespace Thumbnails
