@@ -13,7 +13,7 @@
 //   "wheels"    the front-left wheel alone, from the side
 //   "trim"      the trim's badge on the tailgate, close (every trim's tile at one scale)
 //   "interior"  the driver's seat with the cabin around it, the body taken away
-// Backgrounds are a soft light-grey backdrop with a contact shadow, painted behind the subject
+// Backgrounds are a flat light-grey backdrop with a soft ground shadow, painted behind the subject
 // after it is drawn (the subject's coverage comes from drawing it over black and over white).
 #include <map>
 #include <memory>

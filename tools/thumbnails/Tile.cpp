@@ -24,16 +24,10 @@ glm::vec3 Srgb(int r, int g, int b) {
     return {SrgbToLinear(std::uint8_t(r)), SrgbToLinear(std::uint8_t(g)), SrgbToLinear(std::uint8_t(b))};
 }
 
-// The backdrop: light grey, a little lighter above the middle, that reads as a surface on the
-// light theme and as a lit card on the dark one.
-const glm::vec3 BackdropCentre = Srgb(0xEE, 0xEF, 0xF1);
-const glm::vec3 BackdropEdge = Srgb(0xCF, 0xD2, 0xD6);
-
-glm::vec3 Backdrop(float u, float v) {
-    const float du = u - 0.5f, dv = (v - 0.42f) * 1.1f;
-    const float t = std::clamp(std::sqrt(du * du + dv * dv) / 0.78f, 0.0f, 1.0f);
-    return glm::mix(BackdropCentre, BackdropEdge, t * t);
-}
+// The backdrop: one light, neutral grey, that reads as a surface on the light theme and as a lit
+// card on the dark one. Flat, so that a tile's few palette colours all go to its subject (a
+// gradient would show as rings).
+const glm::vec3 BackdropColour = Srgb(0xE6, 0xE7, 0xE9);
 
 // How much light the ground shadow leaves at a tile position: a soft ellipse under the subject.
 float GroundShadow(glm::vec2 p, glm::vec2 centre, glm::vec2 radius) {
@@ -158,7 +152,7 @@ Render::Image Compose(const Layer& layer, const Framing& framing, const Bounds& 
             const Texel subject =
                 sample(down[std::size_t(j)], [&](int y) -> const Texel& { return rows[std::size_t(y) * size + i]; });
             const glm::vec2 p{i + 0.5f, j + 0.5f};
-            glm::vec3 back = Backdrop(p.x / size, p.y / size);
+            glm::vec3 back = BackdropColour;
             if (framing.groundShadow && !shadowBounds.Empty()) back *= GroundShadow(p, shadowCentre, shadowRadius);
             const glm::vec3 colour = subject.colour + subject.through * back;
             std::uint8_t* px = &out.pixels[(std::size_t(j) * size + i) * 4];
