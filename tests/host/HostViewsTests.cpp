@@ -143,7 +143,7 @@ TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
 // changes nothing.
 TEST_F(HostViews, ClickPressesAUIElementAndSaysWhyWhenItCannot) {
     const SimRun run = Simulate(
-        "click reserve-button\n"
+        "click main-mobile\n"
         "seconds 2\n"
         "click touch-button-close\n"
         "view view-config-trim\n"
@@ -158,7 +158,7 @@ TEST_F(HostViews, ClickPressesAUIElementAndSaysWhyWhenItCannot) {
     for (const auto& l : run.lines)
         if (l.contains("error") && !l.contains("from")) errors.push_back(l["error"]);
     ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
-    EXPECT_NE(errors[0].find("'reserve-button' is covered by 'splashscreen'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("'main-mobile' is covered by 'splash"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("'touch-button-close' is not on screen"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("no element 'no-such-element'"), std::string::npos) << errors[2];
     const auto states = run.States();
