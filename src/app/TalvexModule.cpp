@@ -441,6 +441,10 @@ std::string TalvexModule::PointerStateJson() const {
 
 std::string TalvexModule::Click(const std::string& element) { return ClickElement(*_runtime, element); }
 
+std::string TalvexModule::Swipe(const std::string& element, float dx, int frames) {
+    return SwipeElement(*_runtime, element, dx, frames);
+}
+
 std::string TalvexModule::CameraStateJson() const {
     nlohmann::json s = nlohmann::json::object();
     Engine::GameObject* engineCamera = Cameras::TalvexCameraManager::ActiveCamera();

@@ -179,6 +179,12 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_click(JNIEnv* env, jc
     return refusal.empty() ? nullptr : NewText(env, refusal);
 }
 
+JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_swipe(JNIEnv* env, jclass, jstring element, jfloat dx, jint frames) {
+    if (!g_module) return NewText(env, "the module is not running");
+    const std::string refusal = g_module->Swipe(Text(env, element), dx, frames);
+    return refusal.empty() ? nullptr : NewText(env, refusal);
+}
+
 JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_cameraState(JNIEnv* env, jclass) {
     return NewText(env, g_module ? g_module->CameraStateJson() : std::string(R"({"live":null})"));
 }

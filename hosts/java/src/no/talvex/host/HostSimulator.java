@@ -79,6 +79,7 @@ public final class HostSimulator {
             "  touch ID PHASE X Y   finger ID began|moved|ended|canceled at X, Y, one frame",
             "  wheel D              turn the mouse wheel D notches, one frame",
             "  click ELEMENT        press the UI element of that name at its centre, as a user would",
+            "  swipe ELEMENT DX [FRAMES]  drag a finger from the element's centre by DX layout pixels (a strip of tiles)",
             "  state                print the module's platform, bridge, view and screen state, and the car's",
             "                       animation parameters with each layer's state and progress, and the",
             "                       live camera with the engine camera's pose",
@@ -668,6 +669,33 @@ public final class HostSimulator {
                 String refused = TalvexModule.click(rest);
                 if (refused != null) {
                     error("click: " + refused);
+                }
+                drain();
+                break;
+            }
+            case "swipe": {
+                String[] parts = rest.isEmpty() ? new String[0] : rest.split("\\s+");
+                if (parts.length < 2 || parts.length > 3) {
+                    error("swipe needs an element and a distance: swipe ELEMENT DX [FRAMES]");
+                    break;
+                }
+                float dx;
+                int frames;
+                try {
+                    dx = Float.parseFloat(parts[1]);
+                    frames = parts.length == 3 ? Integer.parseInt(parts[2]) : 20;
+                } catch (NumberFormatException e) {
+                    error("swipe: '" + rest + "' is no element, distance and frame count");
+                    break;
+                }
+                if (!Float.isFinite(dx) || frames < 1 || frames > 600) {
+                    error("swipe: the distance must be a number and the frames 1 to 600");
+                    break;
+                }
+                printHost("swipe", "entry", List.of(parts), null);
+                String refused = TalvexModule.swipe(parts[0], dx, frames);
+                if (refused != null) {
+                    error("swipe: " + refused);
                 }
                 drain();
                 break;

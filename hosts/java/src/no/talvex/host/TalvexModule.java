@@ -89,6 +89,9 @@ public final class TalvexModule {
     /** Presses the named UI element as a user would (pointer down and up at its centre); null when pressed, else why not. */
     public static native String click(String element);
 
+    /** Drags a finger across the named UI element by dx layout pixels over the frames; null when played, else why not. */
+    public static native String swipe(String element, float dx, int frames);
+
     /** A JSON object with the live virtual camera and the engine camera's pose. */
     public static native String cameraState();
 
