@@ -431,6 +431,26 @@ TEST_F(RenderModels, VariantSwitchChangesTheDrawnMaterial) {
     EXPECT_LT(gone[0], 60) << "a destroyed model still draws";
 }
 
+// Uploads reach the driver thread when a frame is drawn; a model gone before then (as when the
+// environment changes between draws) leaves the driver bytes of its own to read, not freed ones.
+TEST_F(RenderModels, AModelDestroyedBeforeItsUploadsAreReadLeavesTheDriverItsOwnCopy) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    for (int round = 0; round < 3; ++round) {
+        RenderTest::GlbBuilder glb;
+        glb.AddQuad("Body", {0, 0, 0}, glb.AddMaterial("Paint", {1, 0, 0, 1}));
+        auto* root = Render::LoadModelFromMemory(glb.Build(), "Car", {});
+        ASSERT_NE(root, nullptr);
+        system->Sync();  // the mesh's vertices and indices are handed to Filament
+        Engine::DestroyImmediate(root);
+        system->Sync();  // the model's geometry is released, nothing drawn yet
+    }
+    RenderTest::GlbBuilder glb;
+    glb.AddQuad("Body", {0, 0, 0}, glb.AddMaterial("Paint", {0, 1, 0, 1}));
+    ASSERT_NE(Render::LoadModelFromMemory(glb.Build(), "Car", {}), nullptr);
+    EXPECT_TRUE(IsGreen(Center(Capture()))) << "the model that stayed is drawn";
+}
+
 TEST_F(RenderModels, BrokenFilesAreOneLineAndTheSceneDrawsOn) {
     UseLinearToneMapping();
     AddCamera({0, 0, -3}, {0, 0, 0});

@@ -72,14 +72,20 @@ const std::vector<RenderSystem::Impl::GpuPart>& RenderSystem::Impl::Upload(const
                    .attribute(fl::VertexAttribute::UV0, 0, fl::VertexBuffer::AttributeType::FLOAT2,
                               offsetof(Vertex, uv), stride)
                    .build(*engine);
-        // The mesh outlives its upload (built-in shapes are static; model meshes are held in meshOwners).
+        // The driver thread reads the bytes when a frame is next drawn, and the mesh may be gone by
+        // then (ReleaseUnused frees a model's geometry with its last renderer): it gets copies, which
+        // its callbacks free.
+        auto* vertices = std::make_unique<std::vector<Vertex>>(sm.vertices).release();
         p.vb->setBufferAt(*engine, 0,
-                          fl::VertexBuffer::BufferDescriptor(sm.vertices.data(), sm.vertices.size() * sizeof(Vertex)));
+                          fl::VertexBuffer::BufferDescriptor(vertices->data(), vertices->size() * sizeof(Vertex),
+                                                             Release<Vertex>, vertices));
         p.ib = fl::IndexBuffer::Builder()
                    .indexCount(static_cast<std::uint32_t>(sm.indices.size()))
                    .bufferType(fl::IndexBuffer::IndexType::UINT)
                    .build(*engine);
-        p.ib->setBuffer(*engine, fl::IndexBuffer::BufferDescriptor(sm.indices.data(), sm.indices.size() * 4));
+        auto* indices = std::make_unique<std::vector<std::uint32_t>>(sm.indices).release();
+        p.ib->setBuffer(*engine, fl::IndexBuffer::BufferDescriptor(indices->data(), indices->size() * sizeof(std::uint32_t),
+                                                                   Release<std::uint32_t>, indices));
         p.indexCount = static_cast<std::uint32_t>(sm.indices.size());
         p.box = fl::Box().set(float3{sm.min.x, sm.min.y, sm.min.z}, float3{sm.max.x, sm.max.y, sm.max.z});
         parts.push_back(p);
