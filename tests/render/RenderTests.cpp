@@ -138,6 +138,44 @@ TEST_F(RenderMaterials, FloatPropertiesMapOntoTheShader) {
     EXPECT_GT(after[0] + after[1] + after[2], before[0] + before[1] + before[2] + 100) << "emission not drawn";
 }
 
+// Slots' values are written to the GPU's materials when a slot changes, not every frame: syncs
+// without a change write nothing, and each change (a new value, a slot disabled, enabled or added)
+// writes its renderer's once and is drawn.
+TEST_F(RenderMaterials, PropertiesAreWrittenWhenASlotChangesAndOnlyThen) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    auto* body = AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0, 0, 0});
+    auto* slot = body->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+    slot->SetColor("_BaseColor", {0, 1, 0, 1});
+    for (float x : {-3.0f, 3.0f, 4.0f})  // off screen, with slots of their own
+        AddShape("Other", Render::Shape::Cube, Render::Shader::Unlit, {1, 1, 1, 1}, {x, 5, 0})
+            ->GetGameObject()->AddComponent<Kavra::MaterialSlot>()->SetColor("_BaseColor", {0, 0, 1, 1});
+    ASSERT_TRUE(IsGreen(Center(Capture())));
+    const std::uint64_t first = system->MaterialPropertyWrites();
+    EXPECT_EQ(first, 4u) << "the first sync writes every renderer's slots";
+
+    for (int i = 0; i < 10; ++i) system->Sync();
+    EXPECT_EQ(system->MaterialPropertyWrites(), first) << "syncs without a change write nothing";
+    slot->SetColor("_BaseColor", {0, 1, 0, 1});
+    system->Sync();
+    EXPECT_EQ(system->MaterialPropertyWrites(), first) << "a value set again as it was is no change";
+
+    slot->SetColor("_BaseColor", {0, 0, 1, 1});
+    EXPECT_TRUE(IsBlue(Center(Capture())));
+    EXPECT_EQ(system->MaterialPropertyWrites(), first + 1);
+    slot->SetEnabled(false);
+    system->Sync();
+    slot->SetEnabled(true);
+    system->Sync();
+    EXPECT_EQ(system->MaterialPropertyWrites(), first + 3) << "disabling and enabling a slot are changes";
+    // A second slot comes after the first on the object, so its colour wins.
+    body->GetGameObject()->AddComponent<Kavra::MaterialSlot>()->SetColor("_BaseColor", {1, 0, 0, 1});
+    EXPECT_TRUE(IsRed(Center(Capture())));
+    EXPECT_EQ(system->MaterialPropertyWrites(), first + 4);
+    for (int i = 0; i < 10; ++i) system->Sync();
+    EXPECT_EQ(system->MaterialPropertyWrites(), first + 4);
+}
+
 TEST_F(RenderMaterials, UnknownPropertyAndMissingTextureAreOneLineEach) {
     UseLinearToneMapping();
     AddCamera({0, 0, -3}, {0, 0, 0});
@@ -449,6 +487,32 @@ TEST_F(RenderModels, AModelDestroyedBeforeItsUploadsAreReadLeavesTheDriverItsOwn
     glb.AddQuad("Body", {0, 0, 0}, glb.AddMaterial("Paint", {0, 1, 0, 1}));
     ASSERT_NE(Render::LoadModelFromMemory(glb.Build(), "Car", {}), nullptr);
     EXPECT_TRUE(IsGreen(Center(Capture()))) << "the model that stayed is drawn";
+}
+
+// The material a variant switch binds, made fresh or kept from an earlier switch, takes the
+// object's slots as they are now.
+TEST_F(RenderModels, AVariantSwitchKeepsTheSlotsValuesOnTheMaterialItBinds) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    RenderTest::GlbBuilder glb;
+    const int red = glb.AddMaterial("Paint red", {1, 0, 0, 1});
+    const int green = glb.AddMaterial("Paint green", {0, 1, 0, 1});
+    glb.AddVariant("Green");
+    glb.AddVariant("Plain");  // no mapping: the default material
+    glb.AddQuad("Body", {0, 0, 0}, red, {{green, {0}}});
+    auto* root = Render::LoadModelFromMemory(glb.Build(), "Car", {});
+    ASSERT_NE(root, nullptr);
+    auto* model = root->GetComponent<Render::Model>();
+    auto* slot = root->Find("Body")->AddComponent<Kavra::MaterialSlot>();  // every material of the object
+    slot->SetColor("_BaseColor", {0, 0, 1, 1});
+    EXPECT_TRUE(IsBlue(Center(Capture())));
+    ASSERT_TRUE(model->SelectVariant("Green"));
+    EXPECT_TRUE(IsBlue(Center(Capture()))) << "the material made for the variant lacks the slot's colour";
+    slot->SetColor("_BaseColor", {1, 1, 1, 1});
+    Capture();
+    ASSERT_TRUE(model->SelectVariant("Plain"));
+    const auto back = Center(Capture());
+    EXPECT_GT(back[0] + back[1] + back[2], 700) << "the material kept from before lacks the slot's latest colour";
 }
 
 TEST_F(RenderModels, BrokenFilesAreOneLineAndTheSceneDrawsOn) {

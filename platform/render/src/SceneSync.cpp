@@ -129,16 +129,40 @@ fl::MaterialInstance* RenderSystem::Impl::MakeInstance(const MaterialSlotSetup& 
     return mi;
 }
 
+// Whether the sources' values may differ from what the bound instances hold: a frame without a
+// change costs a look at each source, no string, map or cast.
+bool RenderSystem::Impl::PropertiesChanged(const RendererState& state, const MeshRenderer& r) const {
+    if (!state.propertiesWritten || r.GetGameObject()->Components().size() != state.componentCount) return true;
+    for (const auto& source : state.sources) {
+        const Engine::Component* c = source.component.Get();
+        if (!c || source.properties->SlotRevision() != source.revision || c->IsActiveAndEnabled() != source.enabled ||
+            source.properties->SlotMaterial() != source.material)
+            return true;
+    }
+    return false;
+}
+
 void RenderSystem::Impl::ApplyProperties(RendererState& state, MeshRenderer& r) {
-    const auto sources = r.GetGameObject()->GetComponents<MaterialProperties>();
-    if (sources.empty()) return;
+    if (!PropertiesChanged(state, r)) return;
+    const Engine::GameObject& object = *r.GetGameObject();
+    state.sources.clear();
+    for (MaterialProperties* src : object.GetComponents<MaterialProperties>()) {
+        // Sources are components (GetComponents finds nothing else).
+        auto* c = dynamic_cast<Engine::Component*>(src);
+        state.sources.push_back({c, src, src->SlotRevision(), c && c->IsActiveAndEnabled(), src->SlotMaterial()});
+    }
+    state.componentCount = object.Components().size();
+    state.propertiesWritten = true;
+    if (state.sources.empty()) return;
+    ++propertyWrites;
     for (std::size_t i = 0; i < state.slotNames.size(); ++i) {
         const std::string& slot = state.slotNames[i];
         const InstanceState& inst = state.instances[slot];
         const MaterialEntry& m = materials.at(inst.kind);
         fl::MaterialInstance* mi = inst.instance;
-        for (MaterialProperties* src : sources) {
-            if (auto* c = dynamic_cast<Engine::Component*>(src); c && !c->IsActiveAndEnabled()) continue;
+        for (const auto& source : state.sources) {
+            if (!source.enabled) continue;
+            const MaterialProperties* src = source.properties;
             if (!src->SlotMaterial().empty() && src->SlotMaterial() != slot) continue;
             auto missing = [&](const std::string& property) {
                 Warn(std::string(ToString(inst.kind)) + property,
@@ -190,6 +214,7 @@ void RenderSystem::Impl::Build(RendererState& s, MeshRenderer& r, const MeshData
     s.layer = layer;
     s.drawn.clear();
     s.slotNames.clear();
+    s.propertiesWritten = false;
     const auto& parts = Upload(mesh);
     for (std::size_t i = 0; i < parts.size(); ++i)
         if (parts[i].indexCount > 0) s.drawn.push_back(i);
@@ -224,6 +249,7 @@ void RenderSystem::Impl::Rebind(RendererState& s, MeshRenderer& r) {
         if (setup.Name == s.slotNames[j] && current.kind == setup.Kind) continue;
         rm.setMaterialInstanceAt(ri, j, InstanceFor(s, setup).instance);
         s.slotNames[j] = setup.Name;
+        s.propertiesWritten = false;  // an instance made or kept for another slot lacks the sources' values
     }
 }
 
