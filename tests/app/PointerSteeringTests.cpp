@@ -7,71 +7,18 @@
 #include <memory>
 #include <string>
 
-#include "CamRig/Brain.h"
 #include "CamRig/PanTiltStage.h"
-#include "CamRig/VirtualCamera.h"
-#include "Engine/Messages.h"
-#include "Engine/Resources.h"
 #include "Input/Input.h"
-#include "app/TalvexModule.h"
-#include "bridges/TalvexRecordingTransport.h"
-#include "cameras/TalvexCameraManager.h"
 #include "cameras/TalvexOrbitalCamera.h"
-#include "core/TalvexBootstrap.h"
-#include "support/ModuleWorld.h"
-#include "views/TalvexViewManager.h"
+#include "ModuleSession.h"
 
 namespace Talvex {
 namespace {
 
-constexpr float Frame = 1.0f / 60;
 // Screen 1920 x 1080: the exterior camera shows the car in the middle third.
 constexpr float CarX = 900.0f, CarY = 500.0f;
 // 0.1 axis units per pixel, 75 degrees per second per unit, per 60 Hz frame.
 constexpr float DegreesPerPixel = 0.1f * 75.0f / 60.0f;
-
-class Session {
-public:
-    // `handheld`: the device the host reports; `mobileHost`: what its transport says (a native
-    // app says mobile).
-    Session(bool handheld, bool mobileHost) : host(std::make_unique<Bridges::TalvexRecordingTransport>(mobileHost)) {
-        module = App::TalvexModule::Start(TALVEX_CONTENT_DIR, handheld);
-    }
-
-    // The start-up on the sample document, then the main view with the splash gone.
-    bool StartOnMainView() {
-        if (!module) return false;
-        bool answered = false;
-        for (int i = 0; i < 600 && !TalvexBootstrap::InitCompleted(); ++i) {
-            if (!answered && host->Count(Bridges::TalvexOutbound::RequestData) > 0) {
-                module->Send("TalvexBridge", "InitData", Testing::SampleDocument("nb-NO"));
-                answered = true;
-            }
-            module->Step(Frame);
-        }
-        if (!TalvexBootstrap::InitCompleted() || module->RequestView("view-main") != 1) return false;
-        auto* views = Views::TalvexViewManager::Instance();
-        for (int i = 0; i < 120 && (views->IsChangingView() || !views->CurrentView()); ++i) module->Step(Frame);
-        Steps(150);
-        return views->CurrentView() && views->CurrentView()->GetGameObject()->Name() == "view-main";
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) module->Step(Frame);
-    }
-    void Play(const std::string& kind, float a = 0, float b = 0, float c = 0) {
-        ASSERT_EQ(module->PointerInput(kind, a, b, c), "") << kind;
-    }
-    Cameras::TalvexOrbitalCamera* Orbit() const {
-        auto* brain = Cameras::TalvexCameraManager::ActiveCamera()->GetComponent<CamRig::Brain>();
-        CamRig::VirtualCamera* live = brain ? brain->ActiveVirtualCamera() : nullptr;
-        return live ? live->GetGameObject()->GetComponent<Cameras::TalvexOrbitalCamera>() : nullptr;
-    }
-    float Pan() const { return Orbit()->Camera()->PanTilt()->HorizontalAxis.Value; }
-
-    // Before the module: its bridge's request for data may come in the first frame.
-    std::unique_ptr<Bridges::TalvexRecordingTransport> host;
-    std::unique_ptr<App::TalvexModule> module;
-};
 
 float Turned(float from, float to) {
     const float d = std::fmod(std::abs(to - from), 360.0f);
@@ -79,7 +26,7 @@ float Turned(float from, float to) {
 }
 
 TEST(PointerSteering, OneFingerOnTheCarOrbitsItOnTheDefaultTouchDevice) {
-    Session s(/*handheld=*/true, /*mobileHost=*/true);
+    Testing::ModuleSession s(/*handheld=*/true, /*mobileHost=*/true);
     ASSERT_TRUE(s.StartOnMainView());
     ASSERT_FALSE(Input::SimulateMouseWithTouches()) << "the case is a phone whose fingers do not play the mouse";
     ASSERT_NE(s.Orbit(), nullptr);
@@ -94,7 +41,7 @@ TEST(PointerSteering, OneFingerOnTheCarOrbitsItOnTheDefaultTouchDevice) {
 }
 
 TEST(PointerSteering, TwoFingersMovingApartBringTheCameraCloserAndTogetherTakeItBack) {
-    Session s(true, true);
+    Testing::ModuleSession s(true, true);
     ASSERT_TRUE(s.StartOnMainView());
     const float start = s.Orbit()->ZoomTarget();
     const float pan = s.Pan();
@@ -124,7 +71,7 @@ TEST(PointerSteering, TwoFingersMovingApartBringTheCameraCloserAndTogetherTakeIt
 TEST(PointerSteering, TheWheelZoomsOnAPhoneWhereverThePointerIs) {
     for (const bool overTheCar : {true, false}) {
         SCOPED_TRACE(overTheCar ? "over the car" : "over the sky");
-        Session s(true, true);
+        Testing::ModuleSession s(true, true);
         ASSERT_TRUE(s.StartOnMainView());
         s.Play("pointer", overTheCar ? CarX : 960.0f, overTheCar ? CarY : 200.0f);
         const float start = s.Orbit()->ZoomTarget();
@@ -134,7 +81,7 @@ TEST(PointerSteering, TheWheelZoomsOnAPhoneWhereverThePointerIs) {
 }
 
 TEST(PointerSteering, TheWheelZoomsOverTheCarOnADesktop) {
-    Session s(/*handheld=*/false, /*mobileHost=*/false);
+    Testing::ModuleSession s(/*handheld=*/false, /*mobileHost=*/false);
     ASSERT_TRUE(s.StartOnMainView());
     s.Play("pointer", CarX, CarY);
     s.Steps(2);  // the rotate cursor becomes current
