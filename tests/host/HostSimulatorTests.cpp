@@ -179,7 +179,7 @@ TEST_F(HostSimulatorTest, LifeCycleVersionsAndPlatformFlags) {
     auto proxyVersion = run.Find(Host("GetVersion", "proxy"));
     ASSERT_TRUE(bridgeVersion && proxyVersion);
     EXPECT_EQ(run.lines[*bridgeVersion]["result"], SettingsVersion());
-    EXPECT_EQ(run.lines[*proxyVersion]["result"], "0.1.2");
+    EXPECT_EQ(run.lines[*proxyVersion]["result"], SettingsVersion()) << "one version, whichever way the host asks";
 
     const auto states = run.States();
     ASSERT_EQ(states.size(), 4u);

@@ -9,11 +9,52 @@
 
 #include "Engine/Log.h"
 #include "Java/Jvm.h"
+#include "Java/Object.h"
 #include "Java/Strings.h"
 #include "app/TalvexModule.h"
+#include "bridges/TalvexAndroidBridge.h"
+#include "bridges/TalvexBridge.h"
 
 namespace {
 
+// A host that is not the native app: a web page in a desktop browser. It reaches the module by
+// message-by-name only (it is handed no proxy), hears every outbound operation by its host name
+// on the same Java host object, and reports no mobile platform, so that the module lays itself
+// out for a desktop, as the desktop preview's host does.
+class DesktopPageHost final : public Talvex::Bridges::ITalvexBridgeTransport {
+public:
+    DesktopPageHost() : _previous(Talvex::Bridges::TalvexBridge::TransportOverride()) {
+        Talvex::Bridges::TalvexBridge::SetTransportOverride(this);
+    }
+    ~DesktopPageHost() override {
+        if (Talvex::Bridges::TalvexBridge::TransportOverride() == this)
+            Talvex::Bridges::TalvexBridge::SetTransportOverride(_previous);
+    }
+    DesktopPageHost(const DesktopPageHost&) = delete;
+    DesktopPageHost& operator=(const DesktopPageHost&) = delete;
+
+    void Deliver(const Talvex::Bridges::TalvexOutboundCall& call) override {
+        if (!_host) {
+            if (Java::Class host = Java::Class::Find(Talvex::Bridges::TalvexAndroidBridge::JAVA_OBJECT_QNAME))
+                _host = host.CallStatic<Java::Object>("getInstance");
+            if (!_host) return;  // logged by the interop
+        }
+        Java::Args args;
+        for (const auto& a : call.args) {
+            if (const auto* text = std::get_if<std::string>(&a)) args.emplace_back(*text);
+            else args.emplace_back(std::get<std::int32_t>(a));
+        }
+        _host.Call(Talvex::Bridges::HostMessage(call.operation), args);
+    }
+    bool ReportsMobilePlatform() const override { return false; }
+
+private:
+    Talvex::Bridges::ITalvexBridgeTransport* _previous;
+    Java::Object _host;
+};
+
+// Declared before the module, which must end before the host it reports to.
+std::unique_ptr<DesktopPageHost> g_desktopHost;
 std::unique_ptr<Talvex::App::TalvexModule> g_module;
 // The module's log, still written to standard error, read by the host for its error lines.
 std::unique_ptr<Engine::LogCapture> g_log;
@@ -43,7 +84,10 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 JNIEXPORT jboolean JNICALL Java_no_talvex_host_TalvexModule_create(JNIEnv* env, jclass, jstring contentRoot,
                                                                   jboolean handheld) {
     g_module.reset();  // a second create restarts the module
+    g_desktopHost.reset();
     if (!g_log) g_log = std::make_unique<Engine::LogCapture>(true);
+    // A handheld device is the native app's; any other plays a desktop browser's page.
+    if (handheld != JNI_TRUE) g_desktopHost = std::make_unique<DesktopPageHost>();
     g_module = Talvex::App::TalvexModule::Start(Text(env, contentRoot), handheld == JNI_TRUE);
     if (!g_module) return JNI_FALSE;
     return JNI_TRUE;
@@ -191,10 +235,14 @@ JNIEXPORT jstring JNICALL Java_no_talvex_host_TalvexModule_cameraState(JNIEnv* e
     return NewText(env, g_module ? g_module->CameraStateJson() : std::string(R"({"live":null})"));
 }
 
-JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_destroy(JNIEnv*, jclass) { g_module.reset(); }
+JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_destroy(JNIEnv*, jclass) {
+    g_module.reset();
+    g_desktopHost.reset();
+}
 
 JNIEXPORT void JNICALL Java_no_talvex_host_TalvexModule_release(JNIEnv*, jclass) {
     g_module.reset();
+    g_desktopHost.reset();
     g_log.reset();
     // What the interop still holds is abandoned, not freed: static destructors
     // run after the VM has begun to shut down and could no longer attach.

@@ -42,8 +42,11 @@ public final class HostSimulator {
             "  --no-answer-price    do not answer onRequestMonthlyPrice",
             "  --script FILE        read commands from FILE instead of standard input",
             "  --bridge-object NAME scene object the inbound operations are sent to (default TalvexBridge)",
-            "  --desktop            report a desktop device instead of a handheld one",
-            "  --touch              report a handheld (touch) device, the default",
+            "  --desktop            play a web page in a desktop browser instead of the Android app:",
+            "                       no proxy (the host's calls go by message), the module hears a",
+            "                       desktop and lays itself out for one (mouse cursors, desktop tutorial)",
+            "  --touch              play the Android app on a handheld (touch) device, the default;",
+            "                       the native app's bridge always makes the module lay out for mobile",
             "  --width W --height H the screen the module sees, in pixels (default 1920 x 1080)",
             "  --render             draw with the renderer (needs a display: scripts/run --render",
             "                       starts a private Xvfb), for snapshot",
@@ -96,8 +99,9 @@ public final class HostSimulator {
             "  {\"frame\":N,\"error\":\"...\"}   a rejected command; \"from\":\"module\" when the module",
             "      logged the error (also on standard error)",
             "",
-            "onRequestData is answered with proxy initData and the data document.",
-            "onRequestMonthlyPrice is answered with proxy setMonthlyPrice:",
+            "onRequestData is answered with proxy initData and the data document (with --desktop:",
+            "InitData by message). onRequestMonthlyPrice is answered with proxy setMonthlyPrice",
+            "(with --desktop: SetMonthlyPrice by message):",
             "  " + MonthlyPrice.FORMULA);
 
     private final PrintStream out =
@@ -326,7 +330,7 @@ public final class HostSimulator {
             case "onRequestData":
                 // Like a real app, answer from the main loop rather than from inside the module's call.
                 if (answerData && dataDocument != null) {
-                    pending.add(() -> proxyCall("initData", dataDocument));
+                    pending.add(() -> answer("initData", "InitData", Arg.TEXT, dataDocument));
                 }
                 break;
             case "onUpdateConfig":
@@ -345,7 +349,8 @@ public final class HostSimulator {
                         if (lastTotal == null) {
                             note("no configuration total yet: onRequestMonthlyPrice goes unanswered");
                         } else {
-                            proxyCall("setMonthlyPrice", Float.toString(MonthlyPrice.fromTotal(lastTotal)));
+                            answer("setMonthlyPrice", "SetMonthlyPrice", Arg.FLOAT,
+                                    Float.toString(MonthlyPrice.fromTotal(lastTotal)));
                         }
                     });
                 }
@@ -388,6 +393,19 @@ public final class HostSimulator {
         }
         print("\"host\":" + Json.quote(name) + ",\"via\":" + Json.quote(via) + ",\"args\":["
                 + String.join(",", shown) + "]" + (result != null ? ",\"result\":" + Json.quote(result) : ""));
+    }
+
+    /**
+     * Answers the module: on the proxy the native app is handed, or, as a web page does, by the
+     * inbound operation's message on the bridge object.
+     */
+    private void answer(String proxyMethod, String operation, Arg kind, String arg) {
+        if (proxy != null || handheld) {
+            proxyCall(proxyMethod, arg);
+        } else {
+            inbound(operation, kind, arg);
+            drain();
+        }
     }
 
     private void proxyCall(String method, String arg) {
