@@ -51,8 +51,9 @@ public final class HostSimulator {
             "  --render             draw with the renderer (needs a display: scripts/run --render",
             "                       starts a private Xvfb), for snapshot",
             "  --idle-limit S       stop waiting for idle after S simulated seconds (default 30)",
-            "  --full               print long texts in full (default: shortened past 200 characters,",
-            "                       keeping a configuration's \"totalPrice\")",
+            "  --full               print long texts in full (default: a text over 200 characters",
+            "                       shows its first 80 and its length, and a configuration its \"totalPrice\")",
+            "  --strict             exit 1 at the end when any command was rejected",
             "  --version            print the configurator's version and exit",
             "  --help               this text",
             "",
@@ -87,7 +88,7 @@ public final class HostSimulator {
             "                       live camera with the engine camera's pose",
             "  snapshot FILE.png [W H]  write what the screen shows (3D and UI) as a PNG (with --render;",
             "                       W x H default to the screen's size)",
-            "  help                 this text",
+            "  help                 this text, as one JSON line {\"frame\":N,\"help\":\"...\"}",
             "  quit                 stop at once",
             "  Blank lines and lines starting with # are skipped.",
             "",
@@ -96,8 +97,12 @@ public final class HostSimulator {
             "  {\"frame\":N,\"host\":\"InitData\",\"via\":\"message\",\"args\":[...]}   a call of the host on the",
             "      module (via message, proxy or entry; with \"result\" when it returns one)",
             "  {\"frame\":N,\"state\":{...}}   {\"frame\":N,\"list\":[...]}   {\"frame\":N,\"note\":\"...\"}",
-            "  {\"frame\":N,\"error\":\"...\"}   a rejected command; \"from\":\"module\" when the module",
-            "      logged the error (also on standard error)",
+            "  {\"frame\":N,\"line\":L,\"error\":\"...\"}   a rejected command: one line for the command on",
+            "      line L, with the frame it ran in; \"from\":\"module\" when the module logged the error",
+            "      (also on standard error). A message's errors come once the next frame delivered it.",
+            "  {\"frame\":N,\"error\":\"...\",\"from\":\"module\"}   an error of the module no command made",
+            "  {\"frame\":N,\"line\":L,\"note\":\"...\"}   what the module left undone without an error",
+            "      (a view asked for while the view changes is dropped)",
             "",
             "onRequestData is answered with proxy initData and the data document (with --desktop:",
             "InitData by message). onRequestMonthlyPrice is answered with proxy setMonthlyPrice",
@@ -122,13 +127,36 @@ public final class HostSimulator {
     private boolean full;
     private boolean render;
     private boolean version;
+    private boolean strict;
     private boolean ready;
+    private int rejected;
 
     private String dataDocument;
     private OrbixNativeInterface.IOrbixJavaProxy proxy;
     private Double lastTotal;
     private Path baseDir = Paths.get("");
     private int line;
+
+    /** One line of the script: what rejected it, the simulator's reason first. */
+    private static final class Command {
+        final int line;
+        final long frame;
+        // Errors the module logs while the command runs are the command's; a mere wait has none.
+        final boolean ownsModuleErrors;
+        String reason;
+        final List<String> moduleErrors = new ArrayList<>();
+        long sentAt = -1;  // the frame a message of the command was sent in, -1 for none
+
+        Command(int line, long frame, boolean ownsModuleErrors) {
+            this.line = line;
+            this.frame = frame;
+            this.ownsModuleErrors = ownsModuleErrors;
+        }
+    }
+
+    // The command running now, or null; the commands whose messages the next frame delivers.
+    private Command current;
+    private final List<Command> awaiting = new ArrayList<>();
 
     public static void main(String[] args) {
         HostSimulator sim = new HostSimulator();
@@ -197,9 +225,9 @@ public final class HostSimulator {
                         break;
                     }
                     line++;
-                    if (!command(text.trim())) {
+                    if (!run(text.trim())) {
                         TalvexModule.destroy();
-                        return 0;
+                        return exitStatus();
                     }
                     if (interactive) {
                         stepUntilIdle();
@@ -213,7 +241,44 @@ public final class HostSimulator {
         }
         stepUntilIdle();
         TalvexModule.destroy();
-        return 0;
+        return exitStatus();
+    }
+
+    private int exitStatus() {
+        return strict && rejected > 0 ? 1 : 0;
+    }
+
+    /** Runs one command of the script and says what rejected it; false for quit. */
+    private boolean run(String text) {
+        String name = text.isEmpty() ? "" : text.split("\\s+", 2)[0];
+        boolean waits = name.equals("frames") || name.equals("seconds");
+        current = new Command(line, TalvexModule.frameCount(), !waits);
+        Command ran = current;
+        boolean goOn;
+        try {
+            goOn = command(text);
+            drain();
+        } finally {
+            current = null;
+        }
+        if (ran.reason != null || !ran.moduleErrors.isEmpty()) {
+            reject(ran);
+        } else if (ran.sentAt >= 0) {
+            awaiting.add(ran);
+        }
+        return goOn;
+    }
+
+    /** The one line of a rejected command, on the frame it ran in. */
+    private void reject(Command c) {
+        rejected++;
+        String fields = "\"line\":" + c.line + ",";
+        if (c.reason != null) {
+            fields += "\"error\":" + Json.quote(c.reason);
+        } else {
+            fields += "\"error\":" + Json.quote(String.join("; ", c.moduleErrors)) + ",\"from\":\"module\"";
+        }
+        printAt(c.frame, fields);
     }
 
     private static int pixels(String text) {
@@ -265,6 +330,9 @@ public final class HostSimulator {
                     break;
                 case "--render":
                     render = true;
+                    break;
+                case "--strict":
+                    strict = true;
                     break;
                 case "--version":
                     version = true;
@@ -487,7 +555,7 @@ public final class HostSimulator {
             case "quit":
                 return false;
             case "help":
-                out.println(USAGE);
+                print("\"help\":" + Json.quote(USAGE));
                 break;
             case "frames": {
                 Long n = count(rest);
@@ -540,14 +608,14 @@ public final class HostSimulator {
                 }
                 if (parts.length == 2) {
                     printHost(parts[1], "message", List.of(), null);
-                    TalvexModule.sendNone(parts[0], parts[1]);
+                    TalvexModule.sendNone(parts[0], parts[1], messageTag());
                 } else {
                     String value = resolve(parts[2].trim());
                     if (value == null) {
                         break;
                     }
                     printHost(parts[1], "message", List.of(value), null);
-                    TalvexModule.sendText(parts[0], parts[1], value);
+                    TalvexModule.sendText(parts[0], parts[1], value, messageTag());
                 }
                 break;
             }
@@ -783,7 +851,7 @@ public final class HostSimulator {
                     return;
                 }
                 printHost(op, "message", List.of(), null);
-                TalvexModule.sendNone(bridgeObject, op);
+                TalvexModule.sendNone(bridgeObject, op, messageTag());
                 return;
             case TEXT: {
                 if (rest.isEmpty()) {
@@ -795,7 +863,7 @@ public final class HostSimulator {
                     return;
                 }
                 printHost(op, "message", List.of(value), null);
-                TalvexModule.sendText(bridgeObject, op, value);
+                TalvexModule.sendText(bridgeObject, op, value, messageTag());
                 return;
             }
             case INT: {
@@ -805,7 +873,7 @@ public final class HostSimulator {
                     return;
                 }
                 printHost(op, "message", List.of(rest), null);
-                TalvexModule.sendInt(bridgeObject, op, n.intValue());
+                TalvexModule.sendInt(bridgeObject, op, n.intValue(), messageTag());
                 return;
             }
             case FLOAT: {
@@ -815,7 +883,7 @@ public final class HostSimulator {
                     return;
                 }
                 printHost(op, "message", List.of(rest), null);
-                TalvexModule.sendFloat(bridgeObject, op, f);
+                TalvexModule.sendFloat(bridgeObject, op, f, messageTag());
                 return;
             }
             default:
@@ -908,27 +976,94 @@ public final class HostSimulator {
         }
     }
 
-    /** Prints the errors the module logged, then runs the answers queued while it was calling the host. */
+    /** The tag of a message the running command sends: its line, or 0 outside a command. */
+    private int messageTag() {
+        if (current == null) {
+            return 0;
+        }
+        current.sentAt = TalvexModule.frameCount();
+        return current.line;
+    }
+
+    private Command commandOf(int tag) {
+        if (tag > 0) {
+            if (current != null && current.line == tag) {
+                return current;
+            }
+            for (Command c : awaiting) {
+                if (c.line == tag) {
+                    return c;
+                }
+            }
+        }
+        return current != null && current.ownsModuleErrors ? current : null;
+    }
+
+    /**
+     * Prints what the module logged, each error with the command it belongs to, then runs the
+     * answers queued while it was calling the host.
+     */
     private void drain() {
         for (String e : TalvexModule.takeErrors()) {
-            print("\"error\":" + Json.quote(e) + ",\"from\":\"module\"");
+            int tab = e.indexOf('\t');
+            Command owner = commandOf(Integer.parseInt(e.substring(0, tab)));
+            String text = e.substring(tab + 1);
+            if (owner != null) {
+                owner.moduleErrors.add(text);
+            } else {
+                print("\"error\":" + Json.quote(text) + ",\"from\":\"module\"");
+            }
+        }
+        for (String n : TalvexModule.takeNotes()) {
+            int tab = n.indexOf('\t');
+            Command owner = commandOf(Integer.parseInt(n.substring(0, tab)));
+            String where = owner != null ? "\"line\":" + owner.line + "," : "";
+            print(where + "\"note\":" + Json.quote(n.substring(tab + 1)));
+        }
+        // A frame has run since these messages went out: their deliveries have said all they say.
+        long frame = TalvexModule.frameCount();
+        for (java.util.Iterator<Command> it = awaiting.iterator(); it.hasNext();) {
+            Command c = it.next();
+            if (frame > c.sentAt) {
+                it.remove();
+                if (!c.moduleErrors.isEmpty()) {
+                    reject(c);
+                }
+            }
         }
         Runnable r;
         while ((r = pending.poll()) != null) {
-            r.run();
+            // An answer the simulator gives on its own is no command of the script.
+            Command running = current;
+            current = null;
+            try {
+                r.run();
+            } finally {
+                current = running;
+            }
         }
     }
 
     // ---- output ----
 
     private void print(String fields) {
-        out.println("{\"frame\":" + TalvexModule.frameCount() + "," + fields + "}");
+        printAt(TalvexModule.frameCount(), fields);
+    }
+
+    private void printAt(long frame, String fields) {
+        out.println("{\"frame\":" + frame + "," + fields + "}");
         out.flush();
     }
 
+    /** The running command is rejected for `what`; outside a command, one error line at once. */
     private void error(String what) {
-        String where = line > 0 ? "line " + line + ": " : "";
-        print("\"error\":" + Json.quote(where + what));
+        if (current != null) {
+            if (current.reason == null) {
+                current.reason = what;
+            }
+            return;
+        }
+        print("\"error\":" + Json.quote(what));
     }
 
     private void note(String what) {
