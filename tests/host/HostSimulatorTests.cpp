@@ -392,7 +392,10 @@ TEST_F(HostSimulatorTest, EachRejectedCommandIsOneLineOnTheFrameOfTheCommand) {
     // help is a JSON line like every other.
     const auto help = run.Find([](const json& l) { return l.contains("help"); });
     ASSERT_TRUE(help) << run.stdoutText;
-    EXPECT_NE(run.lines[*help]["help"].get<std::string>().find("--strict"), std::string::npos);
+    const std::string usage = run.lines[*help]["help"];
+    EXPECT_NE(usage.find("--strict"), std::string::npos);
+    // It says how long texts are cut as they are: past 200 characters, to the first 80.
+    EXPECT_NE(usage.find("a text over 200 characters\n                       shows its first 80"), std::string::npos) << usage;
 
     EXPECT_EQ(Simulate(script, {"--strict"}).exitCode, 1) << "a command was rejected";
     EXPECT_EQ(Simulate("select trim-t2\nframes 1\n", {"--strict"}).exitCode, 0) << "none was";
@@ -525,6 +528,7 @@ TEST_F(HostSimulatorTest, ListShowsFeatureSetsWithAvailabilityAndPricesAndLongLi
     ASSERT_TRUE(update);
     const std::string shown = run.lines[*update]["args"][0];
     EXPECT_NE(shown.find("chars)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\u2026"), 80u) << "the first 80 characters, all ASCII here: " << shown;
     EXPECT_TRUE(std::regex_search(shown, std::regex(R"re("totalPrice":"[0-9]+"\}$)re"))) << shown;
 }
 
