@@ -98,7 +98,8 @@ void TalvexSaveManager::LoadConfiguration(std::string_view json) {
     }
     // A list with nothing this car knows would empty it: the buyer's current car is worth more.
     if (retained.empty()) {
-        Engine::Log::Warning("LoadConfiguration: none of the " + std::to_string(data.configuration->size()) +
+        // The host's call did nothing: an error, as a configuration that does not parse is.
+        Engine::Log::Error("LoadConfiguration: none of the " + std::to_string(data.configuration->size()) +
                              " saved features is known; the current configuration stays");
         return;
     }

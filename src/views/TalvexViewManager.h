@@ -48,6 +48,9 @@ public:
 
     TalvexView::ViewEvent ChangeViewStarted;
     TalvexView::ViewEvent ChangeViewEnded;
+    // A request dropped because a change was running: the view asked for, and the one the
+    // running change goes to. Class-wide, so that a host can listen before the scene exists.
+    static Engine::StaticEvent<const TalvexViewSO*, const TalvexViewSO*> ChangeViewDropped;
 
     UI::Element* GlobalInfoTooltip = nullptr;
     UI::Element* GlobalFadeCamera = nullptr;
@@ -150,6 +153,7 @@ private:
     Engine::Handle<UI::UIDocument> _uiDocument;
     Engine::Handle<TalvexView> _currentView;
     bool _isChangingView = false;
+    Engine::Handle<TalvexViewSO> _changingTo;  // while a change runs
     std::vector<Engine::Handle<TalvexView>> _previousViews;
     std::map<const TalvexViewSO*, Engine::Handle<TalvexView>> _viewsCache;
     std::vector<IResettable*> _variableSOs;

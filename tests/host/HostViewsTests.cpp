@@ -152,7 +152,8 @@ TEST_F(HostViews, ClickPressesAUIElementAndSaysWhyWhenItCannot) {
         "seconds 1\n"
         "click no-such-element\n"
         "state\n",
-        {"--data", Sample("en-US")});
+        // A phone held upright: in landscape the phone has views of its own.
+        {"--data", Sample("en-US"), "--width", "1080", "--height", "1920"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     std::vector<std::string> errors;
     for (const auto& l : run.lines)
@@ -186,7 +187,7 @@ TEST_F(HostViews, ALanguageChangeClosesTheSummaryReturnsToTheMainViewAndAsksForT
         "InitNewLocale @" + Sample("sv-SE") + "\n"
         "seconds 2\n"
         "state\n",
-        {"--data", Sample("en-US")});
+        {"--data", Sample("en-US"), "--width", "1080", "--height", "1920"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto states = run.States();
     ASSERT_EQ(states.size(), 2u) << run.stdoutText;

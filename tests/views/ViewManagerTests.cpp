@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Log.h"
 #include "Engine/Services.h"
 #include "UI/Controls.h"
 #include "configuration/ConfigurationServices.h"
@@ -13,6 +14,7 @@
 #include "data/LanguageChangeServices.h"
 #include "screen/ScreenServices.h"
 #include "views/IViewComponent.h"
+#include "views/TalvexViewManager.h"
 #include "views/ViewWorld.h"
 
 namespace Talvex::Views {
@@ -166,6 +168,27 @@ TEST(ViewHistory, KeepsTheLatestActivationsAndBackStillWalksThem) {
     EXPECT_EQ(world.History(), Strings{"view-config-trim"});
     world.Manager().ChangeToPreviousView();
     EXPECT_EQ(world.Current(), "view-config-trim") << "nothing older to go back to";
+}
+
+TEST(ChangeViewDropped, ARequestDuringAChangeIsOneLineAndOneEventNamingBothViews) {
+    ViewWorld world;
+    world.Load();
+    std::vector<std::pair<const TalvexViewSO*, const TalvexViewSO*>> dropped;
+    TalvexViewManager::ChangeViewDropped.Add(Engine::EventKey::Tag(&dropped),
+                                             [&](const TalvexViewSO* asked, const TalvexViewSO* to) { dropped.emplace_back(asked, to); });
+    Engine::LogCapture log;
+    Change(world, "view-config-trim", 0.3f);
+    Change(world, "view-config-color");
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].first, world.Asset("view-config-color"));
+    EXPECT_EQ(dropped[0].second, world.Asset("view-config-trim"));
+    EXPECT_EQ(log.Count("'view-config-color' was asked for while the view changes to 'view-config-trim'; the request is dropped"),
+              1u);
+    world.Seconds(0.5);
+    Change(world, "view-config-color");
+    EXPECT_EQ(dropped.size(), 1u) << "a request after the change is not dropped";
+    EXPECT_EQ(world.Current(), "view-config-color");
+    TalvexViewManager::ChangeViewDropped.Remove(Engine::EventKey::Tag(&dropped));
 }
 
 TEST(ChangeViewDelay, TheDefaultDelayActivatesAfterThreeTenthsOfASecondShorterOnesAtOnce) {
