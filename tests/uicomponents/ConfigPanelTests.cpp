@@ -24,9 +24,12 @@ protected:
     ModuleWorld world;
     Engine::LogCapture log;
 
-    // The start-up with `locale`'s sample document, the first view on screen.
+    // The start-up with `locale`'s sample document, the first view on screen; a phone is held
+    // upright.
     void Start(const std::string& locale, bool phone = true) {
         if (phone) {
+            world.rt.Platform().screenWidth = 390;
+            world.rt.Platform().screenHeight = 844;
             ASSERT_TRUE(world.Start(SampleDocument(locale)));
         } else {
             world.host = std::make_unique<Bridges::TalvexRecordingTransport>(false);
@@ -73,8 +76,8 @@ protected:
 };
 
 // On a phone: a tile per wheel design, each with its price under it; the performance wheels need
-// the performance trim, so their tile says so and a press changes nothing; a press on another
-// design picks it, tells the host and marks the tile.
+// the performance trim, so their tile says so, and neither the strip settling on it nor a press
+// changes anything; a tap on the tile beside it picks that design, tells the host and marks it.
 TEST_F(ConfigPanel, APhonePicksWheelsAndAnUnavailableTileSaysWhyNot) {
     Start("sv-SE");
     Go("view-config-wheels");
@@ -98,7 +101,7 @@ TEST_F(ConfigPanel, APhonePicksWheelsAndAnUnavailableTileSaysWhyNot) {
     // strip settling on them picks nothing.
     const std::size_t updates = world.UpdateConfigs().size();
     EXPECT_NE(Click("wheels-w4"), "") << "off the edge of a phone until the strip moves";
-    ASSERT_EQ(App::SwipeElement(world.rt, "wheels-w3", -4.0f * 158.0f, 20), "");
+    ASSERT_EQ(App::SwipeElement(world.rt, "wheels-w1", -5.0f * 148.0f, 20), "");
     world.rt.StepSeconds(1.0);
     EXPECT_EQ(world.UpdateConfigs().size(), updates) << "settling on an unavailable tile picks nothing";
     EXPECT_EQ(Click("wheels-w4"), "");
@@ -106,14 +109,15 @@ TEST_F(ConfigPanel, APhonePicksWheelsAndAnUnavailableTileSaysWhyNot) {
     EXPECT_TRUE(log.Contains("'wheels-w4' is NOT_AVAILABLE"));
     EXPECT_TRUE(tooltips[5]->ClassListContains("hover")) << "its reason comes forward";
 
-    EXPECT_EQ(Click("wheels-w2"), "");
+    // The tile beside it: a tap picks it (the strip comes to rest on it).
+    EXPECT_EQ(Click("wheels-w3-black"), "");
     ASSERT_EQ(world.UpdateConfigs().size(), updates + 1);
-    EXPECT_NE(world.UpdateConfigs().back().find("wheels-w2"), std::string::npos);
-    EXPECT_TRUE(Variant("wheels-w2")->ClassListContains("selected"));
+    EXPECT_NE(world.UpdateConfigs().back().find("wheels-w3-black"), std::string::npos);
+    EXPECT_TRUE(Variant("wheels-w3-black")->ClassListContains("selected"));
     EXPECT_FALSE(Variant("wheels-w1")->ClassListContains("selected"));
     const auto tracks = Tracks();
     ASSERT_FALSE(tracks.empty());
-    EXPECT_EQ(tracks.back(), (std::vector<std::string>{"Navigation", "Step Change", "Fälgar 19\" Sportfälgar", ""}));
+    EXPECT_EQ(tracks.back(), (std::vector<std::string>{"Navigation", "Step Change", "Fälgar 20\" Turbinfälgar, svart", ""}));
 }
 
 // On a desktop: picking the performance trim makes the performance wheels available, in the
