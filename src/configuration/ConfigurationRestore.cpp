@@ -36,7 +36,7 @@ SelectionChange ConfigurationRestore::Run(const std::vector<Index>& requested,
     const std::size_t rounds = 2 * features + 4;
     for (std::size_t round = 0;; ++round) {
         if (round == rounds) {
-            Engine::Log::Error(std::string(kLog) + "the restored car did not settle under the rules; it stays as it is");
+            Engine::Log::Error(std::string(kLog) + "the car did not settle under the rules; it stays as it is");
             break;
         }
         Recompute();

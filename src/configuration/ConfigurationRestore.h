@@ -28,7 +28,8 @@ public:
     ConfigurationRestore(const FeatureCatalogue& catalogue, CurrentSelection& selection, SelectionAlgorithm& algorithm,
                          IFeatureAvailabilitySource* rules);
 
-    // Restores `requested` on the selection, which the caller has emptied. `documentDefaults`
+    // Selects `requested` on the selection (emptied for a restore, as it stands for a user's
+    // pick) and settles the car under the rules. `documentDefaults`
     // are the host's default feature ids in the document's order. Every feature left out is one
     // log line. The result holds every feature the restore selected, and the ones it took out
     // again, as one change.

@@ -217,7 +217,16 @@ FeaturePick TalvexConfigurationManager::PickFeature(const std::string& featureId
     indices.reserve(pick.brings.size() + 1);
     indices.push_back(_catalogue.FeatureOf(featureId));
     for (auto it = pick.brings.rbegin(); it != pick.brings.rend(); ++it) indices.push_back(_catalogue.FeatureOf(it->uid));
-    SelectIndices(indices);
+    // The pick settles as a restore does: what the new choice makes unavailable (the performance
+    // wheels after another trim) leaves, and its set takes an allowed default, so that the user
+    // never holds a car the rules forbid. One change carries it all.
+    static const std::vector<std::string> none;
+    const auto* data = Data::TalvexDataManager::Instance();
+    ConfigurationRestore settle(_catalogue, _selection, _algorithm, Engine::Services::Find<IFeatureAvailabilitySource>());
+    const SelectionChange change = settle.Run(indices, data ? data->_DefualtfeatureDictionary : none);
+    const auto [selected, deselected] = InfosOf(change);
+    ShowOnTheCar(change.selected);
+    ConfigurationChanged.Raise(selected, deselected);
     return pick;
 }
 

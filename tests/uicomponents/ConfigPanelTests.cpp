@@ -12,6 +12,7 @@
 #include "bridges/TalvexRecordingTransport.h"
 #include "core/TalvexBootstrap.h"
 #include "support/ModuleWorld.h"
+#include "rules/TalvexRulesManager.h"
 #include "views/TalvexViewManager.h"
 
 namespace Talvex::Testing {
@@ -148,6 +149,28 @@ TEST_F(ConfigPanel, ADesktopTrimPickFreesTheWheelsItAllowsAndShowsItsDetails) {
     const std::size_t updates = world.UpdateConfigs().size();
     EXPECT_EQ(Click("trim-t4"), "");
     EXPECT_EQ(world.UpdateConfigs().size(), updates) << "the selected tile of an exclusive set does nothing";
+}
+
+// A pick never leaves a car the rules forbid: the performance wheels and interior of the
+// performance trim go when another trim is picked, and their sets take allowed designs, in the
+// same one message to the host.
+TEST_F(ConfigPanel, APickSettlesTheCarUnderTheRules) {
+    Start("en-US", false);
+    Go("view-config-trim");
+    const std::size_t updates = world.UpdateConfigs().size();
+    ASSERT_NE(world.UpdateConfigs().back().find("wheels-w4"), std::string::npos) << "the market's default";
+    EXPECT_EQ(Click("trim-t3"), "");
+    ASSERT_EQ(world.UpdateConfigs().size(), updates + 1);
+    const std::string car = world.UpdateConfigs().back();
+    EXPECT_EQ(car.find("wheels-w4"), std::string::npos) << car;
+    EXPECT_NE(car.find("wheels-"), std::string::npos) << "a wheel design still: " << car;
+    const auto* rules = Rules::TalvexRulesManager::Instance();
+    world.Configuration().ForEachSelected([&](const Configuration::FeatureInfos& f) {
+        const auto status = rules->GetFeatureAvailability(f.uid).status;
+        EXPECT_NE(status, Rules::FeatureAvailability::Status::NOT_AVAILABLE) << f.uid;
+        EXPECT_NE(status, Rules::FeatureAvailability::Status::HIDDEN) << f.uid;
+    });
+    EXPECT_FALSE(Variant("wheels-w4")->ClassListContains("selected"));
 }
 
 // A language change rebuilds the tiles in the new language, in place of the old ones.
