@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
@@ -171,6 +172,101 @@ TEST_F(ConfigPanel, APickSettlesTheCarUnderTheRules) {
         EXPECT_NE(status, Rules::FeatureAvailability::Status::HIDDEN) << f.uid;
     });
     EXPECT_FALSE(Variant("wheels-w4")->ClassListContains("selected"));
+}
+
+// The order bar is whole and takes a press on the screens buyers use: two desktop windows and a
+// phone held upright; from a step it opens the summary.
+TEST(OrderBar, IsWholeAndPressableOnDesktopsAndPhones) {
+    struct Screen {
+        int width, height;
+        bool phone;
+    };
+    for (const Screen s : {Screen{1920, 1080, false}, Screen{1280, 720, false}, Screen{1080, 2340, true}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        ModuleWorld world;
+        world.rt.Platform().screenWidth = s.width;
+        world.rt.Platform().screenHeight = s.height;
+        world.host = std::make_unique<Bridges::TalvexRecordingTransport>(s.phone);
+        ASSERT_TRUE(world.rt.StartApplication());
+        bool answered = false;
+        for (int frame = 0; frame < 600 && !TalvexBootstrap::InitCompleted(); ++frame) {
+            if (!answered && world.host->Count(TalvexOutbound::RequestData) > 0) {
+                world.Send("InitData", SampleDocument("sv-SE"));
+                answered = true;
+            }
+            world.rt.Step(1.0f / 60);
+        }
+        ASSERT_TRUE(TalvexBootstrap::InitCompleted());
+        world.rt.StepSeconds(2.5);
+        auto* views = Views::TalvexViewManager::Instance();
+        views->ChangeView(Engine::Resources::Load<Views::TalvexViewSO>("Views/view-config-color"), 0.0f, false);
+        world.rt.StepSeconds(4.0);
+        ::UI::Element* root = views->Root();
+        ::UI::Element* bar = root->Q("order-bar");
+        ASSERT_NE(bar, nullptr);
+        const ::UI::Rect box = bar->WorldBound(), screen = root->WorldBound();
+        EXPECT_GE(box.y, 0.0f);
+        EXPECT_LE(box.y + box.height, screen.y + screen.height + 0.5f) << "cut by the bottom edge";
+        EXPECT_GE(box.height, 60.0f) << "a bar, not a sliver";
+        ::UI::Element* button = root->Q("show-summary-button");
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->WorldBound().height, 44.0f) << "a finger's size";
+        EXPECT_EQ(App::ClickElement(world.rt, "show-summary-button"), "");
+        world.rt.StepSeconds(3.0);
+        EXPECT_EQ(views->CurrentView()->ViewSO->Name(), "view-summary");
+    }
+}
+
+// Content a host may send: a paint and a wheel without a price, a paint with a 200-character name, the total price
+// hidden. Each draws, the long name wraps inside the panel above the order bar, and the hidden
+// total stays hidden.
+TEST_F(ConfigPanel, OddDocumentsDrawAndKeepClearOfTheOrderBar) {
+    nlohmann::json document = nlohmann::json::parse(SampleDocument("sv-SE"));
+    auto& prices = document["session"]["prices"];
+    prices["hideTotalPrice"] = "true";
+    auto& list = prices["featurePrices"];
+    for (auto it = list.begin(); it != list.end();)
+        it = (*it)["uid"] == "color-c05" || (*it)["uid"] == "wheels-w2" ? list.erase(it) : std::next(it);
+    std::string longName;
+    while (longName.size() < 200) longName += "Nordlys metallic ";
+    longName.resize(200);
+    for (auto& set : document["content"]["configurator"]["configuration"])
+        for (auto& feature : set["features"])
+            if (feature["uid"] == "color-c02") {
+                feature["displayName"]["value"] = longName;
+                feature["description"]["title"] = longName;
+            }
+    world.host = std::make_unique<Bridges::TalvexRecordingTransport>(false);
+    ASSERT_TRUE(world.rt.StartApplication());
+    bool answered = false;
+    for (int frame = 0; frame < 600 && !TalvexBootstrap::InitCompleted(); ++frame) {
+        if (!answered && world.host->Count(TalvexOutbound::RequestData) > 0) {
+            world.Send("InitData", document.dump());
+            answered = true;
+        }
+        world.rt.Step(1.0f / 60);
+    }
+    ASSERT_TRUE(TalvexBootstrap::InitCompleted());
+    world.rt.StepSeconds(2.5);
+    Go("view-config-color");
+    ASSERT_EQ(Click("color-c02"), "");
+    world.rt.StepSeconds(1.0);
+
+    ::UI::Element* panel = Find("config-color");
+    ::UI::Element* title = panel->Q("description")->Query<::UI::Label>().front();
+    EXPECT_EQ(title->GetText(), longName);
+    const ::UI::Rect bar = Find("order-bar")->WorldBound(), head = panel->WorldBound();
+    EXPECT_LE(head.y + head.height, bar.y + 0.5f) << "the panel ends above the order bar";
+    EXPECT_LE(title->WorldBound().width, Find("main")->WorldBound().width) << "the name wraps";
+
+    const auto tooltips = panel->Q("tooltips")->Query({}, "variant__tooltip");
+    ASSERT_EQ(tooltips.size(), 14u);
+    EXPECT_EQ(tooltips[4]->Q("variant-tooltip-price")->GetText(), "") << "no price: no caption";
+    const auto wheels = Find("config-wheels")->Q("tooltips")->Query({}, "variant__tooltip");
+    ASSERT_EQ(wheels.size(), 6u);
+    EXPECT_EQ(wheels[1]->Q("variant-tooltip-price")->GetText(), "Välj") << "no price: the label alone";
+    EXPECT_EQ(Find("total-price")->ResolvedStyle().display, ::UI::Display::None) << "the document hides the total";
+    EXPECT_LE(log.Count(Engine::LogLevel::Error), 0u);
 }
 
 // A language change rebuilds the tiles in the new language, in place of the old ones.

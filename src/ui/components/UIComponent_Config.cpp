@@ -328,7 +328,8 @@ void UIComponent_Config::SetupTooltipPrice(::UI::Element* tooltip, const Feature
     const auto* pricing = Pricing::TalvexPricingManager::Instance();
     const std::string price = pricing ? pricing->GetCurrentPrice(feature.uid).localized.value_or("") : "";
     const std::string label = feature.featureData ? feature.featureData->buttonLabel.value.str() : "";
-    UpdateTextElementValue(tooltip->Q(_tooltipPriceElement), label + " - " + price);
+    // A feature the price list leaves out shows its label alone, not a dangling separator.
+    UpdateTextElementValue(tooltip->Q(_tooltipPriceElement), price.empty() ? label : label + " - " + price);
 }
 
 std::string UIComponent_Config::RequiresText(const FeaturePick& pick) const {
@@ -767,11 +768,19 @@ void UIComponent_Config::PostInitNewAction() {
 
 // ---- the four panels with details --------------------------------------------------------------
 
-void UIComponent_ConfigTrim::SetupTooltipPrice(::UI::Element* tooltip, const FeatureInfos& feature) {
+void UIComponent_Config::SetupTooltipPriceAlone(::UI::Element* tooltip, const FeatureInfos& feature) {
     if (!tooltip) return;
     const auto* pricing = Pricing::TalvexPricingManager::Instance();
     UpdateTextElementValue(tooltip->Q(_tooltipPriceElement),
                            pricing ? pricing->GetCurrentPrice(feature.uid).localized.value_or("") : "");
+}
+
+void UIComponent_ConfigTrim::SetupTooltipPrice(::UI::Element* tooltip, const FeatureInfos& feature) {
+    SetupTooltipPriceAlone(tooltip, feature);
+}
+
+void UIComponent_ConfigColor::SetupTooltipPrice(::UI::Element* tooltip, const FeatureInfos& feature) {
+    SetupTooltipPriceAlone(tooltip, feature);
 }
 
 void UIComponent_ConfigTrim::OnViewDeactivated(const TalvexViewSO* oldView, const TalvexViewSO* newView) {
