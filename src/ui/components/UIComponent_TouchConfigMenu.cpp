@@ -59,6 +59,8 @@ void UIComponent_TouchConfigMenu::Setup(::UI::Element*) {
         });
     }
     SubscribeConfigurationChanged(this, &UIComponent_TouchConfigMenu::OnConfigurationChanged);
+    // A step left without a pick is visited too: its icon follows the visit marks as they change.
+    SubscribeModificationStatesChanged(this, &UIComponent_TouchConfigMenu::OnConfigurationChanged);
 
     const auto& presets = TransitionProperties();
     const auto position = presets.InstantiateGlobalInterfacePosition({0.0f, 1.0f, 0.0f}, 1.0f, 0.0f);
