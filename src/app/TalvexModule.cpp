@@ -16,56 +16,35 @@
 #include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
-#include "UI/Panel.h"
-#include "UI/UIDocument.h"
-#include "cameras/TalvexOrbitalCamera.h"
-#include "cameras/TalvexCameraManager.h"
-#include "Input/Input.h"
-#include "CamRig/VirtualCamera.h"
-#include "CamRig/Brain.h"
 #include "Engine/Resources.h"
 #include "Engine/Runtime.h"
-#include "Engine/Services.h"
 #include "Engine/Time.h"
 #include "Render/Image.h"
 #include "Render/RenderSystem.h"
-#include "Anim/Animator.h"
 #include "animations/AnimationsRegistration.h"
-#include "app/ConfiguratorState.h"
 #include "app/PlatformRegistration.h"
 #include "app/SimulatedUser.h"
+#include "app/StateReport.h"
 #include "animations/TalvexAnimation.h"
 #include "animations/TalvexAnimationManager.h"
-#include "bridges/BridgeServices.h"
 #include "bridges/BridgesRegistration.h"
-#include "bridges/TalvexAndroidBridge.h"
 #include "bridges/TalvexBridge.h"
 #include "cameras/CamerasRegistration.h"
 #include "commands/CommandsRegistration.h"
 #include "configuration/ConfigurationRegistration.h"
 #include "configuration/TalvexConfigurationManager.h"
 #include "core/CoreRegistration.h"
-#include "core/TalvexBootstrap.h"
 #include "core/TalvexConstants.h"
-#include "core/TalvexStateManager.h"
 #include "cursors/CursorsRegistration.h"
-#include "cursors/NativeCursorManager.h"
-#include "cursors/TalvexCursor.h"
-#include "cursors/TalvexCursorManager.h"
-#include "cursors/TalvexInputManager.h"
 #include "data/DataRegistration.h"
 #include "env/EnvRegistration.h"
-#include "data/TalvexDataManager.h"
 #include "events/EventsRegistration.h"
 #include "pricing/PricingRegistration.h"
-#include "pricing/TalvexPricingManager.h"
 #include "rules/RulesRegistration.h"
-#include "rules/TalvexRulesManager.h"
 #include "save/SaveRegistration.h"
 #include "screen/ScreenRegistration.h"
 #include "theme/ThemeRegistration.h"
 #include "ui/UIRegistration.h"
-#include "screen/TalvexScreenManager.h"
 #include "views/TalvexViewManager.h"
 #include "views/ViewsRegistration.h"
 
@@ -130,31 +109,6 @@ std::string TalvexModule::SelectFeature(const std::string& featureId) {
     auto* configuration = Configuration::TalvexConfigurationManager::Instance();
     if (!configuration) return "this build has no configuration manager to select with";
     return configuration->PickFeature(featureId).Why();
-}
-
-std::string TalvexModule::FeatureListJson() const {
-    nlohmann::ordered_json sets = nlohmann::ordered_json::array();
-    const auto* data = Data::TalvexDataManager::Instance();
-    if (!data || !data->IsLoaded || !data->Data) return sets.dump();
-    const auto* pricing = Pricing::TalvexPricingManager::Instance();
-    const auto* configuration = Configuration::TalvexConfigurationManager::Instance();
-    for (const auto& set : data->Data->content.configurator.configuration) {
-        nlohmann::ordered_json features = nlohmann::ordered_json::array();
-        for (const auto& feature : set.features) {
-            nlohmann::ordered_json f = {{"id", feature.uid}, {"name", feature.displayName.value}};
-            f["selected"] = configuration && configuration->IsSelected(Configuration::FeatureInfos(feature.uid));
-            const auto* rules = Rules::TalvexRulesManager::Instance();
-            const auto* availability = rules ? &rules->GetFeatureAvailability(feature.uid) : nullptr;
-            f["status"] = Configuration::StatusCodeName(availability ? availability->status
-                                                                     : Rules::FeatureAvailability::Status::AVAILABLE);
-            if (availability && !availability->reasonId.empty()) f["reasonId"] = availability->reasonId;
-            const auto price = pricing ? pricing->GetCurrentPrice(feature.uid).localized : std::nullopt;
-            f["price"] = price ? nlohmann::ordered_json(*price) : nlohmann::ordered_json(nullptr);
-            features.push_back(std::move(f));
-        }
-        sets.push_back({{"set", set.type}, {"name", set.displayName.value}, {"features", std::move(features)}});
-    }
-    return sets.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 int TalvexModule::RequestView(const std::string& name) {
@@ -266,61 +220,6 @@ bool TalvexModule::Snapshot(const std::string& path, int width, int height) {
     return image && Render::WriteImage(*image, path);
 }
 
-namespace {
-nlohmann::json ViewName(const Views::TalvexView* view) {
-    return view && view->ViewSO ? nlohmann::json(view->ViewSO->Name()) : nlohmann::json(nullptr);
-}
-}  // namespace
-
-std::string TalvexModule::StateJson() const {
-    nlohmann::json s = nlohmann::json::object();
-    s["running"] = true;
-    auto* bridge = Bridges::TalvexBridge::Instance();
-    s["bridge"] = bridge ? nlohmann::json(bridge->GetGameObject()->Name()) : nlohmann::json(nullptr);
-    s["androidTransport"] = Bridges::TalvexAndroidBridge::Instance() != nullptr;
-    if (auto* state = TalvexStateManager::Instance()) {
-        s["IsMobilePlatform"] = state->IsMobilePlatform();
-        s["IsMobileWebgl"] = state->IsMobileWebgl;
-        s["CDNURL"] = state->CDNURL ? nlohmann::json(*state->CDNURL) : nlohmann::json(nullptr);
-    } else {
-        s["stateManager"] = nullptr;
-    }
-    // Only once loaded: a look must not be what loads the settings.
-    if (auto* constants = TalvexConstants::IsInit() ? TalvexConstants::Constants() : nullptr) {
-        s["ForceMobile"] = constants->Debug.ForceMobile;
-        s["Version"] = constants->Debug.Version;
-    }
-    auto* data = Data::TalvexDataManager::Instance();
-    s["dataLoaded"] = data && data->IsLoaded;
-    s["locale"] = data && data->IsLoaded ? nlohmann::json(data->GetLocale()) : nlohmann::json(nullptr);
-    s["initCompleted"] = TalvexBootstrap::InitCompleted();
-    s["rendering"] = RenderingEnabled();
-    if (auto* views = Views::TalvexViewManager::Instance()) {
-        s["view"] = ViewName(views->CurrentView());
-        s["changingView"] = views->IsChangingView();
-        nlohmann::json history = nlohmann::json::array();
-        for (const auto& entry : views->History()) history.push_back(ViewName(entry.Get()));
-        s["history"] = std::move(history);
-        // What the views' command lists switched on and off; looked up, never created by a look.
-        nlohmann::json instances = nlohmann::json::object();
-        if (const Engine::GameObject* container = views->GetGameObject()->Find("Instances"))
-            for (const auto& child : container->Children()) instances[child->Name()] = child->ActiveSelf();
-        s["instances"] = std::move(instances);
-    }
-    if (auto* screen = Screen::TalvexScreenManager::Instance()) {
-        const glm::ivec2 size = screen->ScreenResolution();
-        s["screen"] = {{"width", size.x},
-                       {"height", size.y},
-                       {"pixelRatio", screen->DevicePixelRatio()},
-                       {"widthState", Engine::EnumName(screen->WidthState())},
-                       {"interactionMode", Engine::EnumName(screen->InteractionMode())},
-                       {"alternateMode", Engine::EnumName(screen->AlternateMode())},
-                       {"isLandscape", screen->IsLandscape}};
-    }
-    s["configurator"] = ConfiguratorStateJson();
-    return s.dump();
-}
-
 std::string TalvexModule::Animate(const std::string& parameter, const std::string& mode) {
     if (mode != "true" && mode != "false" && mode != "toggle")
         return "the mode is true, false or toggle, not '" + mode + "'";
@@ -343,168 +242,28 @@ std::string TalvexModule::Animate(const std::string& parameter, const std::strin
     return {};
 }
 
-std::string TalvexModule::AnimationStateJson() const {
-    nlohmann::json s = nlohmann::json::object();
-    auto* manager = Animations::TalvexAnimationManager::Instance();
-    const Anim::Animator* animator = manager ? manager->Animator() : nullptr;
-    const Anim::AnimatorController* controller = animator ? animator->controller.Get() : nullptr;
-    s["controller"] = controller ? nlohmann::json(controller->Name()) : nlohmann::json(nullptr);
-    if (!controller) return s.dump();
-    nlohmann::json parameters = nlohmann::json::object();
-    for (const auto& p : controller->parameters) {
-        const std::string_view name = p.name;
-        switch (p.type) {
-            case Anim::ParameterType::Float: parameters[p.name] = animator->GetFloat(name); break;
-            case Anim::ParameterType::Int: parameters[p.name] = animator->GetInteger(name); break;
-            default: parameters[p.name] = animator->GetBool(name); break;
-        }
-    }
-    s["parameters"] = std::move(parameters);
-    nlohmann::json layers = nlohmann::json::array();
-    for (int i = 0; i < animator->LayerCount(); ++i) {
-        // While cross-fading, the state it goes to is the one that shows the motion's progress.
-        const bool fading = animator->IsInTransition(i);
-        const Anim::StateInfo info = fading ? animator->GetNextStateInfo(i) : animator->GetCurrentStateInfo(i);
-        const float progress = std::isfinite(info.normalizedTime) ? info.normalizedTime : 0.0f;
-        layers.push_back({{"name", i < static_cast<int>(controller->layers.size()) ? controller->layers[i].name : ""},
-                          {"state", std::string(info.name)},
-                          {"progress", std::round(progress * 1000.0f) / 1000.0f},
-                          {"inTransition", fading},
-                          {"animating", manager->IsAnimating(i)}});
-    }
-    s["layers"] = std::move(layers);
-    return s.dump();
-}
+std::string TalvexModule::FeatureListJson() const { return App::FeatureListJson(); }
 
-namespace {
-Cameras::TalvexOrbitalCamera* LiveOrbitalCamera(std::string& why) {
-    Engine::GameObject* engineCamera = Cameras::TalvexCameraManager::ActiveCamera();
-    auto* brain = engineCamera ? engineCamera->GetComponent<CamRig::Brain>() : nullptr;
-    CamRig::VirtualCamera* live = brain ? brain->ActiveVirtualCamera() : nullptr;
-    auto* orbit = live ? live->GetGameObject()->GetComponent<Cameras::TalvexOrbitalCamera>() : nullptr;
-    if (!brain) why = "there is no camera rig";
-    else if (!orbit) why = "the live camera is not an orbital camera";
-    return orbit;
-}
-}  // namespace
+std::string TalvexModule::StateJson() const { return App::StateJson(RenderingEnabled()); }
 
-std::string TalvexModule::Orbit(float dx, float dy, int frames) {
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return "the drag is not a number";
-    if (frames < 1 || frames > 600) return "the drag takes 1 to 600 frames";
-    std::string why;
-    auto* orbit = LiveOrbitalCamera(why);
-    if (!orbit) return why;
-    // A view change switches the user's input off and restores the camera locks after it: a drag
-    // now would be undone, so say so rather than report a turn that did not happen.
-    if (auto* input = Cursors::TalvexInputManager::Instance(); input && !input->UserInputsActive)
-        return "input is off while the view changes";
-    const Engine::Handle<Cameras::TalvexOrbitalCamera> held(orbit);
-    const glm::vec2 start = Input::MousePresent() ? Input::MousePosition() : glm::vec2(400.0f, 300.0f);
-    Input::SetMousePosition(start);
-    Step(1.0f / 60);  // the pointer is over the car before it moves
-    if (held) held->SetIsLocked(false);
-    for (int i = 1; i <= frames && held; ++i) {
-        Input::SetMousePosition(start + glm::vec2(dx, dy) * (static_cast<float>(i) / static_cast<float>(frames)));
-        Step(1.0f / 60);
-    }
-    if (held) held->SetIsLocked(true);
-    return {};
-}
+std::string TalvexModule::AnimationStateJson() const { return App::AnimationStateJson(); }
 
-std::string TalvexModule::Zoom(float notches) {
-    if (!std::isfinite(notches)) return "the zoom is not a number";
-    std::string why;
-    auto* orbit = LiveOrbitalCamera(why);
-    if (!orbit) return why;
-    Input::AddScroll(glm::vec2(0.0f, notches));
-    orbit->HandleZoom();  // as the cursor does in the frame the wheel turns
-    Step(1.0f / 60);
-    return {};
-}
+std::string TalvexModule::PointerStateJson() const { return App::PointerStateJson(); }
+
+std::string TalvexModule::CameraStateJson() const { return App::CameraStateJson(); }
+
+std::string TalvexModule::Orbit(float dx, float dy, int frames) { return OrbitCamera(*_runtime, dx, dy, frames); }
+
+std::string TalvexModule::Zoom(float notches) { return ZoomCamera(*_runtime, notches); }
 
 std::string TalvexModule::PointerInput(const std::string& kind, float a, float b, float c) {
-    constexpr float FrameTime = 1.0f / 60;
-    if (kind == "pointer") {
-        Input::SetMousePosition({a, b});
-    } else if (kind == "press") {
-        Input::SetMouseButton(0, true);
-    } else if (kind == "release") {
-        Input::SetMouseButton(0, false);
-    } else if (kind == "wheel") {
-        if (!std::isfinite(a)) return "the wheel turn is not a number";
-        Input::AddScroll(glm::vec2(0.0f, a));
-    } else if (kind == "drag") {
-        if (!std::isfinite(a) || !std::isfinite(b)) return "the drag is not a number";
-        if (!(c >= 1.0f && c <= 600.0f)) return "the drag takes 1 to 600 frames";
-        const int frames = static_cast<int>(c);
-        const glm::vec2 start = Input::MousePresent() ? Input::MousePosition() : glm::vec2(0.0f);
-        Input::SetMousePosition(start);
-        Input::SetMouseButton(0, true);
-        Step(FrameTime);
-        for (int i = 1; i <= frames; ++i) {
-            Input::SetMousePosition(start + glm::vec2(a, b) * (static_cast<float>(i) / static_cast<float>(frames)));
-            Step(FrameTime);
-        }
-        Input::SetMouseButton(0, false);
-    } else if (kind.rfind("touch-", 0) == 0) {
-        if (!std::isfinite(a) || a != std::floor(a) || std::abs(a) > 1.0e6f) return "a finger id is a whole number";
-        const int id = static_cast<int>(a);
-        const std::string phase = kind.substr(6);
-        if (phase == "began") Input::BeginTouch(id, {b, c});
-        else if (phase == "moved") Input::MoveTouch(id, {b, c});
-        else if (phase == "ended") Input::EndTouch(id);
-        else if (phase == "canceled") Input::CancelTouch(id);
-        else return "a touch phase is began, moved, ended or canceled";
-    } else {
-        return "no pointer input named '" + kind + "'";
-    }
-    Step(FrameTime);
-    return {};
-}
-
-std::string TalvexModule::PointerStateJson() const {
-    nlohmann::json s = nlohmann::json::object();
-    const glm::vec2 p = Input::MousePosition();
-    s["position"] = {p.x, p.y};
-    s["touches"] = Input::TouchCount();
-    auto* cursors = Cursors::TalvexCursorManager::Instance();
-    s["over"] = cursors ? static_cast<int>(cursors->OverState) : 0;
-    s["overText"] = cursors ? Cursors::TalvexExtensions::Stringify(cursors->OverState) : std::string();
-    const Cursors::TalvexCursor* current = cursors ? cursors->currentCursor.Get() : nullptr;
-    s["cursor"] = current ? nlohmann::json(current->GetGameObject()->Name()) : nlohmann::json(nullptr);
-    auto* native = Cursors::NativeCursorManager::Instance();
-    static const char* const names[] = {"Hidden", "Arrow", "Pointer", "Grab", "Grabbing", "Default"};
-    const int state = native ? static_cast<int>(native->State()) : 0;
-    s["systemCursor"] = state >= 0 && state <= 5 ? names[state] : "Default";
-    s["systemCursorVisible"] = Input::CursorVisible();
-    auto* input = Cursors::TalvexInputManager::Instance();
-    s["userInputsActive"] = input && input->UserInputsActive;
-    std::string why;
-    auto* orbit = LiveOrbitalCamera(why);
-    s["cameraLocked"] = orbit ? nlohmann::json(orbit->IsLocked()) : nlohmann::json(nullptr);
-    return s.dump();
+    return App::PointerInput(*_runtime, kind, a, b, c);
 }
 
 std::string TalvexModule::Click(const std::string& element) { return ClickElement(*_runtime, element); }
 
 std::string TalvexModule::Swipe(const std::string& element, float dx, int frames) {
     return SwipeElement(*_runtime, element, dx, frames);
-}
-
-std::string TalvexModule::CameraStateJson() const {
-    nlohmann::json s = nlohmann::json::object();
-    Engine::GameObject* engineCamera = Cameras::TalvexCameraManager::ActiveCamera();
-    auto* brain = engineCamera ? engineCamera->GetComponent<CamRig::Brain>() : nullptr;
-    CamRig::VirtualCamera* live = brain ? brain->ActiveVirtualCamera() : nullptr;
-    s["live"] = live ? nlohmann::json(live->GetGameObject()->Name()) : nlohmann::json(nullptr);
-    s["blending"] = brain && brain->IsBlending();
-    if (engineCamera) {
-        const glm::vec3 p = engineCamera->GetTransform().Position();
-        const glm::vec3 f = engineCamera->GetTransform().Forward();
-        s["position"] = {p.x, p.y, p.z};
-        s["forward"] = {f.x, f.y, f.z};
-    }
-    return s.dump();
 }
 
 }  // namespace Talvex::App
