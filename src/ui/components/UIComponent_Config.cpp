@@ -680,6 +680,8 @@ void UIComponent_Config::OnViewActivated(const TalvexViewSO*, const TalvexViewSO
     Engine::Handle<UIComponent_Config> self(this);
 
     if (IsMobile()) {
+        // From the next frame: the strip measured, two frames later scrolled to the feature on
+        // display, and 0.3 s later its details and the rows coming in.
         TalvexUtils::NextFrameAction([self] {
             if (!self) return;
             if (auto* carousel = self->Carousel()) carousel->UpdateGeometry();
@@ -691,12 +693,10 @@ void UIComponent_Config::OnViewActivated(const TalvexViewSO*, const TalvexViewSO
                 const int index = exclusive ? self->GetIndexOfFeature(shown) : 0;
                 if (auto* carousel = self->Carousel(); carousel && index >= 0) carousel->ScrollToIndex(index, false);
             });
-            TalvexUtils::NextFrameAction([self] {
-                TalvexUtils::DelayedAction(kMobileDetailsDelay, [self] {
-                    if (!self) return;
-                    self->DisplayInfosUI(self->_currentDisplayedFeature, true, true);
-                    self->UpdateInAnimation({}, true);
-                });
+            TalvexUtils::DelayedAction(kMobileDetailsDelay, [self] {
+                if (!self) return;
+                self->DisplayInfosUI(self->_currentDisplayedFeature, true, true);
+                self->UpdateInAnimation({}, true);
             });
         });
         return;
