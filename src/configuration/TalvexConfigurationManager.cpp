@@ -164,8 +164,13 @@ void TalvexConfigurationManager::DeselectAll() {
 void TalvexConfigurationManager::SelectFeature(const FeatureInfos& feature) { SelectFeatures({feature}); }
 
 FeaturePick TalvexConfigurationManager::CanPickFeature(const std::string& featureId) const {
+    std::vector<Index> brings;
+    return CanPick(featureId, _catalogue.FeatureOf(featureId), brings);
+}
+
+FeaturePick TalvexConfigurationManager::CanPick(const std::string& featureId, Index n, std::vector<Index>& order) const {
     FeaturePick pick;
-    const Index n = _catalogue.FeatureOf(featureId);
+    order.clear();
     if (n == kNone) {
         pick.feature = FeatureInfos(featureId);
         return pick;
@@ -184,7 +189,6 @@ FeaturePick TalvexConfigurationManager::CanPickFeature(const std::string& featur
     // The dependencies not selected yet, and theirs, deepest first; a cycle (reported when the
     // features loaded) is walked once.
     std::vector<Index> seen{n};
-    std::vector<Index> order;
     const auto walk = [&](auto& self, Index f) -> bool {
         for (Index d : _catalogue[f].dependencies) {
             if (std::find(seen.begin(), seen.end(), d) != seen.end()) continue;
@@ -210,13 +214,16 @@ FeaturePick TalvexConfigurationManager::CanPickFeature(const std::string& featur
 }
 
 FeaturePick TalvexConfigurationManager::PickFeature(const std::string& featureId) {
-    FeaturePick pick = CanPickFeature(featureId);
+    // The id is looked up once; the question and the change both use what it found.
+    const Index n = _catalogue.FeatureOf(featureId);
+    std::vector<Index> brings;
+    FeaturePick pick = CanPick(featureId, n, brings);
     if (!pick.Allowed()) return pick;
     // Later entries are considered first: the feature, then what it needs, deepest last.
     std::vector<Index> indices;
-    indices.reserve(pick.brings.size() + 1);
-    indices.push_back(_catalogue.FeatureOf(featureId));
-    for (auto it = pick.brings.rbegin(); it != pick.brings.rend(); ++it) indices.push_back(_catalogue.FeatureOf(it->uid));
+    indices.reserve(brings.size() + 1);
+    indices.push_back(n);
+    indices.insert(indices.end(), brings.rbegin(), brings.rend());
     // The pick settles as a restore does: what the new choice makes unavailable (the performance
     // wheels after another trim) leaves, and its set takes an allowed default, so that the user
     // never holds a car the rules forbid. One change carries it all.

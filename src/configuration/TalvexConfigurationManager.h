@@ -122,6 +122,9 @@ protected:
 private:
     using Index = FeatureCatalogue::Index;
 
+    // The pick query on a feature already found (kNone: none has the id); `brings` receives the
+    // indices of what the pick brings along, deepest first.
+    FeaturePick CanPick(const std::string& featureId, Index n, std::vector<Index>& brings) const;
     void SubscribeToChanges();
     void UnsubscribeFromChanges();
     // Preselected and locked features, each set's defaults, then the host's.
