@@ -234,6 +234,58 @@ TEST(ContentPack, EveryPartOfALargePackIsChecked) {
     }
 }
 
+// The pack replaces its file as a whole: a link left where a half-written pack once stood is
+// passed over, not written through, and a link at the pack's own name is replaced.
+TEST(ContentPack, WritingFollowsNoLinkBesideThePack) {
+    PackedFolder folder;
+    const fs::path victim = folder.pack.native() + ".victim";
+    const fs::path part = folder.pack.native() + ".part";
+    WriteText(victim, "someone else's file");
+    fs::remove(folder.pack);
+    fs::create_symlink(victim, part);
+    fs::create_symlink(victim, folder.pack);
+    EXPECT_TRUE(ContentPack::Write(folder.root, folder.pack));
+    EXPECT_EQ(ReadText(victim), "someone else's file");
+    EXPECT_TRUE(fs::is_symlink(part)) << "a name the writer does not own is left alone";
+    EXPECT_FALSE(fs::is_symlink(folder.pack));
+    {
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "the pack written is whole and used";
+        EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "alpha");
+    }
+    std::error_code ec;
+    fs::remove(part, ec);
+    fs::remove(victim, ec);
+}
+
+// A pack written inside the folder it packs changes that folder as it is written, so it is out of
+// date from the start: refused with one line, and nothing is written there.
+TEST(ContentPack, APackInsideTheFolderItPacksIsRefused) {
+    PackedFolder folder;
+    const fs::path link = folder.root.native() + "-link";
+    std::error_code ec;
+    fs::remove(link, ec);
+    fs::create_directory_symlink(folder.root, link);
+    const fs::path places[] = {folder.root / "content.pack", folder.root / "Notes" / "sub" / "content.pack",
+                               link / "content.pack", folder.root / "Notes" / ".." / "content.pack"};
+    for (const fs::path& place : places) {
+        LogCapture log;
+        EXPECT_FALSE(ContentPack::Write(folder.root, place)) << place;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << place;
+        EXPECT_EQ(log.Count("inside the folder it packs"), 1u) << place;
+        EXPECT_FALSE(fs::exists(place)) << place;
+    }
+    // The folder is as it was: its pack outside still matches it.
+    LogCapture log;
+    Runtime rt(folder.Options(true));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    fs::remove(link, ec);
+    // A folder beside it whose name only starts the same is outside.
+    EXPECT_TRUE(ContentPack::Write(folder.root, folder.root.native() + "-sibling.pack"));
+    fs::remove(folder.root.native() + "-sibling.pack", ec);
+}
+
 }  // namespace
 
 // Objects registered in code join a folder's files in path order, once each, whether the files

@@ -86,6 +86,20 @@ std::string_view AssetPath(std::string_view entry, std::string_view root) {
     return rel;
 }
 
+// Whether `file` would be written inside `folder`, links followed (the file's own name is replaced
+// as it stands, so only its folder is resolved).
+bool InsideFolder(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return false;
+    const fs::path absolute = fs::absolute(file, ec);
+    if (ec) return false;
+    const fs::path at = fs::weakly_canonical(absolute.parent_path(), ec);
+    if (ec) return false;
+    const auto [rootEnd, atEnd] = std::mismatch(root.begin(), root.end(), at.begin(), at.end());
+    return rootEnd == root.end();
+}
+
 }  // namespace
 
 bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
@@ -110,6 +124,8 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
     // packing leaves a newer stamp on disk, so the pack reads as out of date rather than wrong.
     struct stat info{};
     if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("'" + root + "' is not a folder");
+    if (InsideFolder(packFile, contentRoot))
+        return fail("it would be inside the folder it packs, '" + root + "', which writing it changes; write it elsewhere");
     folders.push_back({"", ModifiedNs(info)});
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(contentRoot, ec); !ec && it != fs::recursive_directory_iterator();
@@ -176,14 +192,8 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
     }
 
     // Written beside and renamed over, so that a reader never maps half a pack.
-    const std::string temporary = packFile.native() + ".part";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return fail("cannot create '" + temporary + "'");
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), packFile.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return fail("cannot write '" + temporary + "'");
-    }
+    std::string why;
+    if (!ReplaceWholeFile(packFile, out, why)) return fail(why);
     return true;
 }
 
