@@ -279,6 +279,31 @@ TEST(Serialization, TheFormatsOwnMembersAreNotUnknown) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Entries().empty() ? "" : log.Entries()[0].message);
 }
 
+// Members are counted by position past the first 64 too: fields read there are not unknown. The
+// first few unknown members are a line each, the rest one line more.
+TEST(Serialization, AnObjectWithManyMembersIsCheckedMemberByMember) {
+    Runtime rt(FixtureContent());
+    std::string text = R"({"$type": "SampleAsset")";
+    for (int i = 0; i < 70; ++i) text += ", \"extra" + std::to_string(i) + "\": " + std::to_string(i);
+    text += R"(, "text": "late", "count": 7})";  // members 71 and 72
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(text, error)) << error;
+    LogCapture log;
+    ReadContext ctx;
+    ctx.file = "many.json";
+    auto value = ReadPolymorphic(doc.Root(), Types::Of<SampleAsset>(), ctx, "$");
+    auto* sample = dynamic_cast<SampleAsset*>(value.get());
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->text, "late");
+    EXPECT_EQ(sample->count, 7);
+    EXPECT_EQ(log.Count(LogLevel::Error), 9u);
+    EXPECT_EQ(log.Count("many.json: $.extra7: unknown member 'extra7' of SampleAsset, ignored; the nearest known member is"), 1u);
+    EXPECT_EQ(log.Count("many.json: $: 62 more unknown members of SampleAsset, ignored"), 1u);
+    EXPECT_EQ(log.Count("unknown member 'text'") + log.Count("unknown member 'count'"), 0u)
+        << "a field read is never an unknown member";
+}
+
 TEST(Serialization, TemplateCloneReferencesPointIntoTheCopy) {
     Runtime rt(FixtureContent());
     auto* proto = Resources::Load<GameObject>("Templates/Widget");

@@ -19,8 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the engine's reader says of an unknown member: "FILE: $.PATH: unknown member 'K' of T, ...".
-constexpr std::string_view kUnknown = ": unknown member '";
+// What the engine's reader says of unknown members: "FILE: $.PATH: unknown member 'K' of T, ...",
+// and past the first few of one object "FILE: $.PATH: N more unknown members of T, ignored".
+bool SaysUnknownMember(std::string_view text) {
+    if (text.starts_with("unknown member '")) return true;
+    const auto digits = text.find_first_not_of("0123456789");
+    return digits > 0 && digits != std::string_view::npos && text.substr(digits).starts_with(" more unknown member");
+}
 
 // Content paths (without ".json") of every JSON file under `root`, in path order.
 std::vector<std::string> ContentPaths(const fs::path& root) {
@@ -59,15 +64,14 @@ void CheckUnknownMembers(const fs::path& root, Report& report) {
         }
     }
     for (const Engine::LogEntry& entry : log.Entries()) {
-        const std::string& line = entry.message;
-        const auto unknown = line.find(kUnknown);
+        if (entry.level != Engine::LogLevel::Error) continue;
+        const std::string_view line = entry.message;
         const auto path = line.find(": $");
-        if (entry.level != Engine::LogLevel::Error || unknown == std::string::npos || path == std::string::npos ||
-            path >= unknown)
-            continue;
-        const std::string file = line.substr(0, path);
-        report.Add(Level::Error, "unknown-member", file, file, line.substr(path + 2, unknown - path - 2),
-                   line.substr(unknown + 2));
+        const auto text = path == std::string_view::npos ? path : line.find(": ", path + 2);
+        if (text == std::string_view::npos || !SaysUnknownMember(line.substr(text + 2))) continue;
+        const std::string file(line.substr(0, path));
+        report.Add(Level::Error, "unknown-member", file, file, std::string(line.substr(path + 2, text - path - 2)),
+                   std::string(line.substr(text + 2)));
     }
 }
 

@@ -175,6 +175,12 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 }
 }  // namespace
 
+// Lines about one object's unknown members before the rest are only counted: a file of thousands
+// of stray members is a handful of lines, not thousands, and no quadratic search.
+constexpr std::size_t kUnknownMembersTold = 8;
+// Names are compared over this many characters at most: a huge key costs no more than a long one.
+constexpr std::size_t kComparedLength = 128;
+
 void JsonReader::ReportUnknownMembers(const MemberNames& known) {
     // Members read by a field or by the caller ("id", "enabled"), and those already reported: an
     // earlier copy of a repeated key is neither unknown nor told twice.
@@ -183,21 +189,28 @@ void JsonReader::ReportUnknownMembers(const MemberNames& known) {
     for (const JsonNode member : node_)
         if (WasRead(index++)) done.push_back(member.Key());
     index = 0;
+    std::size_t told = 0, untold = 0;
     for (const JsonNode member : node_) {
         const std::string_view key = member.Key();
         if (WasRead(index++)) continue;
         if (key.starts_with('$')) continue;  // the format's own: "$type", "$ref", "$obj", ...
         if (std::find(known.names.begin(), known.names.end(), key) != known.names.end()) continue;
+        if (told == kUnknownMembersTold) {
+            ++untold;
+            continue;
+        }
         if (std::find(done.begin(), done.end(), key) != done.end()) continue;  // repeated
         done.push_back(key);
+        ++told;
         std::string message = "unknown member '" + std::string(key) + "' of " + known.owner + ", ignored; ";
         if (known.names.empty()) {
             message += known.owner + " has no members";
         } else {
+            const std::string_view compared = key.substr(0, kComparedLength);
             std::string_view nearest = known.names.front();
-            std::size_t best = EditDistance(key, nearest);
+            std::size_t best = EditDistance(compared, nearest);
             for (std::string_view name : known.names)
-                if (const std::size_t d = EditDistance(key, name); d < best) {
+                if (const std::size_t d = EditDistance(compared, name); d < best) {
                     best = d;
                     nearest = name;
                 }
@@ -205,6 +218,9 @@ void JsonReader::ReportUnknownMembers(const MemberNames& known) {
         }
         ctx_.Error(path_.Field(key).Text(), message);
     }
+    if (untold > 0)
+        ctx_.Error(path_.Text(), std::to_string(untold) + " more unknown member" + (untold == 1 ? "" : "s") + " of " +
+                                     known.owner + ", ignored");
 }
 
 namespace Detail {
