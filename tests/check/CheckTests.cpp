@@ -2,6 +2,7 @@
 // with its file and JSON path, and nothing else. Then bad input, the allow-list and `why`.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -147,6 +148,9 @@ TEST(CheckBadInput, ContentAndDocumentsTheModuleRejectsAreReported) {
         {"unknown status", "content/Rules/hitch-no-ball.json",
          R"({"$type":"TalvexRule","ConditionsVariants":[{"$ref":"Configuration/Features/Accessories/acc-hitch"}],"Result":{"status":"Maybe"}})",
          "rule-status-unknown", "$.Result.status"},
+        {"misspelt member", "content/Configuration/Features/Trims/trim-a.json",
+         R"({"$type":"TalvexFeature","UID":"trim-a","FeatureSet":{"$ref":"Configuration/FeatureSets/0-trim"},"DisplayPriorty":2})",
+         "unknown-member", "$.DisplayPriorty"},
         {"document not JSON", "market", "nonsense", "document-unreadable", "$"},
         {"document with a list for a record", "market", R"({"session": []})", "document-unreadable", "/session"},
     };
@@ -241,6 +245,51 @@ TEST(CheckSample, TheSampleCarIsCleanInAllFourMarkets) {
     const Report report = RunCheck(o);
     EXPECT_EQ(report.Count(Level::Error), 0) << report.ToText(false);
     EXPECT_EQ(report.Count(Level::Warning), 0) << report.ToText(false);
+}
+
+// A misspelt member anywhere in the content is an error naming the file, the JSON path and the
+// member meant: here the splash view's setups, which the module would otherwise drop without a word.
+TEST(CheckSample, AMisspeltMemberInTheSceneIsAnError) {
+    Scratch dir;
+    fs::copy(TALVEX_CONTENT_DIR, dir.Root() / "content", fs::copy_options::recursive);
+    const fs::path scene = dir.Root() / "content" / "Scenes" / "Configurator.json";
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(std::ifstream(scene));
+    std::string where;
+    std::function<bool(nlohmann::ordered_json&, const std::string&)> misspell = [&](nlohmann::ordered_json& o,
+                                                                                   const std::string& path) {
+        if (o.is_object() && o.value("name", "") == "view-splash") {
+            for (std::size_t i = 0; i < o["components"].size(); ++i) {
+                nlohmann::ordered_json& c = o["components"][i];
+                if (c.value("$type", "") != "ViewUI") continue;
+                c["ViewComponentSetupSO"] = c["ViewComponentSetupSOs"];
+                c.erase("ViewComponentSetupSOs");
+                where = path + ".components[" + std::to_string(i) + "].ViewComponentSetupSO";
+                return true;
+            }
+        }
+        if (o.is_object() && o.contains("children"))
+            for (std::size_t i = 0; i < o["children"].size(); ++i)
+                if (misspell(o["children"][i], path + ".children[" + std::to_string(i) + "]")) return true;
+        return false;
+    };
+    bool found = false;
+    for (std::size_t i = 0; !found && i < j["objects"].size(); ++i)
+        found = misspell(j["objects"][i], "$.objects[" + std::to_string(i) + "]");
+    ASSERT_TRUE(found) << "the scene has no splash view with a ViewUI";
+    std::ofstream(scene) << j.dump(2);
+
+    CheckOptions o;
+    o.content = dir.Root() / "content";
+    o.documents = {std::string(TALVEX_SAMPLES_DIR) + "/data-nb-NO.json"};
+    const Report report = RunCheck(o);
+    EXPECT_TRUE(report.HasErrors());
+    EXPECT_EQ(report.Count(Level::Error), 1) << report.ToText(false);
+    const Finding* f = Find(report, "unknown-member", "Scenes/Configurator.json");
+    ASSERT_NE(f, nullptr) << report.ToText(false);
+    EXPECT_EQ(f->file, "Scenes/Configurator.json");
+    EXPECT_EQ(f->path, where);
+    EXPECT_EQ(f->message,
+              "unknown member 'ViewComponentSetupSO' of ViewUI, ignored; the nearest known member is 'ViewComponentSetupSOs'");
 }
 
 // `why` on the fixture: the rule entries of color-red in order, and which one won.

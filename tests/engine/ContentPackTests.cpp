@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -83,6 +85,16 @@ struct PackedFolder {
     }
 };
 
+// The pack's count of files (after the magic and the count of folders), moved by `by`.
+void ChangeFileCount(const fs::path& pack, int by) {
+    std::string bytes = ReadText(pack);
+    std::uint64_t files = 0;
+    std::memcpy(&files, bytes.data() + 16, sizeof files);
+    files += static_cast<std::uint64_t>(by);
+    std::memcpy(bytes.data() + 16, &files, sizeof files);
+    WriteText(pack, bytes);
+}
+
 // What a runtime reads of the fixture, as text: names, fields, references, errors and the scene.
 std::string Observe() {
     std::ostringstream seen;
@@ -90,8 +102,8 @@ std::string Observe() {
     for (PackNote* note : Resources::LoadAll<PackNote>("Notes"))
         seen << note->Name() << '=' << note->text << ',' << note->count << "->" << (note->next ? note->next->Name() : "none")
              << ';';
-    seen << (Resources::Load<PackNote>("Notes/sub/b")->next.Get() == Resources::Load<PackNote>("Notes/a") ? "same" : "other")
-         << ';';
+    const PackNote* b = Resources::Load<PackNote>("Notes/sub/b");
+    seen << (b && b->next.Get() == Resources::Load<PackNote>("Notes/a") ? "same" : "other") << ';';
     seen << (Resources::LoadObject("Bad/Broken") == nullptr ? "broken" : "loaded") << ';';
     seen << (Resources::LoadObject("Notes/none") == nullptr ? "missing" : "found") << ';';
     if (Scene* scene = SceneManager::LoadScene("Main"); scene && !scene->Roots().empty())
@@ -119,16 +131,17 @@ TEST(ContentPack, ReadsTheSameObjectsAsTheFolder) {
     EXPECT_NE(fromFolder.find("|Bad/Broken.json: malformed JSON"), std::string::npos) << fromFolder;
     EXPECT_NE(fromFolder.find("|Notes/c.json: $.count: expected an integer"), std::string::npos) << fromFolder;
 
-    // Files come from the pack itself, as parsed when it was written: an edit made to the parsed
-    // form alone shows. Notes/a's is the first parsed form in the pack (Bad/Broken has none).
-    std::string packed = ReadText(folder.pack);
-    const auto at = packed.find("textalpha");
-    ASSERT_NE(at, std::string::npos);
-    packed.replace(at + 4, 5, "ALPHA");
-    WriteText(folder.pack, packed);
+    // Files come from the pack itself, as parsed when it was written: an edit to the folder's file
+    // that keeps its stamps (size, time, inode) does not show through the pack.
+    const fs::path a = folder.root / "Notes/a.json";
+    std::string text = ReadText(a);
+    text.replace(text.find("alpha"), 5, "ALPHA");
+    WriteText(a, text);
+    const timespec past[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+    ::utimensat(AT_FDCWD, a.c_str(), past, 0);
     LogCapture log;
     Runtime rt(folder.Options(true));
-    EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "ALPHA");
+    EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "alpha");
     EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
 
@@ -163,7 +176,33 @@ TEST(ContentPack, AStaleOrDamagedPackIsNotUsedAndSaysSoOnce) {
              bytes[bytes.find("TJD1")] = 'X';  // Notes/a's, the first (Bad/Broken is kept as its text)
              WriteText(f.pack, bytes);
          },
-         "damaged: the parsed form of 'Notes/a.json' is inconsistent", "alpha", 3},
+         "damaged: 'Notes/a.json' does not match its checksum", "alpha", 3},
+        {"a changed byte in a stored file's strings, which keeps its parsed form consistent",
+         [](const PackedFolder& f) {
+             std::string bytes = ReadText(f.pack);
+             bytes[bytes.find("textalpha") + 4] ^= 0x20;  // "Alpha"
+             WriteText(f.pack, bytes);
+         },
+         "damaged: 'Notes/a.json' does not match its checksum", "alpha", 3},
+        {"a stored file that did not parse, changed",
+         [](const PackedFolder& f) {
+             std::string bytes = ReadText(f.pack);
+             bytes[bytes.find("\"text\": ")] = '[';  // Bad/Broken's text
+             WriteText(f.pack, bytes);
+         },
+         "damaged: 'Bad/Broken.json' does not match its checksum", "alpha", 3},
+        {"a changed byte in a folder's record",
+         [](const PackedFolder& f) {
+             std::string bytes = ReadText(f.pack);
+             bytes[32] ^= 1;  // the first folder record's path offset
+             WriteText(f.pack, bytes);
+         },
+         "damaged: its records do not match their checksum", "alpha", 3},
+        {"a file count one too high", [](const PackedFolder& f) { ChangeFileCount(f.pack, +1); },
+         "damaged", "alpha", 3},
+        {"a file count one too low, which would leave the last file out",
+         [](const PackedFolder& f) { ChangeFileCount(f.pack, -1); }, "damaged: its records do not match their checksum",
+         "alpha", 3},
         {"not a pack", [](const PackedFolder& f) { WriteText(f.pack, std::string(256, 'x')); }, "not a pack", "alpha", 3},
         {"a pack of another version",
          [](const PackedFolder& f) {
@@ -186,6 +225,43 @@ TEST(ContentPack, AStaleOrDamagedPackIsNotUsedAndSaysSoOnce) {
         EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, c.aText) << c.what;
         EXPECT_EQ(Resources::LoadAll<PackNote>("Notes").size(), c.notes) << c.what;
     }
+}
+
+// Whatever bits of a pack are damaged, a runtime reads what the folder holds: the pack is used
+// only when every byte it reads is as written, else one warning says so and the folder is read.
+TEST(ContentPack, APackWithFlippedBitsNeverChangesWhatIsRead) {
+    PackedFolder folder;
+    std::string fromFolder;
+    {
+        Runtime rt(folder.Options(false));
+        fromFolder = Observe();
+    }
+    const std::string packed = ReadText(folder.pack);
+    std::mt19937 random(20240501);
+    std::uniform_int_distribution<std::size_t> bit(0, packed.size() * 8 - 1);
+    std::uniform_int_distribution<int> flips(1, 4);
+    int unused = 0;
+    for (int copy = 0; copy < 400; ++copy) {
+        std::string damaged = packed;
+        std::string where;
+        for (int n = flips(random); n > 0; --n) {
+            const std::size_t at = bit(random);
+            damaged[at / 8] = static_cast<char>(damaged[at / 8] ^ (1 << (at % 8)));
+            where += " " + std::to_string(at / 8) + "." + std::to_string(at % 8);
+        }
+        WriteText(folder.pack, damaged);
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        const std::size_t warnings = log.Count(LogLevel::Warning);
+        ASSERT_LE(warnings, 1u) << "bits" << where;
+        if (warnings == 1) {
+            EXPECT_EQ(log.Count("the content folder is read instead"), 1u) << "bits" << where;
+            ++unused;
+        }
+        ASSERT_EQ(Observe(), fromFolder) << "bits" << where << (warnings ? " (pack not used)" : " (pack used)");
+    }
+    // Only the few padding bytes between parsed forms are never read: nearly every copy is refused.
+    EXPECT_GT(unused, 380);
 }
 
 // Large packs are checked by several threads, each over its own run of files: a change in the
@@ -213,7 +289,7 @@ TEST(ContentPack, EveryPartOfALargePackIsChecked) {
             ASSERT_TRUE(ContentPack::Write(folder.root, folder.pack));  // the next case starts from a matching pack
         }
     }
-    // Parsed forms are checked by the same threads: damage in the last run (Scenes/Main comes last
+    // Stored files are checked by the same threads: damage in the last run (Scenes/Main comes last
     // in path order) is seen, and of two damaged files the first is named.
     const std::string packed = ReadText(folder.pack);
     for (const bool first : {false, true}) {
@@ -224,14 +300,66 @@ TEST(ContentPack, EveryPartOfALargePackIsChecked) {
         LogCapture log;
         Runtime rt(folder.Options(true));
         EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-        EXPECT_EQ(log.Count(first ? "the parsed form of 'Many/n10000.json' is inconsistent"
-                                  : "the parsed form of 'Scenes/Main.json' is inconsistent"),
+        EXPECT_EQ(log.Count(first ? "damaged: 'Many/n10000.json' does not match its checksum"
+                                  : "damaged: 'Scenes/Main.json' does not match its checksum"),
                   1u);
         Scene* scene = SceneManager::LoadScene("Main");
         ASSERT_NE(scene, nullptr);
         ASSERT_FALSE(scene->Roots().empty());
         EXPECT_NE(scene->Roots().front()->Find("Leaf"), nullptr);
     }
+}
+
+// The pack replaces its file as a whole: a link left where a half-written pack once stood is
+// passed over, not written through, and a link at the pack's own name is replaced.
+TEST(ContentPack, WritingFollowsNoLinkBesideThePack) {
+    PackedFolder folder;
+    const fs::path victim = folder.pack.native() + ".victim";
+    const fs::path part = folder.pack.native() + ".part";
+    WriteText(victim, "someone else's file");
+    fs::remove(folder.pack);
+    fs::create_symlink(victim, part);
+    fs::create_symlink(victim, folder.pack);
+    EXPECT_TRUE(ContentPack::Write(folder.root, folder.pack));
+    EXPECT_EQ(ReadText(victim), "someone else's file");
+    EXPECT_TRUE(fs::is_symlink(part)) << "a name the writer does not own is left alone";
+    EXPECT_FALSE(fs::is_symlink(folder.pack));
+    {
+        LogCapture log;
+        Runtime rt(folder.Options(true));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "the pack written is whole and used";
+        EXPECT_EQ(Resources::Load<PackNote>("Notes/a")->text, "alpha");
+    }
+    std::error_code ec;
+    fs::remove(part, ec);
+    fs::remove(victim, ec);
+}
+
+// A pack written inside the folder it packs changes that folder as it is written, so it is out of
+// date from the start: refused with one line, and nothing is written there.
+TEST(ContentPack, APackInsideTheFolderItPacksIsRefused) {
+    PackedFolder folder;
+    const fs::path link = folder.root.native() + "-link";
+    std::error_code ec;
+    fs::remove(link, ec);
+    fs::create_directory_symlink(folder.root, link);
+    const fs::path places[] = {folder.root / "content.pack", folder.root / "Notes" / "sub" / "content.pack",
+                               link / "content.pack", folder.root / "Notes" / ".." / "content.pack"};
+    for (const fs::path& place : places) {
+        LogCapture log;
+        EXPECT_FALSE(ContentPack::Write(folder.root, place)) << place;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << place;
+        EXPECT_EQ(log.Count("inside the folder it packs"), 1u) << place;
+        EXPECT_FALSE(fs::exists(place)) << place;
+    }
+    // The folder is as it was: its pack outside still matches it.
+    LogCapture log;
+    Runtime rt(folder.Options(true));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    fs::remove(link, ec);
+    // A folder beside it whose name only starts the same is outside.
+    EXPECT_TRUE(ContentPack::Write(folder.root, folder.root.native() + "-sibling.pack"));
+    fs::remove(folder.root.native() + "-sibling.pack", ec);
 }
 
 }  // namespace

@@ -220,12 +220,28 @@ TEST(Serialization, ContentErrorsLogOneLineAndKeepDefaults) {
         {"Bad/WrongAssetType", "$.other: asset 'Config/Sets/paint' is not of the expected type", true},
         {"Bad/BadEnum", "Bad/BadEnum.json: $.mode: expected an enum value name, got a string", true},
         {"Bad/MissingObject", "$.components[0].target: missing reference: no object with id 99", true},
+        // A member no field names is ignored with one line naming the nearest field, at any depth.
+        {"Bad/UnknownMember",
+         "Bad/UnknownMember.json: $.conut: unknown member 'conut' of SampleAsset, ignored; the nearest known member is 'count'",
+         true},
+        {"Bad/UnknownNestedMember", "$.group.lable: unknown member 'lable' of Group, ignored; the nearest known member is 'label'",
+         true},
+        {"Bad/UnknownPolymorphicMember",
+         "$.shapes[1].radious: unknown member 'radious' of CircleShape, ignored; the nearest known member is 'radius'", true},
+        {"Bad/UnknownComponentMember",
+         "$.components[0].valeu: unknown member 'valeu' of PointerComponent, ignored; the nearest known member is 'value'", true},
+        {"Bad/UnknownObjectMember",
+         "$.childern: unknown member 'childern' of GameObject, ignored; the nearest known member is 'children'", true},
+        {"Bad/UnknownCallMember",
+         "$.components[0].onClick[0].argumnet: unknown member 'argumnet' of a bound call, ignored; the nearest known member is "
+         "'argument'",
+         true},
     };
     for (const Case& c : cases) {
         Runtime rt(FixtureContent());
         LogCapture log;
         Object* o = Resources::LoadObject(c.path);
-        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.path;
+        EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.path << [&] { std::string all; for (auto& e : log.Entries()) all += "\n" + e.message; return all; }();
         EXPECT_EQ(log.Count(c.logged), 1u) << c.path << " logged: " << (log.Entries().empty() ? "" : log.Entries()[0].message);
         EXPECT_EQ(o != nullptr, c.loads) << c.path;
         if (auto* s = dynamic_cast<SampleAsset*>(o)) {
@@ -234,6 +250,58 @@ TEST(Serialization, ContentErrorsLogOneLineAndKeepDefaults) {
             EXPECT_EQ(s->mode, Mode::Off);
         }
     }
+}
+
+// The members the format itself uses ("$type", "$ref", "$obj" with "component", an object's "id",
+// a component's "enabled") and repeated keys are no unknown members; nor is anything in a clone,
+// which is written from the very fields it is read into.
+TEST(Serialization, TheFormatsOwnMembersAreNotUnknown) {
+    Runtime rt(FixtureContent());
+    LogCapture log;
+    ASSERT_NE(Resources::Load<SampleAsset>("Data/Sample"), nullptr);
+    auto* widget = Resources::Load<GameObject>("Templates/Widget");
+    ASSERT_NE(widget, nullptr);
+    ASSERT_NE(Instantiate(*widget), nullptr);
+    ASSERT_TRUE(SceneManager::LoadSceneAsync("Garage", LoadSceneMode::Additive));
+    rt.Step(0.016f);
+    ASSERT_NE(FindGameObject("Car"), nullptr);
+    const JsonDocument repeated = [] {
+        JsonDocument doc;
+        std::string error;
+        EXPECT_TRUE(doc.Parse(R"({"$type": "SampleAsset", "text": "a", "text": "b", "$comment": "the format's"})", error));
+        return doc;
+    }();
+    ReadContext ctx;
+    ctx.file = "repeated.json";
+    auto value = ReadPolymorphic(repeated.Root(), Types::Of<SampleAsset>(), ctx, "$");
+    ASSERT_NE(dynamic_cast<SampleAsset*>(value.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<SampleAsset*>(value.get())->text, "b");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Entries().empty() ? "" : log.Entries()[0].message);
+}
+
+// Members are counted by position past the first 64 too: fields read there are not unknown. The
+// first few unknown members are a line each, the rest one line more.
+TEST(Serialization, AnObjectWithManyMembersIsCheckedMemberByMember) {
+    Runtime rt(FixtureContent());
+    std::string text = R"({"$type": "SampleAsset")";
+    for (int i = 0; i < 70; ++i) text += ", \"extra" + std::to_string(i) + "\": " + std::to_string(i);
+    text += R"(, "text": "late", "count": 7})";  // members 71 and 72
+    JsonDocument doc;
+    std::string error;
+    ASSERT_TRUE(doc.Parse(text, error)) << error;
+    LogCapture log;
+    ReadContext ctx;
+    ctx.file = "many.json";
+    auto value = ReadPolymorphic(doc.Root(), Types::Of<SampleAsset>(), ctx, "$");
+    auto* sample = dynamic_cast<SampleAsset*>(value.get());
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->text, "late");
+    EXPECT_EQ(sample->count, 7);
+    EXPECT_EQ(log.Count(LogLevel::Error), 9u);
+    EXPECT_EQ(log.Count("many.json: $.extra7: unknown member 'extra7' of SampleAsset, ignored; the nearest known member is"), 1u);
+    EXPECT_EQ(log.Count("many.json: $: 62 more unknown members of SampleAsset, ignored"), 1u);
+    EXPECT_EQ(log.Count("unknown member 'text'") + log.Count("unknown member 'count'"), 0u)
+        << "a field read is never an unknown member";
 }
 
 TEST(Serialization, TemplateCloneReferencesPointIntoTheCopy) {

@@ -8,11 +8,14 @@
 
 #include "Content.h"
 #include "Market.h"
+#include "Members.h"
 #include "Reachability.h"
 #include "RuleChecks.h"
 #include "Space.h"
 
 namespace Talvex::Check {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,6 +37,8 @@ bool RunChecks(const CheckOptions& options, Report& report, std::string& error) 
             return false;
         }
     }
+    // Before the content's catalogue is loaded: one runtime at a time.
+    if (std::error_code ec; fs::is_directory(options.content, ec)) CheckUnknownMembers(options.content, report);
     Content content;
     if (!LoadContent(options.content, report, content)) {
         error = "no content folder at '" + options.content.string() + "'";

@@ -14,6 +14,10 @@
 #include <system_error>
 #include <thread>
 
+// Inlined: the checksums are taken over every byte of a pack each time one is opened.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "Engine/Files.h"
 #include "Engine/JsonDocument.h"
 #include "Engine/Log.h"
@@ -30,12 +34,18 @@ namespace {
 // text that the records point at. Offsets count from the start of the pack; numbers are the
 // writer's native order, as the pack is made on the machine (or the build) that reads it. The
 // last two bytes of the magic are the version.
-constexpr char kMagic[8] = {'T', 'L', 'V', 'X', 'P', 'K', '0', '2'};
+//
+// Checksums (XXH3, 64 bits): the header's over its counts, the records and the folder paths; each
+// file record's over the file's path and its stored bytes. A stamp says whether the folder
+// changed, a checksum whether the pack did: a damaged byte anywhere that is read is found when
+// the pack is opened, not taken for content.
+constexpr char kMagic[8] = {'T', 'L', 'V', 'X', 'P', 'K', '0', '3'};
 constexpr std::size_t kVersionBytes = 2;
 struct Header {
     char magic[8];
     std::uint64_t folders;
     std::uint64_t files;
+    std::uint64_t checksum;  // of the tables, TableChecksum
 };
 struct FolderRecord {
     std::uint64_t pathOffset, pathLength;
@@ -50,8 +60,25 @@ struct FileRecord {
     std::uint64_t inode;
     std::uint64_t textOffset, textLength;
     std::uint64_t documentOffset, documentLength;
+    std::uint64_t checksum;  // FileChecksum
 };
 constexpr std::string_view kExtension = ".json";
+
+std::uint64_t FileChecksum(std::string_view path, std::string_view text, std::string_view document) {
+    std::uint64_t sum = XXH3_64bits(path.data(), path.size());
+    sum = XXH3_64bits_withSeed(text.data(), text.size(), sum);
+    return XXH3_64bits_withSeed(document.data(), document.size(), sum);
+}
+// The header's counts, the folder and file records (`records`, as they lie in the pack) and the
+// folder paths, in order.
+template <class FolderPaths>
+std::uint64_t TableChecksum(const Header& header, std::string_view records, FolderPaths&& folderPaths) {
+    const std::uint64_t counts[2] = {header.folders, header.files};
+    std::uint64_t sum = XXH3_64bits(counts, sizeof counts);
+    sum = XXH3_64bits_withSeed(records.data(), records.size(), sum);
+    folderPaths([&](std::string_view path) { sum = XXH3_64bits_withSeed(path.data(), path.size(), sum); });
+    return sum;
+}
 
 std::int64_t ModifiedNs(const struct stat& info) {
     return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
@@ -86,6 +113,20 @@ std::string_view AssetPath(std::string_view entry, std::string_view root) {
     return rel;
 }
 
+// Whether `file` would be written inside `folder`, links followed (the file's own name is replaced
+// as it stands, so only its folder is resolved).
+bool InsideFolder(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path root = fs::canonical(folder, ec);
+    if (ec) return false;
+    const fs::path absolute = fs::absolute(file, ec);
+    if (ec) return false;
+    const fs::path at = fs::weakly_canonical(absolute.parent_path(), ec);
+    if (ec) return false;
+    const auto [rootEnd, atEnd] = std::mismatch(root.begin(), root.end(), at.begin(), at.end());
+    return rootEnd == root.end();
+}
+
 }  // namespace
 
 bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
@@ -110,6 +151,8 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
     // packing leaves a newer stamp on disk, so the pack reads as out of date rather than wrong.
     struct stat info{};
     if (::stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("'" + root + "' is not a folder");
+    if (InsideFolder(packFile, contentRoot))
+        return fail("it would be inside the folder it packs, '" + root + "', which writing it changes; write it elsewhere");
     folders.push_back({"", ModifiedNs(info)});
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(contentRoot, ec); !ec && it != fs::recursive_directory_iterator();
@@ -169,21 +212,27 @@ bool ContentPack::Write(const fs::path& contentRoot, const fs::path& packFile) {
             out.resize((out.size() + 7) / 8 * 8, '\0');
             documentOffset = append(file.document);
         }
-        const FileRecord record{pathOffset, file.path.size(),  file.stamp.size,   file.stamp.modified, file.stamp.inode,
-                                textOffset, file.text.size(), documentOffset, file.document.size()};
+        const FileRecord record{pathOffset,
+                                file.path.size(),
+                                file.stamp.size,
+                                file.stamp.modified,
+                                file.stamp.inode,
+                                textOffset,
+                                file.text.size(),
+                                documentOffset,
+                                file.document.size(),
+                                FileChecksum(file.path, file.text, file.document)};
         std::memcpy(out.data() + at, &record, sizeof record);
         at += sizeof record;
     }
+    header.checksum = TableChecksum(header, std::string_view(out).substr(sizeof(Header), at - sizeof(Header)), [&](auto add) {
+        for (const Folder& folder : folders) add(folder.path);
+    });
+    std::memcpy(out.data(), &header, sizeof header);
 
     // Written beside and renamed over, so that a reader never maps half a pack.
-    const std::string temporary = packFile.native() + ".part";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return fail("cannot create '" + temporary + "'");
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), packFile.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return fail("cannot write '" + temporary + "'");
-    }
+    std::string why;
+    if (!ReplaceWholeFile(packFile, out, why)) return fail(why);
     return true;
 }
 
@@ -233,16 +282,28 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
         return file;
     };
 
+    // The records and folder names are checked before any is believed: a damaged one would
+    // otherwise read as a folder or file that changed, or leave files out without a word.
+    std::vector<std::string_view> folderPaths(header.folders);
+    for (std::uint64_t i = 0; i < header.folders; ++i) {
+        FolderRecord record{};
+        std::memcpy(&record, bytes + records + i * sizeof record, sizeof record);
+        if (!range(record.pathOffset, record.pathLength, folderPaths[i])) return unused("damaged: a folder name runs past its end");
+    }
+    const std::string_view tables(bytes + records, header.folders * sizeof(FolderRecord) + header.files * sizeof(FileRecord));
+    if (TableChecksum(header, tables, [&](auto add) {
+            for (std::string_view path : folderPaths) add(path);
+        }) != header.checksum)
+        return unused("damaged: its records do not match their checksum");
+
     // A folder's time changes when an entry is added, removed or renamed in it: these few checks
     // make the pack's listings the folder's own.
     for (std::uint64_t i = 0; i < header.folders; ++i) {
         FolderRecord record{};
         std::memcpy(&record, bytes + records + i * sizeof record, sizeof record);
-        std::string_view path;
-        if (!range(record.pathOffset, record.pathLength, path)) return unused("damaged: a folder name runs past its end");
         struct stat folder{};
-        if (::stat(fullPath(path, "").c_str(), &folder) != 0 || ModifiedNs(folder) != record.modified)
-            return unused("out of date: folder '" + std::string(path) + "' changed since it was written");
+        if (::stat(fullPath(folderPaths[i], "").c_str(), &folder) != 0 || ModifiedNs(folder) != record.modified)
+            return unused("out of date: folder '" + std::string(folderPaths[i]) + "' changed since it was written");
     }
 
     const std::uint64_t fileRecords = records + header.folders * sizeof(FolderRecord);
@@ -260,7 +321,8 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
 
     // Edits in place leave the folders as they were: every file's stamp is compared too. Path
     // lookups dominate, so large packs are checked by a few threads at once. The same threads
-    // check each file's parsed form, which is then read without a check.
+    // check each file's stored bytes against its checksum and its parsed form, which is then read
+    // without a check.
     std::atomic<std::uint64_t> firstChanged{header.files}, firstDamaged{header.files};
     auto lowest = [](std::atomic<std::uint64_t>& first, std::uint64_t i) {
         std::uint64_t seen = first.load();
@@ -281,6 +343,13 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
         } closer{folderFd};
         for (std::uint64_t i = begin; i < end && i < firstChanged.load(std::memory_order_relaxed); ++i) {
             Entry& entry = pack->entries_[i];
+            const FileRecord& record = stamps[i];
+            // The records passed their checksum, so the path is the one packed; the stored bytes
+            // are checked here, before anything is taken from them.
+            if (FileChecksum(entry.path, entry.text, entry.document) != record.checksum) {
+                lowest(firstDamaged, i);
+                continue;
+            }
             entry.hash = HashOf(entry.path);
             const auto slash = entry.path.rfind('/');
             const std::string_view folder = slash == std::string_view::npos ? std::string_view() : entry.path.substr(0, slash);
@@ -293,7 +362,6 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
             }
             path.assign(slash == std::string_view::npos ? entry.path : entry.path.substr(slash + 1)).append(kExtension);
             Stamp now;
-            const FileRecord& record = stamps[i];
             if (!StampAt(folderFd, path, now) || now.size != record.size || now.modified != record.modified ||
                 now.inode != record.inode) {
                 lowest(firstChanged, i);
@@ -316,10 +384,15 @@ std::unique_ptr<PackedContent> PackedContent::Open(const fs::path& packFile, con
         check(0, std::min(header.files, slice));
         for (auto& w : workers) w.join();
     }
+    // Damage is told first: a damaged pack says nothing true about the folder.
+    if (const std::uint64_t i = firstDamaged.load(); i < header.files) {
+        const std::string file = std::string(pack->entries_[i].path) + ".json";
+        if (FileChecksum(pack->entries_[i].path, pack->entries_[i].text, pack->entries_[i].document) != stamps[i].checksum)
+            return unused("damaged: '" + file + "' does not match its checksum");
+        return unused("damaged: the parsed form of '" + file + "' is inconsistent");
+    }
     if (const std::uint64_t i = firstChanged.load(); i < header.files)
         return unused("out of date: '" + std::string(pack->entries_[i].path) + ".json' changed since it was written");
-    if (const std::uint64_t i = firstDamaged.load(); i < header.files)
-        return unused("damaged: the parsed form of '" + std::string(pack->entries_[i].path) + ".json' is inconsistent");
     pack->Index();
     return pack;
 }

@@ -84,14 +84,15 @@ void ReadTreeInto(JsonNode j, GameObject& g, ReadContext& ctx, const std::string
         r("id", id);
         ctx.ids[id] = &g;
     }
-    if (const JsonNode components = j.Find("components")) {
+    const JsonNode children = r.Member("children");
+    if (const JsonNode components = r.Member("components")) {
         if (!components.IsArray()) {
             ctx.Error(path + ".components", std::string("expected a list, got ") + Detail::JsonKind(components));
         } else {
             std::size_t i = 0;
             for (const JsonNode cj : components) {
                 std::string cp = path + ".components[" + std::to_string(i++) + "]";
-                auto value = ReadPolymorphic(cj, Types::Of<Component>(), ctx, cp);
+                auto value = ReadPolymorphic(cj, Types::Of<Component>(), ctx, cp, {"enabled"});
                 auto* comp = dynamic_cast<Component*>(value.get());
                 if (!comp) continue;
                 value.release();
@@ -105,7 +106,11 @@ void ReadTreeInto(JsonNode j, GameObject& g, ReadContext& ctx, const std::string
             }
         }
     }
-    if (const JsonNode children = j.Find("children")) {
+    r.CheckMembers([](MemberNames& known) {
+        known.owner = "GameObject";
+        known.names = {"name", "tag", "active", "position", "rotation", "scale", "id", "components", "children"};
+    });
+    if (children) {
         if (!children.IsArray()) {
             ctx.Error(path + ".children", std::string("expected a list, got ") + Detail::JsonKind(children));
         } else {
@@ -305,7 +310,13 @@ Object* LoadFromDisk(Runtime::Impl& rt, const std::string& path, std::size_t num
     // its set) get this same object.
     Keep(cache, path, std::move(owned), number);
     JsonReader r(j, ctx, "$");
+    r.Member("$type");
     t->read(*asset, r);
+    if (t->members)
+        r.CheckMembers([&](MemberNames& known) {
+            known.owner = t->name;
+            t->members(*asset, known);
+        });
     ctx.ResolveFixups();
     return asset;
 }
@@ -500,11 +511,16 @@ bool ReadScene(std::string_view text, const std::string& file, Scene& scene) {
 bool ReadScene(const JsonDocument& doc, const std::string& file, Scene& scene) {
     ReadContext ctx;
     ctx.file = file;
-    const JsonNode objects = doc.Root().Find("objects");
+    JsonReader root(doc.Root(), ctx, "$");
+    const JsonNode objects = root.Member("objects");
     if (!objects || !objects.IsArray()) {
         ctx.Error("$", "expected {\"objects\": [...]}");
         return false;
     }
+    root.CheckMembers([](MemberNames& known) {
+        known.owner = "a scene";
+        known.names = {"objects"};
+    });
     std::vector<std::unique_ptr<GameObject>> roots;
     std::size_t i = 0;
     for (const JsonNode object : objects)

@@ -2,9 +2,11 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <unordered_map>
 #include <mutex>
+#include <unordered_map>
 
 #include "Engine/Asset.h"
 #include "Engine/Component.h"
@@ -150,6 +152,77 @@ void ReadContext::ResolveFixups() {
     }
 }
 
+namespace {
+// Edits (insertions, deletions, substitutions, swaps of neighbours) from one name to the other,
+// letter case aside: "ViewComponentSetupSOs" is one from "ViewComponentSetupSO".
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+}  // namespace
+
+// Lines about one object's unknown members before the rest are only counted: a file of thousands
+// of stray members is a handful of lines, not thousands, and no quadratic search.
+constexpr std::size_t kUnknownMembersTold = 8;
+// Names are compared over this many characters at most: a huge key costs no more than a long one.
+constexpr std::size_t kComparedLength = 128;
+
+void JsonReader::ReportUnknownMembers(const MemberNames& known) {
+    // Members read by a field or by the caller ("id", "enabled"), and those already reported: an
+    // earlier copy of a repeated key is neither unknown nor told twice.
+    std::vector<std::string_view> done;
+    std::size_t index = 0;
+    for (const JsonNode member : node_)
+        if (WasRead(index++)) done.push_back(member.Key());
+    index = 0;
+    std::size_t told = 0, untold = 0;
+    for (const JsonNode member : node_) {
+        const std::string_view key = member.Key();
+        if (WasRead(index++)) continue;
+        if (key.starts_with('$')) continue;  // the format's own: "$type", "$ref", "$obj", ...
+        if (std::find(known.names.begin(), known.names.end(), key) != known.names.end()) continue;
+        if (told == kUnknownMembersTold) {
+            ++untold;
+            continue;
+        }
+        if (std::find(done.begin(), done.end(), key) != done.end()) continue;  // repeated
+        done.push_back(key);
+        ++told;
+        std::string message = "unknown member '" + std::string(key) + "' of " + known.owner + ", ignored; ";
+        if (known.names.empty()) {
+            message += known.owner + " has no members";
+        } else {
+            const std::string_view compared = key.substr(0, kComparedLength);
+            std::string_view nearest = known.names.front();
+            std::size_t best = EditDistance(compared, nearest);
+            for (std::string_view name : known.names)
+                if (const std::size_t d = EditDistance(compared, name); d < best) {
+                    best = d;
+                    nearest = name;
+                }
+            message += "the nearest known member is '" + std::string(nearest) + "'";
+        }
+        ctx_.Error(path_.Field(key).Text(), message);
+    }
+    if (untold > 0)
+        ctx_.Error(path_.Text(), std::to_string(untold) + " more unknown member" + (untold == 1 ? "" : "s") + " of " +
+                                     known.owner + ", ignored");
+}
+
 namespace Detail {
 const char* JsonKind(JsonNode j) {
     switch (j.Type()) {
@@ -184,12 +257,13 @@ Object* OwnerGameObject(Object* o) {
 }  // namespace Detail
 
 std::unique_ptr<Serializable> ReadPolymorphic(JsonNode j, const TypeInfo* expected, ReadContext& ctx,
-                                              const JsonPath& path) {
+                                              const JsonPath& path, std::initializer_list<std::string_view> alsoKnown) {
     if (!j.IsObject()) {
         ctx.Error(path.Text(), std::string("expected an object with \"$type\", got ") + Detail::JsonKind(j));
         return nullptr;
     }
-    const JsonNode typeName = j.Find("$type");
+    JsonReader r(j, ctx, path);
+    const JsonNode typeName = r.Member("$type");
     if (!typeName || !typeName.IsString()) {
         ctx.Error(path.Text(), "expected a \"$type\" name");
         return nullptr;
@@ -204,10 +278,15 @@ std::unique_ptr<Serializable> ReadPolymorphic(JsonNode j, const TypeInfo* expect
         return nullptr;
     }
     auto value = t->create();
-    if (const JsonNode id = j.Find("id"); id && id.IsInteger())
+    if (const JsonNode id = r.Member("id"); id && id.IsInteger())
         if (auto* o = dynamic_cast<Object*>(value.get())) ctx.ids[id.Number<long long>()] = o;
-    JsonReader r(j, ctx, path);
+    for (const std::string_view name : alsoKnown) r.Member(name);
     t->read(*value, r);
+    if (t->members)
+        r.CheckMembers([&](MemberNames& known) {
+            known.owner = t->name;
+            t->members(*value, known);
+        });
     return value;
 }
 
@@ -281,8 +360,14 @@ void ReadCallList(JsonNode j, CallList& out, ReadContext& ctx, const JsonPath& p
     std::size_t i = 0;
     for (JsonNode e : j) {
         const JsonPath p = path.Index(i++);
-        const JsonNode method = e.Find("method");
-        const JsonNode target = e.Find("target");
+        JsonReader entry(e, ctx, p);
+        const JsonNode method = entry.Member("method");
+        const JsonNode target = entry.Member("target");
+        const JsonNode a = entry.Member("argument");
+        entry.CheckMembers([](MemberNames& known) {
+            known.owner = "a bound call";
+            known.names = {"target", "method", "argument"};
+        });
         if (!method || !method.IsString() || !target) {
             ctx.Error(p.Text(), "expected {\"target\": reference, \"method\": name, \"argument\": optional}");
             continue;
@@ -291,7 +376,7 @@ void ReadCallList(JsonNode j, CallList& out, ReadContext& ctx, const JsonPath& p
         BoundCall& call = out.calls.back();
         call.method = method.String();
         JsonReader::Read(target, call.target, ctx, p.Field("target"));
-        if (const JsonNode a = e.Find("argument")) {
+        if (a) {
             if (a.IsString()) call.argument = std::string(a.String());
             else if (a.IsInteger()) call.argument = a.Number<int>();
             else if (a.IsNumber()) call.argument = a.Number<float>();

@@ -1,11 +1,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <string_view>
 
 #include <jpeglib.h>
 #include <png.h>
 
+#include "Engine/Files.h"
 #include "Engine/Log.h"
 #include "Render/Image.h"
 
@@ -75,10 +76,10 @@ bool WriteImage(const Image& image, const std::string& path) {
         Engine::Log::Error("Image '" + path + "' not written: the image is empty or its pixels do not match its size");
         return false;
     }
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        Engine::Log::Error("Image '" + path + "' could not be written");
+    // Replaced as a whole: a snapshot that fails half-way keeps the picture that was there.
+    std::string why;
+    if (!Engine::ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why)) {
+        Engine::Log::Error("Image '" + path + "' not written: " + why);
         return false;
     }
     return true;

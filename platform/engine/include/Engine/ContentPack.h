@@ -9,8 +9,9 @@
 
 namespace Engine::ContentPack {
 
-// Writes the pack of every ".json" file under `contentRoot` to `packFile` (replaced as a whole);
-// false, with one log line, when the folder cannot be read or the pack not written.
+// Writes the pack of every ".json" file under `contentRoot` to `packFile` (replaced as a whole,
+// Engine::ReplaceWholeFile); false, with one log line, when the folder cannot be read, the pack
+// would be inside it, or the pack cannot be written.
 bool Write(const std::filesystem::path& contentRoot, const std::filesystem::path& packFile);
 
 }  // namespace Engine::ContentPack

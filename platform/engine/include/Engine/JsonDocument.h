@@ -108,6 +108,18 @@ public:
             if (c->keySize == key.size() && std::memcmp(StringAt(c->keyAt), key.data(), key.size()) == 0) found = c;
         return found ? JsonNode(found, strings_) : JsonNode();
     }
+    // The same, with the member's position among the object's members in `index`.
+    JsonNode Find(std::string_view key, std::size_t& index) const {
+        if (!e_ || e_->type != JsonType::Object) return {};
+        const Detail::JsonEntry* found = nullptr;
+        std::size_t at = 0;
+        for (const Detail::JsonEntry *c = e_ + 1, *last = e_ + e_->span; c != last; c += c->span, ++at)
+            if (c->keySize == key.size() && std::memcmp(StringAt(c->keyAt), key.data(), key.size()) == 0) {
+                found = c;
+                index = at;
+            }
+        return found ? JsonNode(found, strings_) : JsonNode();
+    }
     bool Contains(std::string_view key) const { return static_cast<bool>(Find(key)); }
     // Element i of an array, walking its siblings; none past the end.
     JsonNode At(std::size_t i) const {

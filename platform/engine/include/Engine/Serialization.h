@@ -10,8 +10,13 @@
 // and bound call lists.
 //
 // A content error never throws: it logs one line naming the file, the JSON
-// path and what was expected, and the field keeps its default.
+// path and what was expected, and the field keeps its default. A member that
+// no field of the type names (a misspelt field) is one such line, naming the
+// nearest field the type has; members whose names start with '$' are the
+// format's own ("$type", "$ref", "$obj", ...) and never reported.
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -156,6 +161,17 @@ struct ReadContext {
     void ResolveFixups();
 };
 
+// The names a type's Visit gives its fields, collected by running it with this visitor: what a
+// line about an unknown member compares the member with.
+struct MemberNames {
+    std::string owner;  // the type, as lines name it
+    std::vector<std::string_view> names;
+    template <class T>
+    void operator()(const char* name, T&) {
+        names.emplace_back(name);
+    }
+};
+
 struct WriteContext {
     std::unordered_map<const Object*, long long> ids;
     std::vector<Handle<Object>>* externals = nullptr;
@@ -175,7 +191,25 @@ public:
 
     template <class T>
     void operator()(const char* name, T& field) {
-        if (const JsonNode member = node_.Find(name)) Read(member, field, ctx_, path_.Field(name));
+        if (const JsonNode member = Member(name)) Read(member, field, ctx_, path_.Field(name));
+    }
+    // The member `name` of the node, counted as read; none when absent.
+    JsonNode Member(std::string_view name) {
+        std::size_t index = 0;
+        const JsonNode member = node_.Find(name, index);
+        if (member && !WasRead(index)) MarkRead(index);
+        return member;
+    }
+    // Once the fields are read: each member of the node that was not read and that the names
+    // `describe` gives (it fills a MemberNames) do not hold is one content error naming the
+    // nearest of them. `describe` runs only when some member was not read, which content that
+    // is as it should be never makes it do.
+    template <class Describe>
+    void CheckMembers(Describe&& describe) {
+        if (!node_ || !node_.IsObject() || readCount_ == node_.Size()) return;
+        MemberNames known;
+        describe(known);
+        ReportUnknownMembers(known);
     }
 
     JsonNode Node() const { return node_; }
@@ -191,10 +225,30 @@ public:
     }
 
 private:
+    bool WasRead(std::size_t index) const {
+        if (index < 64) return read_ & (std::uint64_t{1} << index);
+        const std::size_t word = index / 64 - 1;
+        return word < readMore_.size() && (readMore_[word] & (std::uint64_t{1} << index % 64));
+    }
+    void MarkRead(std::size_t index) {
+        ++readCount_;
+        if (index < 64) {
+            read_ |= std::uint64_t{1} << index;
+            return;
+        }
+        const std::size_t word = index / 64 - 1;
+        if (word >= readMore_.size()) readMore_.resize(word + 1);
+        readMore_[word] |= std::uint64_t{1} << index % 64;
+    }
+    void ReportUnknownMembers(const MemberNames& known);
     std::unique_ptr<JsonDocument> owned_;
     JsonNode node_;
     ReadContext& ctx_;
     JsonPath path_;
+    // Members read, by position: the first 64 in a word, the rest (rare) beside it.
+    std::uint64_t read_ = 0;
+    std::vector<std::uint64_t> readMore_;
+    std::size_t readCount_ = 0;
 };
 
 class JsonWriter {
@@ -219,9 +273,10 @@ private:
 template <class T>
 concept Visitable = requires(T& t, JsonReader& r) { t.Visit(r); };
 
-// Reads a registered polymorphic value from {"$type": ...}; null on error.
+// Reads a registered polymorphic value from {"$type": ...}; null on error. `alsoKnown` names
+// members the caller reads itself (a component's "enabled"), which are not the type's unknown ones.
 std::unique_ptr<Serializable> ReadPolymorphic(JsonNode j, const TypeInfo* expected, ReadContext& ctx,
-                                              const JsonPath& path);
+                                              const JsonPath& path, std::initializer_list<std::string_view> alsoKnown = {});
 std::unique_ptr<Serializable> ReadPolymorphic(const Json& tree, const TypeInfo* expected, ReadContext& ctx,
                                               const JsonPath& path);
 Json WritePolymorphic(const Serializable& value, WriteContext& ctx);
@@ -369,6 +424,10 @@ void JsonReader::Read(JsonNode j, T& out, ReadContext& ctx, const JsonPath& path
         if (!j.IsObject()) return expect("an object");
         JsonReader sub(j, ctx, path);
         out.Visit(sub);
+        sub.CheckMembers([&](MemberNames& known) {
+            known.owner = TypeName<T>();
+            out.Visit(known);
+        });
     } else {
         static_assert(sizeof(T) == 0, "field type not supported by the JSON reader");
     }
@@ -437,6 +496,7 @@ TypeInfo Describe(std::string name = {}) {
         info.create = [] { return std::unique_ptr<Serializable>(std::make_unique<T>()); };
     info.read = [](Serializable& s, JsonReader& r) { dynamic_cast<T&>(s).Visit(r); };
     info.write = [](const Serializable& s, JsonWriter& w) { const_cast<T&>(dynamic_cast<const T&>(s)).Visit(w); };
+    info.members = [](Serializable& s, MemberNames& names) { dynamic_cast<T&>(s).Visit(names); };
     return info;
 }
 // Registers T with base Base. Each module registers its types from one registration function

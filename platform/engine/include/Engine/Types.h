@@ -17,6 +17,7 @@ namespace Engine {
 class Object;
 class JsonReader;
 class JsonWriter;
+struct MemberNames;
 class TypeInfo;
 
 // Base of every value that can be created by type name ("$type" in content).
@@ -38,6 +39,7 @@ public:
     std::function<std::unique_ptr<Serializable>()> create;  // null for abstract types
     std::function<void(Serializable&, JsonReader&)> read;
     std::function<void(const Serializable&, JsonWriter&)> write;
+    std::function<void(Serializable&, MemberNames&)> members;  // the names its Visit gives its fields
     const TypeInfo* base = nullptr;  // set by the registry, from baseType
 
     // Registration order across source files is unspecified: the registry links a type to its

@@ -32,7 +32,9 @@ namespace Render {
 // PNG (lossless, with alpha) and JPEG (quality 1-100, alpha dropped). Empty on a bad image.
 std::vector<std::uint8_t> EncodePng(const Image& image);
 std::vector<std::uint8_t> EncodeJpeg(const Image& image, int quality = 90);
-// Writes the encoding the extension names (.png, .jpg, .jpeg); false and one log line on failure.
+// Writes the encoding the extension names (.png, .jpg, .jpeg), replacing the file as a whole
+// (Engine::ReplaceWholeFile: a link at `path` is replaced, not followed; a failed write keeps the
+// old file); false and one log line, with the system's reason, on failure.
 bool WriteImage(const Image& image, const std::string& path);
 
 }  // namespace Render
