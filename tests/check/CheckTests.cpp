@@ -71,6 +71,11 @@ TEST(CheckFixture, FindsEachPlantedFaultAndNothingElse) {
         "error cycle Configuration/Features/Accessories/acc-rack.json $.Bundle",
         "error cycle Configuration/Features/Accessories/acc-tow.json $.Dependencies",
         "error action-target-missing Products/car.json $.featureSets[0].features[1].actions[0].targets[0]",
+        // a target group naming no object, a group member without the action's material, a group
+        // no "targetGroups" holds
+        "error action-target-missing Products/car.json $.targetGroups.badges[1]",
+        "error action-target-missing Products/car.json $.featureSets[1].features[0].actions[0].targets[0]",
+        "error action-target-missing Products/car.json $.featureSets[1].features[1].actions[0].targets[0]",
         // rules
         "error rule-impacts-unloaded Rules/trim-a-ghost.json $.ImpactedVariants[0]",
         "warning rule-never-applies Rules/both-trims.json $.ConditionsVariants[1]",
@@ -98,6 +103,16 @@ TEST(CheckFixture, FindsEachPlantedFaultAndNothingElse) {
     const Finding* duplicate = Find(report, "duplicate-id", "color-red");
     ASSERT_NE(duplicate, nullptr);
     EXPECT_NE(duplicate->message.find("Configuration/Features/Colors/color-red.json, which wins"), std::string::npos);
+    // A group's own path is reported once under the group's name; a use names the group.
+    const Finding* member = Find(report, "action-target-missing", "@badges");
+    ASSERT_NE(member, nullptr);
+    EXPECT_NE(member->message.find("'Badges/trim-z'"), std::string::npos);
+    const Finding* slot = Find(report, "action-target-missing", "color-red");
+    ASSERT_NE(slot, nullptr);
+    EXPECT_NE(slot->message.find("on 'Badges/trim-b' (target group 'paint')"), std::string::npos);
+    const Finding* unknown = Find(report, "action-target-missing", "color-blue");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_NE(unknown->message.find("target group 'paitn'"), std::string::npos);
 
     // Witnesses: the smallest set of rules and links that rules the opposite out.
     const Finding* dead = Find(report, "feature-dead", "acc-hitch");

@@ -6,6 +6,7 @@
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
+#include "Engine/Serialization.h"
 #include "Kavra/Configurator.h"
 #include "Kavra/MaterialSlot.h"
 #include "Kavra/VariantDisplay.h"
@@ -35,6 +36,21 @@ protected:
 };
 
 glm::vec4 Hex(unsigned r, unsigned g, unsigned b) { return glm::vec4(r, g, b, 255) / 255.0f; }
+
+// A product on the tiny car read from `json` as the resources read Products/grouped.json,
+// and kept by them.
+ProductAsset& ReadProduct(Engine::Json json) {
+    json["$type"] = "ProductAsset";
+    json["id"] = "grouped";
+    json["model"] = {{"$ref", "Templates/TinyCar"}};
+    auto product = std::make_unique<ProductAsset>();
+    Engine::ReadContext ctx;
+    ctx.file = "Products/grouped.json";
+    Engine::JsonReader::Read(json, *product, ctx, "$");
+    return *static_cast<ProductAsset*>(Engine::Resources::Add("Products/grouped", std::move(product)));
+}
+
+const Engine::Json kGroups = {{"paint", {"Body"}}, {"boxes", {"RoofBox", "Towbar"}}};
 
 }  // namespace
 
@@ -179,4 +195,95 @@ TEST_F(ProductTest, DestroyedConfiguratorCountsAsAbsentAndAnotherTakesOver) {
     Engine::Destroy(spare);
     Frame();
     EXPECT_EQ(Configurator::Instance(), nullptr);
+}
+
+// The product's groups are resolved as it is read: each action's Targets hold paths only, a
+// group's in its place. A name no group has leaves its action with no target, and one error
+// line names the file and the JSON path of the entry.
+TEST_F(ProductTest, TargetGroupsResolveInPlaceAsTheProductIsRead) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> targets;
+        std::vector<std::string> resolved;
+        const char* error;  // the expected error line, or null
+    };
+    const std::vector<Case> cases = {
+        {"a group alone", {"@boxes"}, {"RoofBox", "Towbar"}, nullptr},
+        {"a group between plain targets", {"Wheels/W1", "@boxes", "."}, {"Wheels/W1", "RoofBox", "Towbar", "."}, nullptr},
+        {"two groups", {"@boxes", "@paint"}, {"RoofBox", "Towbar", "Body"}, nullptr},
+        {"plain targets only", {"Body", "Wheels/W2"}, {"Body", "Wheels/W2"}, nullptr},
+        {"an unknown group", {"@pant"}, {},
+         "Products/grouped.json: $.featureSets[0].features[4].actions[0].targets[0]: no target group 'pant'"},
+        {"an unknown group after a good one", {"Body", "@paint", "@Boxes"}, {},
+         "Products/grouped.json: $.featureSets[0].features[5].actions[0].targets[2]: no target group 'Boxes'"},
+    };
+    Engine::Json features = Engine::Json::array();
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        features.push_back({{"code", "v" + std::to_string(i)},
+                            {"actions", {{{"$type", "SetObjectsActive"}, {"targets", cases[i].targets}}}}});
+    Engine::LogCapture log;
+    const ProductAsset& product =
+        ReadProduct({{"targetGroups", kGroups}, {"featureSets", {{{"code", "all"}, {"features", features}}}}});
+
+    std::size_t errors = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const Feature& f = product.Table.FeatureSets[0].Features[i];
+        ASSERT_EQ(f.Actions.size(), 1u);
+        EXPECT_EQ(f.Actions[0]->Targets, cases[i].resolved);
+        if (cases[i].error) {
+            EXPECT_EQ(log.Count(cases[i].error), 1u);
+            ++errors;
+        }
+    }
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), errors) << "one line per unknown name";
+    EXPECT_EQ(log.Entries().size(), errors) << "and nothing else";
+}
+
+// On the spawned car, grouped actions reach every object of their group, shown and hidden.
+// The variant whose action names an unknown group changes nothing through that action, not
+// even its plain target, while its other actions and the other variants work on, and nothing
+// more is logged: the fault was told once, as the product was read.
+TEST_F(ProductTest, GroupedActionsReachEveryObjectOfTheGroupAndABadOneNone) {
+    using Engine::Json;
+    auto action = [](const char* type, Json targets, Json fields) {
+        fields["$type"] = type;
+        fields["targets"] = std::move(targets);
+        return fields;
+    };
+    Engine::LogCapture log;
+    ProductAsset& grouped = ReadProduct(
+        {{"targetGroups", kGroups},
+         {"featureSets",
+          {{{"code", "color"},
+            {"features",
+             {{{"code", "color-grey"},
+               {"actions", {action("SetMaterialColor", {"@paint"}, {{"property", "_BaseColor"}, {"value", "#808080"}})}}},
+              {{"code", "color-bad"},
+               {"actions",
+                {action("SetMaterialColor", {"Body", "@pain"}, {{"property", "_BaseColor"}, {"value", "#ff0000"}}),
+                 action("SetObjectsActive", {"Wheels/W1"}, {{"active", false}})}}}}}},
+           {{"code", "acc"},
+            {"exclusive", false},
+            {"features",
+             {{{"code", "acc-boxes"},
+               {"actions", {action("SetObjectsActive", {"Wheels/W2", "@boxes"}, {{"active", true}})}},
+               {"deselectActions", {action("SetObjectsActive", {"@boxes", "Wheels/W2"}, {{"active", false}})}}}}}}}}});
+    ASSERT_EQ(log.Count("no target group 'pain'"), 1u);
+    ASSERT_NE(Configurator::Instance()->LoadProduct(&grouped), nullptr);
+    log.Clear();
+
+    Change({"color-grey", "acc-boxes"});
+    EXPECT_EQ(Slot("Paint")->GetColor("_BaseColor"), Hex(0x80, 0x80, 0x80));
+    for (const char* part : {"Wheels/W2", "RoofBox", "Towbar"}) EXPECT_TRUE(Part(part)->ActiveSelf()) << part;
+    Change({}, {"acc-boxes"});
+    for (const char* part : {"Wheels/W2", "RoofBox", "Towbar"}) EXPECT_FALSE(Part(part)->ActiveSelf()) << part;
+
+    Change({"color-bad"});
+    EXPECT_EQ(Slot("Paint")->GetColor("_BaseColor"), Hex(0x80, 0x80, 0x80)) << "the grey stays";
+    EXPECT_FALSE(Part("Wheels/W1")->ActiveSelf()) << "the variant's other action ran";
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"color-bad"}));
+    Change({"color-grey"});
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"color-grey"}));
+    EXPECT_EQ(log.Entries().size(), 0u);
 }

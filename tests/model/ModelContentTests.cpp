@@ -29,17 +29,33 @@ void CollectActions(const json& j, const std::string& where, std::vector<std::pa
     }
 }
 
+// An action's targets with each "@name" replaced by the paths of the product's group of that name.
+std::vector<std::string> ExpandedTargets(const json& product, const json& action) {
+    std::vector<std::string> out;
+    for (const auto& t : action["targets"]) {
+        const std::string target = t.get<std::string>();
+        if (target.empty() || target[0] != '@') {
+            out.push_back(target);
+            continue;
+        }
+        const json& groups = product.value("targetGroups", json::object());
+        EXPECT_TRUE(groups.contains(target.substr(1))) << "no target group " << target;
+        for (const auto& member : groups.value(target.substr(1), json::array())) out.push_back(member.get<std::string>());
+    }
+    return out;
+}
+
 TEST(ModelContent, EverySceneActionOfTheVariantTableFindsItsTargetAndMaterialInTheModel) {
     const auto& m = ModelTest::Load("Models/TalvexE.glb").model;
     auto paths = ModelTest::NodePaths(m, "TalvexE");
     std::vector<std::pair<std::string, json>> actions;
-    CollectActions(ReadJson("Products/talvex-e.json"), "", actions);
+    const json product = ReadJson("Products/talvex-e.json");
+    CollectActions(product, "", actions);
     ASSERT_GT(actions.size(), 100u) << "every feature of the sample car has actions";
     std::set<std::string> types;
     for (const auto& [feature, action] : actions) {
         types.insert(action["$type"].get<std::string>());
-        for (const auto& t : action["targets"]) {
-            std::string target = t.get<std::string>();
+        for (const std::string& target : ExpandedTargets(product, action)) {
             SCOPED_TRACE(feature + " -> " + target);
             ASSERT_TRUE(paths.count(target)) << "no node at that path";
             if (action.contains("material")) {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "Anim/Clip.h"
 #include "Anim/Controller.h"
@@ -95,21 +94,20 @@ TEST_F(SpawnedCar, TheGltfDrawsTheCarAndNoStandInShapeIsLeft) {
 // Each feature's actions, shown and hidden on the spawned car, name only objects and
 // material slots that are there: a wrong path or slot is a log line.
 TEST_F(SpawnedCar, EveryVariantsSceneActionsResolveInTheSpawnedTree) {
-    std::ifstream in(fs::path(TALVEX_CONTENT_DIR) / "Products/talvex-e.json");
-    const auto table = nlohmann::json::parse(in);
+    // The table as the product was read: target groups are resolved into paths there.
     int checked = 0;
-    for (const auto& set : table["featureSets"])
-        for (const auto& feature : set["features"])
-            for (const char* list : {"actions", "deselectActions"})
-                for (const auto& action : feature.value(list, nlohmann::json::array()))
-                    for (const auto& t : action["targets"]) {
-                        const std::string target = t.get<std::string>();
-                        SCOPED_TRACE(feature["code"].get<std::string>() + " -> " + target);
+    for (const auto& set : product->Table().FeatureSets)
+        for (const auto& feature : set.Features)
+            for (const auto* list : {&feature.Actions, &feature.DeselectActions})
+                for (const auto& action : *list)
+                    for (const std::string& target : action->Targets) {
+                        SCOPED_TRACE(feature.Code + " -> " + target);
                         Engine::GameObject* o = root->Find(target);
                         ASSERT_NE(o, nullptr);
                         ++checked;
-                        if (!action.contains("material")) continue;
-                        const std::string material = action["material"];
+                        const auto* paint = dynamic_cast<const Kavra::MaterialAction*>(action.get());
+                        if (!paint || paint->Material.empty()) continue;
+                        const std::string& material = paint->Material;
                         bool slot = false;
                         for (auto* s : o->GetComponents<Kavra::MaterialSlot>()) slot |= s->Material == material;
                         EXPECT_TRUE(slot) << "no material slot " << material;

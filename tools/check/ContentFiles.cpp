@@ -130,6 +130,23 @@ void CheckProducts(ContentFiles& files, Content& content) {
                         if (TypeOf(c) == "MaterialSlot") rootMaterials.insert(Text(c, "material"));
             }
         }
+        // Target groups as the configurator reads them: "@name" in an action's targets stands
+        // for the group's paths. A group's paths are checked once, where the group is written.
+        std::map<std::string, std::vector<std::string>> groups;
+        if (auto g = j->find("targetGroups"); g != j->end() && g->is_object())
+            for (const auto& [name, members] : g->items()) {
+                std::vector<std::string>& paths = groups[name];
+                if (!members.is_array()) continue;
+                for (std::size_t i = 0; i < members.size(); ++i) {
+                    paths.push_back(members[i].is_string() ? members[i].get<std::string>() : "");
+                    const std::string& target = paths.back();
+                    if (haveModel && !target.empty() && target != "." && !objects.contains(target))
+                        report.Add(Level::Error, "action-target-missing", "@" + name, Display(path),
+                                   "$.targetGroups." + name + "[" + std::to_string(i) + "]",
+                                   "target group '" + name + "' names '" + target +
+                                       "', which is no object of the car model");
+                }
+            }
         auto sets = j->find("featureSets");
         if (sets == j->end() || !sets->is_array()) continue;
         for (std::size_t s = 0; s < sets->size(); ++s) {
@@ -150,23 +167,41 @@ void CheckProducts(ContentFiles& files, Content& content) {
                         auto targets = action.find("targets");
                         if (targets == action.end() || !targets->is_array()) continue;
                         const std::string material = Text(action, "material");
-                        for (std::size_t t = 0; t < targets->size(); ++t) {
-                            const std::string target = (*targets)[t].is_string() ? (*targets)[t].get<std::string>() : "";
-                            const std::string tpath = vpath + "." + list + "[" + std::to_string(a) + "].targets[" +
-                                                      std::to_string(t) + "]";
+                        // `group` is the name the target came through, or empty.
+                        auto check = [&](const std::string& target, const std::string& tpath, const std::string& group) {
                             const bool root = target.empty() || target == ".";
                             auto object = objects.find(target);
                             if (!root && object == objects.end()) {
-                                report.Add(Level::Error, "action-target-missing", code, Display(path), tpath,
-                                            "variant '" + code + "' acts on '" + target +
-                                                "', which is no object of the car model");
-                                continue;
+                                if (group.empty())  // a group's own paths are reported where the group is
+                                    report.Add(Level::Error, "action-target-missing", code, Display(path), tpath,
+                                               "variant '" + code + "' acts on '" + target +
+                                                   "', which is no object of the car model");
+                                return;
                             }
                             const std::set<std::string>& slots = root ? rootMaterials : object->second;
                             if (!material.empty() && !slots.contains(material))
                                 report.Add(Level::Error, "action-target-missing", code, Display(path), tpath,
-                                            "variant '" + code + "' sets material '" + material + "' on '" +
-                                                target + "', which has no such material slot");
+                                           "variant '" + code + "' sets material '" + material + "' on '" + target +
+                                               "'" + (group.empty() ? "" : " (target group '" + group + "')") +
+                                               ", which has no such material slot");
+                        };
+                        for (std::size_t t = 0; t < targets->size(); ++t) {
+                            const std::string target = (*targets)[t].is_string() ? (*targets)[t].get<std::string>() : "";
+                            const std::string tpath = vpath + "." + list + "[" + std::to_string(a) + "].targets[" +
+                                                      std::to_string(t) + "]";
+                            if (target.empty() || target.front() != '@') {
+                                check(target, tpath, "");
+                                continue;
+                            }
+                            const std::string name = target.substr(1);
+                            auto group = groups.find(name);
+                            if (group == groups.end()) {
+                                report.Add(Level::Error, "action-target-missing", code, Display(path), tpath,
+                                           "variant '" + code + "' names target group '" + name +
+                                               "', which \"targetGroups\" does not hold; the action applies to no target");
+                                continue;
+                            }
+                            for (const std::string& member : group->second) check(member, tpath, name);
                         }
                     }
                 }

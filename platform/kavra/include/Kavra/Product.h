@@ -6,6 +6,9 @@
 //     "id": "talvex-ev",                         // product id
 //     "name": "Talvex EV",                       // display name
 //     "model": {"$ref": "Templates/TalvexEV"},   // object template spawned as the product
+//     "targetGroups": {                          // named lists of target paths
+//       "paint": ["Body", "Body/DoorFrontLeft"]
+//     },
 //     "featureSets": [
 //       {
 //         "code": "color",                       // feature-set code
@@ -17,7 +20,7 @@
 //             "name": "Midnight Blue",
 //             "thumbnail": "Images/Thumbnails/color-c04.png",
 //             "actions": [                       // run when the variant is shown
-//               {"$type": "SetMaterialColor", "targets": ["Body"], "property": "_BaseColor", "value": "#1a3c6e"}
+//               {"$type": "SetMaterialColor", "targets": ["@paint"], "property": "_BaseColor", "value": "#1a3c6e"}
 //             ],
 //             "deselectActions": []              // run when it stops being shown
 //           }
@@ -26,8 +29,13 @@
 //     ]
 //   }
 //
-// The scene actions are listed in SceneActions.h. Codes are unique across the
-// table; should one repeat, the first occurrence is the one found.
+// The scene actions are listed in SceneActions.h. A target "@name" stands for
+// the paths of the target group of that name, in its place; groups are resolved
+// once, as the product is read, so an action's Targets hold paths only. A name
+// no group has is one content error, and that action applies to no target.
+// Codes are unique across the table; should one repeat, the first occurrence is
+// the one found.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +48,7 @@
 
 namespace Engine {
 class GameObject;
+struct ReadContext;
 }
 
 namespace Kavra {
@@ -91,6 +100,7 @@ public:
     std::string Id;
     std::string Name;
     Engine::Handle<Engine::GameObject> Model;
+    std::map<std::string, std::vector<std::string>> TargetGroups;
     VariantTable Table;
 
     template <class V>
@@ -99,8 +109,16 @@ public:
         v("id", Id);
         v("name", Name);
         v("model", Model);
+        v("targetGroups", TargetGroups);
         v("featureSets", Table.FeatureSets);
+        if constexpr (requires { V::IsReading; }) {
+            if constexpr (V::IsReading) ResolveTargetGroups(v.Context(), v.Path());
+        }
     }
+
+    // Replaces every "@name" target of the table's actions by the paths of that
+    // group; `path` is where the product sits in its file, for error lines.
+    void ResolveTargetGroups(Engine::ReadContext& context, const std::string& path);
 };
 
 // The product spawned in the scene: sits on the root of the product's object

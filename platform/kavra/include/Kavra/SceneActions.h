@@ -1,7 +1,9 @@
 #pragma once
 // What showing or hiding a variant does to the product's scene objects.
 // Every action names its objects by slash-separated paths below the product's
-// root object ("Wheels/W4"); "" or "." is the root itself. Content:
+// root object ("Wheels/W4"); "" or "." is the root itself; "@paint" is the
+// product's target group "paint" (Product.h), resolved when the product is read.
+// Content:
 //
 //   {"$type": "SetObjectsActive", "targets": ["Wheels/W4"], "active": true}
 //   {"$type": "SetMaterialFloat", "targets": ["Body"], "property": "_Metallic", "value": 0.8}
