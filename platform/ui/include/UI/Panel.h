@@ -145,7 +145,6 @@ private:
     void UpdateStyles();
     void UpdateWorld();
     static void WorldPass(Element& e, const glm::mat3& parent, bool force);
-    bool AdvanceTransitions(float dt);
     void ClearReferences(Element& e);
 
     PanelSettings settings_;
