@@ -71,7 +71,7 @@ protected:
     }
 
 private:
-    friend class Dispatcher;
+    friend class EventDispatcher;
     EventType type_;
     bool bubbles_, tricklesDown_;
     Element* currentTarget_ = nullptr;

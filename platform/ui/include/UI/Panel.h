@@ -29,6 +29,7 @@ struct PanelSettings {
 };
 
 struct DrawState;
+class PointerRouter;
 
 class Panel {
 public:
@@ -128,25 +129,9 @@ public:
 private:
     friend class StyleEngine;
     friend class DrawListBuilder;
-    struct PointerState {
-        glm::vec2 position{0.0f};
-        int pressedButtons = 0;
-        Element* downTarget = nullptr;
-        Element* hovered = nullptr;
-        Element* capture = nullptr;
-        bool known = false;
-    };
-    template <class E>
-    void SendPointer(Element* target, const PointerState& s, int pointerId, int button, glm::vec2 position, glm::vec2 delta);
-    Element* PointerTarget(int pointerId, glm::vec2 position);
-    void Release(glm::vec2 position, int button, int pointerId, bool click);
-    void UpdateHover(int pointerId, Element* newHovered, glm::vec2 position);
-    void RestyleChain(Element* e);
     void UpdateStyles();
     void UpdateWorld();
     static void WorldPass(Element& e, const glm::mat3& parent, bool force);
-    bool AdvanceTransitions(float dt);
-    void ClearReferences(Element& e);
 
     PanelSettings settings_;
     std::unique_ptr<Element> root_;
@@ -158,7 +143,7 @@ private:
     float scale_ = 1.0f;
     glm::vec2 size_{1920, 1080};
     bool styleDirty_ = true, layoutDirty_ = true, worldDirty_ = true;
-    std::map<int, PointerState> pointers_;
+    std::unique_ptr<PointerRouter> pointer_;  // the pointers: hover, presses and capture
     Element* focused_ = nullptr;
     std::vector<Element*> transitioning_;
     std::vector<ScrollView*> scrollViews_;
