@@ -48,6 +48,7 @@ void TalvexOrbitalCamera::Start() {
         defaultOrientation = {p->HorizontalAxis.Value, p->VerticalAxis.Value};
         p->HorizontalAxis.MaxSpeed = rotationSensitivity;
         p->VerticalAxis.MaxSpeed = rotationSensitivity;
+        p->SetInputProvider(this);
     }
     const auto* constants = TalvexConstants::Constants();
     const float share = constants ? constants->Camera.MaxDistanceHotspots : 0.9f;
