@@ -1,6 +1,6 @@
 // One frame of the cameras on the rig: 20 configurator cameras around the car, the orbital one
 // steered, the blend rule installed, and one blend running (a new one timed by the rule each
-// time the last ends, or every frame).
+// time the last ends, or every frame); and a frame of a drag on the exterior camera alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "Engine/Resources.h"
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
+#include "Input/Input.h"
 #include "cameras/CameraSO.h"
 #include "cameras/CameraTransitionBlend.h"
 #include "cameras/TalvexCamera.h"
@@ -89,5 +90,38 @@ void BM_CamerasUpdateSwitchingEveryFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CamerasUpdateSwitchingEveryFrame);
+
+// A frame of a drag: the exterior camera (as the content builds it) live and unlocked, the mouse
+// moving every frame, the coast set; the whole way from the pointer to the camera's angle.
+void BM_OrbitalCameraDragFrame(benchmark::State& state) {
+    Engine::Runtime runtime{Engine::RuntimeOptions{TALVEX_CONTENT_DIR}};
+    auto* car = Engine::CreateGameObject("Car");
+    Engine::CreateGameObject("Main Camera")->AddComponent<CamRig::Brain>();
+    auto* go = Engine::CreateGameObject("VCam Exterior");
+    go->AddComponent<CamRig::VirtualCamera>()->Follow = car;
+    go->AddComponent<CamRig::PanTiltStage>();
+    go->AddComponent<CamRig::FollowStage>();
+    auto* orbit = go->AddComponent<TalvexOrbitalCamera>();
+    orbit->rotationInertia = 0.35f;
+    glm::vec2 pointer{400.0f, 300.0f};
+    Input::SetMousePosition(pointer);  // the pointer is there before it moves
+    runtime.Step(1.0f / 60.0f);        // starts the orbital camera and goes live
+    orbit->SetIsLocked(false);
+    const CamRig::PanTiltStage* panTilt = orbit->Camera()->PanTilt();
+    float step = 3.0f;
+    bool turned = false;
+    for (auto _ : state) {
+        // Back and forth, so that the pan does not settle against anything.
+        if (pointer.x > 700.0f || pointer.x < 100.0f) step = -step;
+        pointer.x += step;
+        Input::SetMousePosition(pointer);
+        const float pan = panTilt->HorizontalAxis.Value;
+        runtime.Step(1.0f / 60.0f);
+        turned = turned || panTilt->HorizontalAxis.Value != pan;
+        benchmark::DoNotOptimize(orbit->Camera()->State());
+    }
+    if (!turned) state.SkipWithError("the drag did not turn the camera");
+}
+BENCHMARK(BM_OrbitalCameraDragFrame);
 
 }  // namespace

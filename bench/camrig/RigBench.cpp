@@ -1,5 +1,5 @@
 // One frame of the rig with 20 orbiting virtual cameras in the scene and a blend
-// running every frame.
+// running every frame; and the pan/tilt stage of one steered camera on its own.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -70,5 +70,23 @@ void BM_RigUpdateWhileBlending(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RigUpdateWhileBlending);
+
+// Steady axis input, as a drag gives.
+struct SteadyInput : Engine::Component, CamRig::IAxisInputProvider {
+    float GetAxisValue(int axis) override { return axis == 0 ? 0.5f : -0.25f; }
+};
+
+// One update of the stage of an exterior camera: its object carries the virtual camera, the
+// stage, the follow stage and, last, the component that steers it, as the configurator's does.
+void BM_PanTiltUpdateWithInput(benchmark::State& state) {
+    Engine::Runtime runtime;
+    auto* go = Engine::CreateGameObject("VCam");
+    go->AddComponent<CamRig::VirtualCamera>();
+    auto* panTilt = go->AddComponent<CamRig::PanTiltStage>();
+    go->AddComponent<CamRig::FollowStage>();
+    go->AddComponent<SteadyInput>();
+    for (auto _ : state) benchmark::DoNotOptimize(panTilt->UpdateAxes(1.0f / 60.0f));
+}
+BENCHMARK(BM_PanTiltUpdateWithInput);
 
 }  // namespace

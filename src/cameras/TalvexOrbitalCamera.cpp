@@ -48,6 +48,7 @@ void TalvexOrbitalCamera::Start() {
         defaultOrientation = {p->HorizontalAxis.Value, p->VerticalAxis.Value};
         p->HorizontalAxis.MaxSpeed = rotationSensitivity;
         p->VerticalAxis.MaxSpeed = rotationSensitivity;
+        p->SetInputProvider(this);
     }
     const auto* constants = TalvexConstants::Constants();
     const float share = constants ? constants->Camera.MaxDistanceHotspots : 0.9f;
@@ -61,7 +62,7 @@ float TalvexOrbitalCamera::Distance() const {
 float TalvexOrbitalCamera::GetAxisValue(int axis) {
     if (axis != 0 && axis != 1) return 0.0f;
     if (IsDrivenByAnimation) {
-        coast_[axis] = Coast{};
+        turn_ = Turn{};
         const float v = axis == 0 ? animationDirection.x : animationDirection.y;
         if (std::isfinite(v)) {
             warnedAnimation_ = false;
@@ -73,39 +74,46 @@ float TalvexOrbitalCamera::GetAxisValue(int axis) {
         warnedAnimation_ = true;
         return 0.0f;
     }
-    float pointer = 0.0f;
-    if (!locked_ && !(axis == 0 ? lockX : lockY)) pointer = PointerAxisInput(axis == 0 ? "Mouse X" : "Mouse Y");
-    return WithInertia(coast_[axis], pointer);
+    return PointerTurn()[axis];
 }
 
-// The stage may ask more than once in a frame (when the camera is placed on going live); the
-// coast advances once.
-float TalvexOrbitalCamera::WithInertia(Coast& coast, float pointer) {
+// Both axes in one step on the stage's first ask of a frame: the pointer is read once and the
+// coast advances once, though the stage asks axis by axis, and again when it places the camera
+// on going live.
+glm::vec2 TalvexOrbitalCamera::PointerTurn() {
     const std::uint64_t frame = Engine::Time::FrameCount();
-    if (coast.fresh && coast.frame == frame) return coast.output;
-    coast.fresh = true;
-    coast.frame = frame;
+    if (turn_.fresh && turn_.frame == frame) return turn_.output;
+    turn_.fresh = true;
+    turn_.frame = frame;
     const float dt = Engine::Time::DeltaTime();
-    if (pointer != 0.0f) {
-        coast.velocity = pointer;
-        coast.output = pointer;
-    } else if (!locked_ || !(rotationInertia > 0.0f)) {
-        // Held still under the pointer, or no inertia.
-        coast.velocity = 0.0f;
-        coast.output = 0.0f;
-    } else if (!(dt > 0.0f) || coast.velocity == 0.0f) {
-        // A frame without time keeps the coast for later.
-        coast.output = 0.0f;
-    } else {
-        // The exact turn of an exponentially slowing camera over this frame, as the stage's
-        // per-frame input: the coast adds up to the same angle at any frame rate.
-        const float decay = std::exp(-dt / rotationInertia);
-        coast.output = coast.velocity * rotationInertia * (1.0f - decay) / dt;
-        coast.velocity *= decay;
-        if (std::abs(coast.velocity) < 1e-4f || !std::isfinite(coast.output)) coast.velocity = 0.0f;
-        if (!std::isfinite(coast.output)) coast.output = 0.0f;
+    for (int axis = 0; axis < 2; ++axis) {
+        const bool steers = !locked_ && !(axis == 0 ? lockX : lockY);
+        const float pointer = steers ? PointerAxisInput(axis == 0 ? "Mouse X" : "Mouse Y") : 0.0f;
+        turn_.output[axis] = Coasted(turn_.velocity[axis], pointer, dt);
     }
-    return coast.output;
+    return turn_.output;
+}
+
+// One axis's input this frame from the pointer's, and the coast it leaves in `velocity`.
+float TalvexOrbitalCamera::Coasted(float& velocity, float pointer, float dt) const {
+    if (pointer != 0.0f) {
+        velocity = pointer;
+        return pointer;
+    }
+    if (!locked_ || !(rotationInertia > 0.0f)) {
+        // Held still under the pointer, or no inertia.
+        velocity = 0.0f;
+        return 0.0f;
+    }
+    // A frame without time keeps the coast for later.
+    if (!(dt > 0.0f) || velocity == 0.0f) return 0.0f;
+    // The exact turn of an exponentially slowing camera over this frame, as the stage's
+    // per-frame input: the coast adds up to the same angle at any frame rate.
+    const float decay = std::exp(-dt / rotationInertia);
+    const float output = velocity * rotationInertia * (1.0f - decay) / dt;
+    velocity *= decay;
+    if (std::abs(velocity) < 1e-4f || !std::isfinite(output)) velocity = 0.0f;
+    return std::isfinite(output) ? output : 0.0f;
 }
 
 float TalvexOrbitalCamera::ZoomDelta() {
@@ -178,8 +186,7 @@ void TalvexOrbitalCamera::ResetDistance() {
 void TalvexOrbitalCamera::ResetSettings(bool resetPosition) {
     ResetDistance();
     UpdateHotspotVisibility();
-    coast_[0] = Coast{};
-    coast_[1] = Coast{};
+    turn_ = Turn{};
     if (!resetPosition) return;
     if (auto* p = panTilt.Get()) {
         p->HorizontalAxis.Value = defaultOrientation.x;

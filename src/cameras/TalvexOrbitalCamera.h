@@ -74,9 +74,10 @@ public:
     void LateUpdate() override;
 
 private:
-    struct Coast {
-        float velocity = 0.0f;  // stage input per frame at the reference rate
-        float output = 0.0f;
+    // The pointer's turn of a frame, pan and tilt, with the coast after a grab.
+    struct Turn {
+        glm::vec2 velocity{0.0f};  // stage input per frame at the reference rate
+        glm::vec2 output{0.0f};
         std::uint64_t frame = 0;
         bool fresh = false;
     };
@@ -84,7 +85,8 @@ private:
     void StepZoom();
     void ResetDistance();
     void UpdateHotspotVisibility();
-    float WithInertia(Coast& coast, float pointer);
+    glm::vec2 PointerTurn();
+    float Coasted(float& velocity, float pointer, float dt) const;
     float Near() const { return zoomRange.x; }
     float Far() const { return zoomRange.y; }
 
@@ -94,7 +96,7 @@ private:
     bool locked_ = false;
     float zoomTarget_ = 12.0f;
     std::uint64_t zoomFrame_ = ~std::uint64_t{0};
-    Coast coast_[2];
+    Turn turn_;
     bool warnedAnimation_ = false;
     bool warnedZoom_ = false;
 };

@@ -21,6 +21,7 @@ void TalvexPivotCamera::Start() {
     if (auto* p = c->PanTilt()) {
         p->HorizontalAxis.MaxSpeed = rotationSensitivity;
         p->VerticalAxis.MaxSpeed = rotationSensitivity;
+        p->SetInputProvider(this);
     } else {
         Engine::Log::Error("TalvexPivotCamera '" + GetGameObject()->Name() + "' has no pan/tilt stage; it cannot turn");
     }

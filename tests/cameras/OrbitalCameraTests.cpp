@@ -137,6 +137,28 @@ TEST(OrbitalCamera, ADragTurnsByTheSensitivityPerReferenceFrameAtAnyFrameRate) {
     }
 }
 
+// The camera that steers a stage tells it so when it starts: one added to a camera already live
+// steers it, though the stage found no input at its first update and does not look every frame.
+TEST(OrbitalCamera, AddedToACameraAlreadyLiveItSteersFromItsStart) {
+    CameraWorld w;
+    auto r = w.Camera("Late", glm::vec3(0.0f), glm::quat(1, 0, 0, 0), nullptr, 11);
+    r.cam->Follow = Engine::CreateGameObject("Late Target");
+    auto* go = r.cam->GetGameObject();
+    auto* stage = go->AddComponent<CamRig::PanTiltStage>();
+    go->AddComponent<CamRig::FollowStage>();
+    Input::SetMousePosition({400, 300});
+    w.Frames(2);
+    ASSERT_TRUE(r.cam->IsLive());
+    auto* orbit = go->AddComponent<TalvexOrbitalCamera>();
+    w.Frames(1);  // Start runs
+    orbit->SetIsLocked(false);
+    const float before = stage->HorizontalAxis.Value;
+    Input::SetMousePosition({500, 300});
+    w.Frames(1);
+    // 100 pixels: 12.5 degrees, as any drag.
+    EXPECT_NEAR(stage->HorizontalAxis.Value - before, 12.5f, 1e-3f);
+}
+
 TEST(OrbitalCamera, AfterAGrabTheTurnCoastsOutAlikeAtAnyFrameRate) {
     // Half a second at 600 pixels per second, then let go and wait two seconds.
     std::vector<float> totals;

@@ -128,6 +128,45 @@ TEST(PanTilt, RecentringAWrappedAxisTakesTheShortWay) {
     EXPECT_NEAR(pan.Value, -170.0f, 1e-3f);
 }
 
+// The stage finds its input once. Looking on its object every frame would take a provider added
+// later at once; the stage takes it only when told to look again, or when the one it reads is
+// destroyed.
+TEST(PanTilt, FindsItsInputOnceAndLooksAgainWhenToldOrWhenItIsDestroyed) {
+    Rig rig;
+    auto* go = rig.Camera("Orbit", {0, 0, 0})->GetGameObject();
+    auto* panTilt = go->AddComponent<PanTiltStage>();
+    auto& pan = panTilt->HorizontalAxis;
+    pan.MaxSpeed = 60.0f;  // half a second at input 1: 30 degrees
+    auto panBy = [](float input) { return [input](int axis, double) { return axis == 0 ? input : 0.0f; }; };
+    rig.Frames(1);  // goes live, with no input on the object
+
+    auto* right = go->AddComponent<ScriptedInput>();
+    right->input = panBy(1.0f);
+    rig.Frames(30);
+    EXPECT_FLOAT_EQ(pan.Value, 0.0f) << "had no input at its first update, and did not look again";
+    panTilt->ResolveInputProvider();
+    rig.Frames(30);
+    EXPECT_NEAR(pan.Value, 30.0f, 1e-3f) << "told to look again";
+
+    auto* left = go->AddComponent<ScriptedInput>();
+    left->input = panBy(-1.0f);
+    rig.Frames(30);
+    EXPECT_NEAR(pan.Value, 60.0f, 1e-3f) << "keeps the input it has";
+
+    Engine::Destroy(right);
+    rig.Frames(1);  // gone by the end of this frame at the latest
+    const float afterDestroy = pan.Value;
+    rig.Frames(30);
+    EXPECT_NEAR(pan.Value, afterDestroy - 30.0f, 1e-3f) << "its input destroyed, it takes the next one";
+
+    // Told which provider to read, it reads that one, though another comes first on the object.
+    auto* faster = go->AddComponent<ScriptedInput>();
+    faster->input = panBy(2.0f);
+    panTilt->SetInputProvider(faster);
+    rig.Frames(30);
+    EXPECT_NEAR(pan.Value, afterDestroy + 30.0f, 1e-3f);
+}
+
 TEST(Follow, OrbitsTheTargetAtTheLimitedDistance) {
     struct Case {
         float distance, min, max, expected;

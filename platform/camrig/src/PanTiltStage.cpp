@@ -74,11 +74,26 @@ void PanTiltStage::UpdateAxis(AxisState& axis, AxisRun& run, float input, float 
     if (std::isfinite(value)) axis.Value = Limited(axis, value);
 }
 
+void PanTiltStage::ResolveInputProvider() {
+    provider_.Reset();
+    input_ = nullptr;
+    resolved_ = true;
+    for (auto& c : GetGameObject()->Components())
+        if ((input_ = dynamic_cast<IAxisInputProvider*>(c.get()))) {
+            provider_ = c.get();
+            return;
+        }
+}
+
+IAxisInputProvider* PanTiltStage::InputProvider() {
+    // A provider that was there and is destroyed sends the stage looking again, once.
+    if (!resolved_ || (input_ && !provider_)) ResolveInputProvider();
+    return input_;
+}
+
 glm::quat PanTiltStage::UpdateAxes(float deltaTime) {
     if (!std::isfinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
-    IAxisInputProvider* provider = nullptr;
-    for (auto& c : GetGameObject()->Components())
-        if ((provider = dynamic_cast<IAxisInputProvider*>(c.get()))) break;
+    IAxisInputProvider* provider = InputProvider();
     UpdateAxis(HorizontalAxis, horizontalRun_, ReadInput(provider, 0), deltaTime);
     UpdateAxis(VerticalAxis, verticalRun_, ReadInput(provider, 1), deltaTime);
     return Orientation();

@@ -3,10 +3,13 @@
 // world's up) and tilt (vertical, about the camera's right). Each axis moves at its
 // maximum speed times the input, stays within its limits (pan may wrap instead),
 // and may return to its centre after a wait without input.
+#include <concepts>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "Engine/Component.h"
+#include "Engine/Object.h"
 
 namespace CamRig {
 
@@ -67,9 +70,22 @@ public:
 
     // The rotation of the current values: tilt about the right axis, then pan about up.
     glm::quat Orientation() const;
-    // Reads the input provider on this object, moves and recentres both axes by
-    // `deltaTime` seconds (none when negative), and returns the new orientation.
+    // Reads the input provider, moves and recentres both axes by `deltaTime` seconds
+    // (none when negative), and returns the new orientation.
     glm::quat UpdateAxes(float deltaTime);
+
+    // Where the input comes from (null: none), as the component that steers the camera says
+    // when it starts. Without it, the first update takes the first provider on this object;
+    // either way the stage looks on its object again only once that provider is destroyed.
+    template <class T>
+        requires std::derived_from<T, Engine::Component> && std::derived_from<T, IAxisInputProvider>
+    void SetInputProvider(T* provider) {
+        provider_ = provider;
+        input_ = provider;
+        resolved_ = true;
+    }
+    // Takes the first provider on this object now (after one was added or replaced).
+    void ResolveInputProvider();
     // Takes pan and tilt from a camera rotation (within the limits).
     void SetFromRotation(const glm::quat& rotation);
 
@@ -89,8 +105,13 @@ private:
     };
     void UpdateAxis(AxisState& axis, AxisRun& run, float input, float deltaTime);
     float ReadInput(IAxisInputProvider* provider, int axis);
+    IAxisInputProvider* InputProvider();
 
     AxisRun horizontalRun_, verticalRun_;
+    // The provider as a component, for its liveness, and as the interface the stage reads.
+    Engine::Handle<Engine::Component> provider_;
+    IAxisInputProvider* input_ = nullptr;
+    bool resolved_ = false;
     bool warnedInput_ = false;
 };
 
