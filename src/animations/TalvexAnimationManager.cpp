@@ -21,21 +21,12 @@ Engine::Routine TalvexAnimationManager::Init() {
             _animator = product->GetGameObject()->GetComponentInChildren<Anim::Animator>(true);
     }
     if (!_animator) Engine::Log::Warning("TalvexAnimationManager: the car model has no animation controller; car animations do nothing");
-    if (auto* views = Views::TalvexViewManager::Instance(); views && !_subscribed) {
-        views->ChangeViewEnded.Add(this, &TalvexAnimationManager::OnChangeViewEnded);
-        _subscribed = true;
-    }
+    if (auto* views = Views::TalvexViewManager::Instance(); views && !_changeViewEnded)
+        _changeViewEnded = views->ChangeViewEnded.Connect(this, &TalvexAnimationManager::OnChangeViewEnded);
     co_return;
 }
 
-void TalvexAnimationManager::OnDestroy() { Unsubscribe(); }
-
-void TalvexAnimationManager::Unsubscribe() {
-    if (!_subscribed) return;
-    if (auto* views = Views::TalvexViewManager::Instance())
-        views->ChangeViewEnded.Remove(this, &TalvexAnimationManager::OnChangeViewEnded);
-    _subscribed = false;
-}
+void TalvexAnimationManager::OnDestroy() { _changeViewEnded.Reset(); }
 
 void TalvexAnimationManager::OnChangeViewEnded(const Views::TalvexViewSO*, const Views::TalvexViewSO* newView) {
     const auto* constants = TalvexConstants::Constants();

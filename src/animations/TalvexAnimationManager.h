@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Anim/Animator.h"
+#include "Engine/Event.h"
 #include "Engine/Object.h"
 #include "Engine/Routine.h"
 #include "commands/ITalvexCommand.h"
@@ -61,7 +62,6 @@ protected:
 
 private:
     void OnChangeViewEnded(const Views::TalvexViewSO* oldView, const Views::TalvexViewSO* newView);
-    void Unsubscribe();
     // The state a layer plays, or fades into while cross-fading.
     static Anim::StateInfo TargetState(const Anim::Animator& animator, int layer);
     // Update phases the frame loop has run so far: a value set now is taken by the next one.
@@ -78,7 +78,7 @@ private:
     Engine::Handle<Anim::Animator> _animator;
     std::unordered_map<std::int32_t, ParameterRequest> _requests;
     std::uint64_t _requestSerial = 0;
-    bool _subscribed = false;
+    Engine::Connection _changeViewEnded;
 };
 
 }  // namespace Talvex::Animations

@@ -39,12 +39,11 @@ public:
     virtual void UnloadApp() = 0;
 };
 
-// The tutorial manager's tutorial-done event.
+// The tutorial manager's tutorial-done event; the connection takes the handler out again.
 class ITutorialEvents {
 public:
     virtual ~ITutorialEvents() = default;
-    virtual void SubscribeTutorialDone(const Engine::EventKey& key, std::function<void()> handler) = 0;
-    virtual void UnsubscribeTutorialDone(const Engine::EventKey& key) = 0;
+    [[nodiscard]] virtual Engine::Connection SubscribeTutorialDone(const Engine::EventKey& key, std::function<void()> handler) = 0;
 };
 
 // The user's choice of a feature, for host tools that play the user (the configuration manager).

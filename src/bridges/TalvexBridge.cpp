@@ -258,19 +258,13 @@ void TalvexBridge::OrbixStart() {
 }
 
 Engine::Routine TalvexBridge::Init() {
-    if (auto* tutorial = Engine::Services::Find<ITutorialEvents>(); tutorial && !_tutorialSubscribed) {
-        tutorial->SubscribeTutorialDone(Engine::EventKey::Tag(this), [] { OnTutorialDone(); });
-        _tutorialSubscribed = true;
-    }
+    if (auto* tutorial = Engine::Services::Find<ITutorialEvents>(); tutorial && !_tutorialDone)
+        _tutorialDone = tutorial->SubscribeTutorialDone(Engine::EventKey::Tag(this), [] { OnTutorialDone(); });
     if (auto* constants = TalvexConstants::Constants()) constants->Debug.ForceMobile = IsMobilePlatform();
     RequestData();
     co_return;
 }
 
-void TalvexBridge::OnDestroy() {
-    if (auto* tutorial = Engine::Services::Find<ITutorialEvents>(); tutorial && _tutorialSubscribed)
-        tutorial->UnsubscribeTutorialDone(Engine::EventKey::Tag(this));
-    _tutorialSubscribed = false;
-}
+void TalvexBridge::OnDestroy() { _tutorialDone.Reset(); }
 
 }  // namespace Talvex::Bridges

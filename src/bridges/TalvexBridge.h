@@ -132,7 +132,7 @@ private:
     public:
         void RequestConfiguration() override { TalvexBridge::RequestConfiguration(); }
     };
-    bool _tutorialSubscribed = false;
+    Engine::Connection _tutorialDone;
     ConfigurationRequester _requester;
 };
 

@@ -30,13 +30,12 @@ public:
     virtual void RecomputeAvailabilities() {}
 };
 
-// The view manager's view-change-started event.
+// The view manager's view-change-started event; the connection takes the handler out again.
 class IViewChangeEvents {
 public:
     using Handler = std::function<void(const Views::TalvexViewSO* oldView, const Views::TalvexViewSO* newView)>;
     virtual ~IViewChangeEvents() = default;
-    virtual void SubscribeViewChangeStarted(const Engine::EventKey& key, Handler handler) = 0;
-    virtual void UnsubscribeViewChangeStarted(const Engine::EventKey& key) = 0;
+    [[nodiscard]] virtual Engine::Connection SubscribeViewChangeStarted(const Engine::EventKey& key, Handler handler) = 0;
 };
 
 }  // namespace Talvex::Configuration

@@ -40,12 +40,10 @@ void TalvexConfigurationManager::SpawnInit() {
     Engine::Services::Provide<Bridges::IFeatureSelector>(*this, *this);
 }
 
-void TalvexConfigurationManager::SubscribeConfigurationChanged(const Engine::EventKey& key, std::function<void()> handler) {
-    ConfigurationChanged.Add(key, [handler = std::move(handler)](const FeatureInfosSet&, const FeatureInfosSet&) { handler(); });
-}
-
-void TalvexConfigurationManager::UnsubscribeConfigurationChanged(const Engine::EventKey& key) {
-    ConfigurationChanged.Remove(key);
+Engine::Connection TalvexConfigurationManager::SubscribeConfigurationChanged(const Engine::EventKey& key,
+                                                                             std::function<void()> handler) {
+    return ConfigurationChanged.Connect(
+        key, [handler = std::move(handler)](const FeatureInfosSet&, const FeatureInfosSet&) { handler(); });
 }
 
 bool TalvexConfigurationManager::SelectFeatureById(const std::string& featureId) {
@@ -70,30 +68,20 @@ Engine::Routine TalvexConfigurationManager::Init() {
 }
 
 void TalvexConfigurationManager::SubscribeToChanges() {
-    if (!_subscribed) {
-        ConfigurationChanged.Add(this, &TalvexConfigurationManager::OnConfigurationChanged);
-        _subscribed = true;
+    if (!_configurationChanged)
+        _configurationChanged = ConfigurationChanged.Connect(this, &TalvexConfigurationManager::OnConfigurationChanged);
+    if (auto* views = Engine::Services::Find<IViewChangeEvents>(); views && !_viewChangeStarted) {
+        _viewChangeStarted = views->SubscribeViewChangeStarted(
+            Engine::EventKey::Of(this, &TalvexConfigurationManager::OnViewChanged),
+            [this](const Views::TalvexViewSO* oldView, const Views::TalvexViewSO* newView) { OnViewChanged(oldView, newView); });
     }
-    if (auto* views = Engine::Services::Find<IViewChangeEvents>(); views && !_viewSubscribed) {
-        views->SubscribeViewChangeStarted(Engine::EventKey::Of(this, &TalvexConfigurationManager::OnViewChanged),
-                  [this](const Views::TalvexViewSO* oldView, const Views::TalvexViewSO* newView) {
-                      OnViewChanged(oldView, newView);
-                  });
-        _viewSubscribed = true;
-    }
-}
-
-void TalvexConfigurationManager::UnsubscribeFromChanges() {
-    if (_subscribed) ConfigurationChanged.Remove(this, &TalvexConfigurationManager::OnConfigurationChanged);
-    if (auto* views = Engine::Services::Find<IViewChangeEvents>(); views && _viewSubscribed)
-        views->UnsubscribeViewChangeStarted(Engine::EventKey::Of(this, &TalvexConfigurationManager::OnViewChanged));
-    _subscribed = _viewSubscribed = false;
 }
 
 void TalvexConfigurationManager::OnDestroy() {
     // The assets outlive the scene; their run-time fields must not leak into the next one.
     _catalogue.ResetAssets();
-    UnsubscribeFromChanges();
+    _configurationChanged.Reset();
+    _viewChangeStarted.Reset();
 }
 
 // ---- loading ------------------------------------------------------------------------------

@@ -111,8 +111,7 @@ public:
         TalvexManager<TalvexConfigurationManager>::Visit(v);
     }
 
-    void SubscribeConfigurationChanged(const Engine::EventKey& key, std::function<void()> handler) override;
-    void UnsubscribeConfigurationChanged(const Engine::EventKey& key) override;
+    Engine::Connection SubscribeConfigurationChanged(const Engine::EventKey& key, std::function<void()> handler) override;
 
 protected:
     void SpawnInit() override;
@@ -126,7 +125,6 @@ private:
     // indices of what the pick brings along, deepest first.
     FeaturePick CanPick(const std::string& featureId, Index n, std::vector<Index>& brings) const;
     void SubscribeToChanges();
-    void UnsubscribeFromChanges();
     // Preselected and locked features, each set's defaults, then the host's.
     void SelectIndices(const std::vector<Index>& features);
     // Applies the change to the current selection; the selected and deselected features' infos.
@@ -143,8 +141,8 @@ private:
     SelectionAlgorithm _algorithm;
     std::vector<char> _modified;  // by catalogue set: its step was visited
 
-    bool _subscribed = false;
-    bool _viewSubscribed = false;
+    Engine::Connection _configurationChanged;
+    Engine::Connection _viewChangeStarted;
 };
 
 }  // namespace Talvex::Configuration

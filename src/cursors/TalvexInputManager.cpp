@@ -40,20 +40,16 @@ Engine::Routine TalvexInputManager::Init() {
         auto* component = dynamic_cast<Engine::Component*>(lockable);
         if (lockable && component) lockableCameras.push_back({Engine::Handle<Engine::Component>(component), lockable, lockable->IsLocked()});
     }
-    if (auto* views = Views::TalvexViewManager::Instance(); views && !_subscribed) {
-        views->ChangeViewStarted.Add(this, &TalvexInputManager::OnChangeViewStarted);
-        views->ChangeViewEnded.Add(this, &TalvexInputManager::OnChangeViewEnded);
-        _subscribed = true;
+    if (auto* views = Views::TalvexViewManager::Instance(); views && !_changeViewStarted) {
+        _changeViewStarted = views->ChangeViewStarted.Connect(this, &TalvexInputManager::OnChangeViewStarted);
+        _changeViewEnded = views->ChangeViewEnded.Connect(this, &TalvexInputManager::OnChangeViewEnded);
     }
     co_return;
 }
 
 void TalvexInputManager::OnDestroy() {
-    if (auto* views = Views::TalvexViewManager::Instance(); views && _subscribed) {
-        views->ChangeViewStarted.Remove(this, &TalvexInputManager::OnChangeViewStarted);
-        views->ChangeViewEnded.Remove(this, &TalvexInputManager::OnChangeViewEnded);
-    }
-    _subscribed = false;
+    _changeViewStarted.Reset();
+    _changeViewEnded.Reset();
 }
 
 void TalvexInputManager::ToggleUserInputs(bool isActive) {

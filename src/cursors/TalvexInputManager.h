@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Event.h"
 #include "Engine/GameObject.h"
 #include "Engine/Object.h"
 #include "Engine/Routine.h"
@@ -63,7 +64,8 @@ protected:
 private:
     void OnChangeViewStarted(const Views::TalvexViewSO*, const Views::TalvexViewSO*) { ToggleUserInputs(false); }
     void OnChangeViewEnded(const Views::TalvexViewSO*, const Views::TalvexViewSO*) { ToggleUserInputs(true); }
-    bool _subscribed = false;
+    Engine::Connection _changeViewStarted;
+    Engine::Connection _changeViewEnded;
 };
 
 }  // namespace Talvex::Cursors

@@ -12,12 +12,13 @@ class TalvexViewSO;
 
 namespace Talvex::Data {
 
-// The configuration manager's configuration-changed event, without its arguments.
+// The configuration manager's configuration-changed event, without its arguments; the
+// connection takes the handler out again.
 class IConfigurationEvents {
 public:
     virtual ~IConfigurationEvents() = default;
-    virtual void SubscribeConfigurationChanged(const Engine::EventKey& key, std::function<void()> handler) = 0;
-    virtual void UnsubscribeConfigurationChanged(const Engine::EventKey& key) = 0;
+    [[nodiscard]] virtual Engine::Connection SubscribeConfigurationChanged(const Engine::EventKey& key,
+                                                                           std::function<void()> handler) = 0;
 };
 
 // The configuration manager: features and the default configuration read again from the new document.

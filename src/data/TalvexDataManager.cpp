@@ -36,20 +36,14 @@ std::string ViewName(const Views::TalvexViewSO* view) { return view != nullptr ?
 }  // namespace
 
 Engine::Routine TalvexDataManager::Init() {
-    if (auto* configuration = Engine::Services::Get<IConfigurationEvents>(); configuration && !_subscribed) {
-        configuration->SubscribeConfigurationChanged(Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged),
-                                                     [this] { OnConfigurationChanged(); });
-        _subscribed = true;
+    if (auto* configuration = Engine::Services::Get<IConfigurationEvents>(); configuration && !_configurationChanged) {
+        _configurationChanged = configuration->SubscribeConfigurationChanged(
+            Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged), [this] { OnConfigurationChanged(); });
     }
     co_return;
 }
 
-void TalvexDataManager::OnDestroy() {
-    if (auto* configuration = Engine::Services::Find<IConfigurationEvents>(); configuration && _subscribed) {
-        configuration->UnsubscribeConfigurationChanged(Engine::EventKey::Of(this, &TalvexDataManager::OnConfigurationChanged));
-    }
-    _subscribed = false;
-}
+void TalvexDataManager::OnDestroy() { _configurationChanged.Reset(); }
 
 void TalvexDataManager::OnConfigurationChanged() { isConfigurationLoaded = true; }
 

@@ -118,7 +118,7 @@ private:
     std::vector<const Data_Content*> _contentOrder;
     ViewMap<const Data_Content*> _contentDictionary;
     ViewMap<std::string_view> _localization;
-    bool _subscribed = false;
+    Engine::Connection _configurationChanged;
 };
 
 }  // namespace Talvex::Data

@@ -87,17 +87,12 @@ Engine::Routine TalvexRulesManager::Init() {
         Engine::Log::Warning("Rules impact '" + id + "', which is not a loaded feature; those rules are ignored");
     }
 
-    if (!_subscribed) {
-        TalvexConfigurationManager::ConfigurationChanged.Add(this, &TalvexRulesManager::OnConfigurationChanged);
-        _subscribed = true;
-    }
+    if (!_configurationChanged)
+        _configurationChanged = TalvexConfigurationManager::ConfigurationChanged.Connect(this, &TalvexRulesManager::OnConfigurationChanged);
     co_return;
 }
 
-void TalvexRulesManager::OnDestroy() {
-    if (_subscribed) TalvexConfigurationManager::ConfigurationChanged.Remove(this, &TalvexRulesManager::OnConfigurationChanged);
-    _subscribed = false;
-}
+void TalvexRulesManager::OnDestroy() { _configurationChanged.Reset(); }
 
 void TalvexRulesManager::OnConfigurationChanged(const Configuration::FeatureInfosSet&,
                                                 const Configuration::FeatureInfosSet&) {

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Engine/Event.h"
 #include "Engine/Routine.h"
 #include "Engine/Services.h"
 #include "configuration/TalvexConfigurationManager.h"
@@ -57,7 +58,7 @@ private:
     std::unordered_set<std::string> _configuration;
     std::unordered_set<std::string> _nextConfiguration;
     std::vector<std::string> _changed;
-    bool _subscribed = false;
+    Engine::Connection _configurationChanged;
 };
 
 }  // namespace Talvex::Rules

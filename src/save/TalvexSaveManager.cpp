@@ -19,17 +19,12 @@ constexpr std::size_t kLeftOutShown = 5;
 }  // namespace
 
 Engine::Routine TalvexSaveManager::Init() {
-    if (!_subscribed) {
-        TalvexConfigurationManager::ConfigurationChanged.Add(this, &TalvexSaveManager::OnConfigurationChanged);
-        _subscribed = true;
-    }
+    if (!_configurationChanged)
+        _configurationChanged = TalvexConfigurationManager::ConfigurationChanged.Connect(this, &TalvexSaveManager::OnConfigurationChanged);
     co_return;
 }
 
-void TalvexSaveManager::OnDestroy() {
-    if (_subscribed) TalvexConfigurationManager::ConfigurationChanged.Remove(this, &TalvexSaveManager::OnConfigurationChanged);
-    _subscribed = false;
-}
+void TalvexSaveManager::OnDestroy() { _configurationChanged.Reset(); }
 
 std::string TalvexSaveManager::SerializeConfiguration(const Configuration::FeatureInfosSet& features) const {
     ConfigurationData data;

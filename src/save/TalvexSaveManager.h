@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Engine/Event.h"
 #include "Engine/Routine.h"
 #include "configuration/TalvexConfigurationManager.h"
 #include "Engine/Services.h"
@@ -39,7 +40,7 @@ private:
     // `data` with its configuration list filled; adds the plate text and the total price.
     std::string Serialize(ConfigurationData&& data) const;
 
-    bool _subscribed = false;
+    Engine::Connection _configurationChanged;
 };
 
 }  // namespace Talvex::Save

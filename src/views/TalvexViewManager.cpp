@@ -286,11 +286,9 @@ void TalvexViewManager::ChangeToPreviousView() {
     if (TalvexView* view = previous.Get()) ChangeView(view->ViewSO.Get(), 0.0f, false);
 }
 
-void TalvexViewManager::SubscribeViewChangeStarted(const Engine::EventKey& key, Handler handler) {
-    ChangeViewStarted.Add(key, std::move(handler));
+Engine::Connection TalvexViewManager::SubscribeViewChangeStarted(const Engine::EventKey& key, Handler handler) {
+    return ChangeViewStarted.Connect(key, std::move(handler));
 }
-
-void TalvexViewManager::UnsubscribeViewChangeStarted(const Engine::EventKey& key) { ChangeViewStarted.Remove(key); }
 
 // ---- variables and containers -----------------------------------------------------------------
 

@@ -95,8 +95,7 @@ public:
     // IFirstViewProvider
     Engine::Routine ShowFirstView() override;
     // IViewChangeEvents
-    void SubscribeViewChangeStarted(const Engine::EventKey& key, Handler handler) override;
-    void UnsubscribeViewChangeStarted(const Engine::EventKey& key) override;
+    Engine::Connection SubscribeViewChangeStarted(const Engine::EventKey& key, Handler handler) override;
 
     template <class V>
     void Visit(V& v) {

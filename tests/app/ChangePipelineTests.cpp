@@ -41,6 +41,34 @@ TEST(ChangePipeline, HandlersRunInTheOrderTheRealStartUpSubscribedThem) {
     EXPECT_EQ(owners, expected) << "data manager, configuration, rules, then save";
 }
 
+// The configuration's event is static and outlives its manager: a manager destroyed after the
+// configuration manager must still take its handler out, or the next change calls a dead object.
+TEST(ChangePipeline, ManagersDestroyedAfterTheConfigurationManagerStopListening) {
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));
+    auto& changed = TalvexConfigurationManager::ConfigurationChanged;
+    Engine::DestroyImmediate(TalvexConfigurationManager::Instance());
+    ASSERT_EQ(Engine::Services::Find<Data::IConfigurationEvents>(), nullptr) << "its role is gone with it";
+    struct Later {
+        const char* name;
+        const void* owner;  // the address its handler is registered under
+        Engine::Object* object;
+    };
+    const Later later[] = {
+        {"data", Data::TalvexDataManager::Instance(), Data::TalvexDataManager::Instance()},
+        {"rules", Rules::TalvexRulesManager::Instance(), Rules::TalvexRulesManager::Instance()},
+        {"save", Save::TalvexSaveManager::Instance(), Save::TalvexSaveManager::Instance()},
+    };
+    for (const Later& manager : later) {
+        ASSERT_NE(manager.owner, nullptr) << manager.name;
+        const auto before = changed.Owners();
+        ASSERT_EQ(std::count(before.begin(), before.end(), manager.owner), 1) << manager.name;
+        Engine::DestroyImmediate(manager.object);
+        const auto after = changed.Owners();
+        EXPECT_EQ(std::count(after.begin(), after.end(), manager.owner), 0) << manager.name;
+    }
+}
+
 TEST(ChangePipeline, TheTotalSentToTheHostIncludesWhatTheRulesSelected) {
     Testing::ModuleWorld world;
     ASSERT_TRUE(world.Start(Testing::SampleDocument("nb-NO")));

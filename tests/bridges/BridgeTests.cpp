@@ -65,8 +65,9 @@ struct BridgeTargets : IConfigurationRestorer, IMonthlyPriceReceiver, IPixelRati
     void SetDevicePixelRatio(float r) override { calls.push_back("SetDevicePixelRatio " + Num(r)); }
     void LoadApp() override { calls.push_back("LoadApp"); }
     void UnloadApp() override { calls.push_back("UnloadApp"); }
-    void SubscribeTutorialDone(const Engine::EventKey& k, std::function<void()> h) override { tutorialDone.Add(k, std::move(h)); }
-    void UnsubscribeTutorialDone(const Engine::EventKey& k) override { tutorialDone.Remove(k); }
+    Engine::Connection SubscribeTutorialDone(const Engine::EventKey& k, std::function<void()> h) override {
+        return tutorialDone.Connect(k, std::move(h));
+    }
     static std::string Num(double v) {
         std::ostringstream s;
         s << v;

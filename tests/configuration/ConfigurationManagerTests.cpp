@@ -543,10 +543,10 @@ TEST_F(ConfigurationFixture, StartUpAndLanguageChangeReachTheManager) {
     auto* events = Engine::Services::Get<Data::IConfigurationEvents>();
     ASSERT_NE(events, nullptr);
     int calls = 0;
-    events->SubscribeConfigurationChanged(Engine::EventKey::Tag(&calls), [&calls] { ++calls; });
+    Engine::Connection connection = events->SubscribeConfigurationChanged(Engine::EventKey::Tag(&calls), [&calls] { ++calls; });
     config->SelectFeature("color-blue");
     EXPECT_EQ(calls, 1);
-    events->UnsubscribeConfigurationChanged(Engine::EventKey::Tag(&calls));
+    connection.Reset();
     config->SelectFeature("color-red");
     EXPECT_EQ(calls, 1);
 }

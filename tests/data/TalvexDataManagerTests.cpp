@@ -345,21 +345,19 @@ TEST_F(DataManagerFixture, StartUpFindsTheManagerAndWaitsForTheDocument) {
 
 TEST_F(DataManagerFixture, ConfigurationChangesAreFollowedOnceInitialised) {
     struct Events : IConfigurationEvents {
-        std::function<void()> handler;
-        int unsubscribed = 0;
-        void SubscribeConfigurationChanged(const Engine::EventKey&, std::function<void()> h) override { handler = std::move(h); }
-        void UnsubscribeConfigurationChanged(const Engine::EventKey&) override { ++unsubscribed; }
+        Engine::Event<> changed;
+        Engine::Connection SubscribeConfigurationChanged(const Engine::EventKey& k, std::function<void()> h) override {
+            return changed.Connect(k, std::move(h));
+        }
     } events;
     Engine::Services::Provide<IConfigurationEvents>(events);
-    auto& handler = events.handler;
-    auto& unsubscribed = events.unsubscribed;
     manager->StartRoutine(manager->InitManager());
-    ASSERT_TRUE(handler);
+    ASSERT_EQ(events.changed.Count(), 1u);
     EXPECT_FALSE(manager->isConfigurationLoaded);
-    handler();
+    events.changed.Raise();
     EXPECT_TRUE(manager->isConfigurationLoaded);
     Engine::DestroyImmediate(manager->GetGameObject());
-    EXPECT_EQ(unsubscribed, 1);
+    EXPECT_EQ(events.changed.Count(), 0u) << "the destroyed manager no longer listens";
 }
 
 TEST_F(DataManagerFixture, TheNorwegianSampleServesItsPricesTextsAndDefaults) {
@@ -406,8 +404,10 @@ struct LanguageChangeFixture : DataManagerFixture,
         if (auto* live = TalvexDataManager::Instance()) Engine::DestroyImmediate(live->GetGameObject());
     }
 
-    void SubscribeConfigurationChanged(const Engine::EventKey&, std::function<void()> h) override { configurationChanged = std::move(h); }
-    void UnsubscribeConfigurationChanged(const Engine::EventKey&) override {}
+    Engine::Connection SubscribeConfigurationChanged(const Engine::EventKey&, std::function<void()> h) override {
+        configurationChanged = std::move(h);
+        return {};
+    }
     const Views::TalvexViewSO* CurrentView() const override { return current; }
     void GoToPreviousView() override { calls.push_back("back"); }
     void ChangeView(Views::TalvexViewSO* v) override { calls.push_back("view:" + v->Name()); }

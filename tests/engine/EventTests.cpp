@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -70,6 +71,89 @@ TEST(Events, RemovalDuringRaiseAffectsOnlyTheNextRaise) {
     EXPECT_EQ(out, "abcdad");
 }
 
+TEST(Connections, RemoveTheirOwnRegistrationAndNoOther) {
+    Event<int> ev;
+    std::vector<std::string> out;
+    Listener a{&out, "a"}, b{&out, "b"};
+    Connection first = ev.Connect(&a, &Listener::On);
+    ev.Add(&b, &Listener::On);
+    ev.Add(&a, &Listener::On);  // same key, later: Remove(key) would take this one
+    ASSERT_TRUE(first.Connected());
+    first.Reset();
+    EXPECT_FALSE(first.Connected());
+    ev.Raise(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"b1", "a1"})) << "the first registration went, the later one with its key stayed";
+    first.Reset();
+    EXPECT_EQ(ev.Count(), 2u) << "an empty connection removes nothing";
+    {
+        Connection scoped = ev.Connect(EventKey::Tag(&out), [&](int v) { out.push_back("s" + std::to_string(v)); });
+        EXPECT_EQ(ev.Count(), 3u);
+    }
+    EXPECT_EQ(ev.Count(), 2u) << "destroyed with its scope";
+}
+
+TEST(Connections, ReadAsDisconnectedOnceTheirRegistrationIsRemovedByKey) {
+    Event<> ev;
+    Connection c = ev.Connect(EventKey::Tag(&ev), [] {});
+    EXPECT_TRUE(ev.Remove(EventKey::Tag(&ev)));
+    EXPECT_FALSE(c);
+    ev.Add(EventKey::Tag(&ev), [] {});
+    c.Reset();
+    EXPECT_EQ(ev.Count(), 1u) << "a registration added later under the same key is not this connection's";
+}
+
+TEST(Connections, MoveTheirRegistrationAndAssigningOneRemovesTheOld) {
+    Event<> ev;
+    std::string out;
+    Connection a = ev.Connect(EventKey::Tag(nullptr, 1), [&] { out += 'a'; });
+    ev.Add(EventKey::Tag(nullptr, 2), [&] { out += 'b'; });
+    Connection moved(std::move(a));
+    EXPECT_FALSE(a.Connected());
+    a.Reset();
+    EXPECT_EQ(ev.Count(), 2u) << "the moved-from connection holds nothing";
+    ASSERT_TRUE(moved.Connected());
+
+    // Connecting again onto the same member: the new registration is made first, then the old
+    // one goes, so the handler moves to the end, like "remove, then add again".
+    moved = ev.Connect(EventKey::Tag(nullptr, 1), [&] { out += 'A'; });
+    ev.Raise();
+    EXPECT_EQ(out, "bA");
+    EXPECT_EQ(ev.Count(), 2u);
+
+    Connection other;
+    other = std::move(moved);
+    EXPECT_TRUE(other.Connected());
+    other = Connection();
+    EXPECT_EQ(ev.Count(), 1u) << "assigning an empty connection disconnects";
+}
+
+TEST(Connections, ResetDuringARaiseAffectsOnlyTheNextRaise) {
+    Event<> ev;
+    std::string out;
+    Connection b;
+    ev.Add(EventKey::Tag(nullptr, 1), [&] {
+        out += 'a';
+        b.Reset();
+    });
+    b = ev.Connect(EventKey::Tag(nullptr, 2), [&] { out += 'b'; });
+    ev.Raise();
+    EXPECT_EQ(out, "ab") << "the running raise keeps its list";
+    ev.Raise();
+    EXPECT_EQ(out, "aba");
+}
+
+TEST(Connections, OutlivingTheirEventIsHarmless) {
+    Connection c;
+    {
+        auto ev = std::make_unique<Event<int>>();
+        c = ev->Connect(EventKey::Tag(nullptr), [](int) {});
+        EXPECT_TRUE(c.Connected());
+    }
+    EXPECT_FALSE(c.Connected());
+    c.Reset();  // the event's memory is gone: this must not touch it (ASan checks)
+    EXPECT_FALSE(c.Connected());
+}
+
 namespace {
 StaticEvent<> g_staticEvent;
 
@@ -90,6 +174,24 @@ TEST(Events, StaticEventsAreClearedByEachNewRuntime) {
         EXPECT_EQ(g_staticEvent.Count(), 1u);
     }
     EXPECT_EQ(g_staticEvent.Count(), 0u);
+}
+
+TEST(Connections, ToAStaticEventEndWithTheRuntimeAndSpareTheNextOnesRegistrations) {
+    int calls = 0;
+    Connection stale;
+    {
+        Runtime rt;
+        stale = g_staticEvent.Connect(EventKey::Tag(&calls), [&] { ++calls; });
+        EXPECT_TRUE(stale.Connected());
+    }
+    EXPECT_FALSE(stale.Connected()) << "the static event was reset with the runtime";
+    Runtime next;
+    // The next runtime's subscriber may well have the same key (a manager at the same address).
+    Connection fresh = g_staticEvent.Connect(EventKey::Tag(&calls), [&] { ++calls; });
+    stale.Reset();
+    g_staticEvent.Raise();
+    EXPECT_EQ(calls, 1) << "the stale connection left the next runtime's registration alone";
+    EXPECT_TRUE(fresh.Connected());
 }
 
 TEST(Messages, SentFromAnotherThreadRunOnTheMainThreadNextFrame) {
