@@ -10,6 +10,7 @@
 #include "Engine/Runtime.h"
 #include "Engine/Scene.h"
 #include "GlbBuilder.h"
+#include "Kavra/MaterialSlot.h"
 #include "Render/Camera.h"
 #include "Render/Light.h"
 #include "Render/MeshRenderer.h"
@@ -163,5 +164,31 @@ void SampleCarFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(SampleCarFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The frame's material sync when nothing changed: 111 renderers (the sample car has about as
+// many), each with a material slot carrying a colour and three floats, as the paints set them.
+void MaterialSyncUnchanged(benchmark::State& state) {
+    BenchScene scene;
+    if (!scene.system) {
+        state.SkipWithError("no display: run under scripts/with-display");
+        return;
+    }
+    constexpr int Renderers = 111;
+    auto* root = Render::LoadModelFromMemory(ModelWithQuads(Renderers, 0), "Car", {});
+    int slots = 0;
+    for (auto* r : root->GetComponentsInChildren<Render::MeshRenderer>()) {
+        auto* slot = r->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+        slot->Material = r->Materials[0].Name;
+        slot->SetColor("_BaseColor", {0.8f, 0.1f, 0.1f, 1});
+        slot->SetFloat("_Metallic", 0.6f);
+        slot->SetFloat("_Smoothness", 0.8f);
+        slot->SetFloat("_ClearCoat", 1.0f);
+        ++slots;
+    }
+    scene.runtime.Step(1.0f / 60);
+    for (auto _ : state) scene.system->Sync();
+    state.counters["slots"] = slots;
+}
+BENCHMARK(MaterialSyncUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

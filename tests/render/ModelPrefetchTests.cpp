@@ -108,4 +108,71 @@ TEST_F(ModelPrefetch, TheProjectsModelsArePreparedFromTheStart) {
     EXPECT_EQ(Spawned(*car), (std::vector<std::string>{"Left draws", "Right draws"}));
 }
 
+// A GLB of the given JSON chunk and binary chunk.
+std::vector<std::uint8_t> Glb(std::string json, std::vector<std::uint8_t> bin = {}) {
+    while (json.size() % 4) json += ' ';
+    while (bin.size() % 4) bin.push_back(0);
+    std::vector<std::uint8_t> out;
+    auto u32 = [&](std::size_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    out.insert(out.end(), {'g', 'l', 'T', 'F'});
+    u32(2);
+    u32(12 + 8 + json.size() + (bin.empty() ? 0 : 8 + bin.size()));
+    u32(json.size());
+    u32(0x4E4F534A);  // JSON
+    out.insert(out.end(), json.begin(), json.end());
+    if (!bin.empty()) {
+        u32(bin.size());
+        u32(0x004E4942);  // BIN
+        out.insert(out.end(), bin.begin(), bin.end());
+    }
+    return out;
+}
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+// A document with one node whose extras nest `levels` arrays (the document itself is one more).
+std::string NestedExtras(std::size_t levels) {
+    return R"({"asset":{"version":"2.0"},"nodes":[{"name":"A"}],"extras":)" + std::string(levels, '[') +
+           std::string(levels, ']') + "}";
+}
+
+// The parser recurses once per level of nesting, so a file nested deeper than the content reader
+// allows (64 levels) is refused before it is parsed: one line, on the model worker as in place.
+// Brackets inside strings and in the binary chunk are no nesting.
+TEST_F(ModelPrefetch, JsonNestedTooDeeplyIsOneLineAndShallowFilesLoad) {
+    Engine::Runtime runtime;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool loads;
+    };
+    const std::string brackets(2u << 20, '[');
+    const Case cases[] = {
+        {"2 MB of [ as text", Bytes(brackets), false},
+        {"a reference to 2 MB of [", Bytes(R"({"variable": {"$ref": )" + brackets), false},
+        {"extras 100 deep in a GLB", Glb(NestedExtras(100)), false},
+        {"extras 64 deep", Bytes(NestedExtras(64)), false},
+        {"extras 63 deep", Bytes(NestedExtras(63)), true},
+        {"brackets in a name", Bytes(R"({"asset":{"version":"2.0"},"nodes":[{"name":")" + std::string(10000, '[') + R"("}]})"), true},
+        {"brackets in the binary chunk",
+         Glb(R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":4096}],"nodes":[{"name":"A"}]})",
+             std::vector<std::uint8_t>(4096, '[')),
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path path = Write("nested" + std::to_string(n++) + ".gltf", c.bytes);
+        Engine::LogCapture log;
+        Render::PrefetchModel(path);
+        auto* prefetched = Engine::CreateGameObject("Prefetched");
+        EXPECT_EQ(Render::LoadModelInto(path, *prefetched), c.loads) << c.name;
+        auto* inPlace = Render::LoadModelFromMemory(c.bytes, "InPlace", dir);
+        EXPECT_EQ(inPlace != nullptr, c.loads) << c.name;
+        EXPECT_EQ(log.Count(Engine::LogLevel::Error), c.loads ? 0u : 2u) << c.name;
+        EXPECT_EQ(log.Count("nested deeper than 64 levels"), c.loads ? 0u : 2u) << c.name;
+        if (inPlace) Engine::DestroyImmediate(inPlace);
+        Engine::DestroyImmediate(prefetched);
+    }
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "EnvironmentMap.h"
 #include "Engine/Layers.h"
 #include "Engine/Serialization.h"
 #include "Kavra/MaterialSlot.h"
@@ -136,6 +138,44 @@ TEST_F(RenderMaterials, FloatPropertiesMapOntoTheShader) {
     EXPECT_GT(after[0] + after[1] + after[2], before[0] + before[1] + before[2] + 100) << "emission not drawn";
 }
 
+// Slots' values are written to the GPU's materials when a slot changes, not every frame: syncs
+// without a change write nothing, and each change (a new value, a slot disabled, enabled or added)
+// writes its renderer's once and is drawn.
+TEST_F(RenderMaterials, PropertiesAreWrittenWhenASlotChangesAndOnlyThen) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    auto* body = AddShape("Body", Render::Shape::Cube, Render::Shader::Unlit, {1, 0, 0, 1}, {0, 0, 0});
+    auto* slot = body->GetGameObject()->AddComponent<Kavra::MaterialSlot>();
+    slot->SetColor("_BaseColor", {0, 1, 0, 1});
+    for (float x : {-3.0f, 3.0f, 4.0f})  // off screen, with slots of their own
+        AddShape("Other", Render::Shape::Cube, Render::Shader::Unlit, {1, 1, 1, 1}, {x, 5, 0})
+            ->GetGameObject()->AddComponent<Kavra::MaterialSlot>()->SetColor("_BaseColor", {0, 0, 1, 1});
+    ASSERT_TRUE(IsGreen(Center(Capture())));
+    const std::uint64_t first = system->MaterialPropertyWrites();
+    EXPECT_EQ(first, 4u) << "the first sync writes every renderer's slots";
+
+    for (int i = 0; i < 10; ++i) system->Sync();
+    EXPECT_EQ(system->MaterialPropertyWrites(), first) << "syncs without a change write nothing";
+    slot->SetColor("_BaseColor", {0, 1, 0, 1});
+    system->Sync();
+    EXPECT_EQ(system->MaterialPropertyWrites(), first) << "a value set again as it was is no change";
+
+    slot->SetColor("_BaseColor", {0, 0, 1, 1});
+    EXPECT_TRUE(IsBlue(Center(Capture())));
+    EXPECT_EQ(system->MaterialPropertyWrites(), first + 1);
+    slot->SetEnabled(false);
+    system->Sync();
+    slot->SetEnabled(true);
+    system->Sync();
+    EXPECT_EQ(system->MaterialPropertyWrites(), first + 3) << "disabling and enabling a slot are changes";
+    // A second slot comes after the first on the object, so its colour wins.
+    body->GetGameObject()->AddComponent<Kavra::MaterialSlot>()->SetColor("_BaseColor", {1, 0, 0, 1});
+    EXPECT_TRUE(IsRed(Center(Capture())));
+    EXPECT_EQ(system->MaterialPropertyWrites(), first + 4);
+    for (int i = 0; i < 10; ++i) system->Sync();
+    EXPECT_EQ(system->MaterialPropertyWrites(), first + 4);
+}
+
 TEST_F(RenderMaterials, UnknownPropertyAndMissingTextureAreOneLineEach) {
     UseLinearToneMapping();
     AddCamera({0, 0, -3}, {0, 0, 0});
@@ -203,6 +243,105 @@ TEST_F(RenderMaterials, EnvironmentFromCmgenKtx) {
     EXPECT_EQ(log.Count("nonexistent"), 1u);
     const auto fallback = Center(Capture());
     EXPECT_GT(fallback[2], fallback[0]) << "a missing map falls back to the generated sky";
+}
+
+namespace {
+
+// Damage done to the cmgen cubemap of the sunset (offsets of KTX 1's header fields), with a word
+// of the reason each is refused for: every field Filament's reader and upload trust.
+struct KtxDamage {
+    const char* name;
+    void (*damage)(std::vector<std::uint8_t>& ktx);
+    const char* reason;
+};
+
+std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+constexpr std::size_t KtxWidth = 36, KtxHeight = 40, KtxArrays = 48, KtxFaces = 52, KtxLevels = 56, KtxMetadata = 60;
+// Where the first level's size stands: after the header and the metadata block.
+std::size_t FirstLevel(const std::vector<std::uint8_t>& b) { return 64 + Get32(b, KtxMetadata); }
+
+const KtxDamage KtxDamages[] = {
+    {"truncated to 100 bytes", [](auto& b) { b.resize(100); }, "metadata"},
+    {"shorter than its header", [](auto& b) { b.resize(40); }, "header"},
+    {"cut inside its last level", [](auto& b) { b.resize(b.size() - 10); }, "cut off"},
+    {"another identifier", [](auto& b) { b[1] = 'X'; }, "identifier"},
+    {"the other byte order", [](auto& b) { Put32(b, 12, 0x01020304); }, "byte order"},
+    {"compressed", [](auto& b) { Put32(b, 24, 0); }, "compressed"},
+    {"an unknown pixel type", [](auto& b) { Put32(b, 16, 0x1234); }, "pixel"},
+    {"4 billion levels", [](auto& b) { Put32(b, KtxLevels, 0xFFFFFFFFu); }, "levels"},
+    {"more levels than its size has", [](auto& b) { Put32(b, KtxLevels, 7); }, "levels"},
+    {"4 billion array elements", [](auto& b) { Put32(b, KtxArrays, 0xFFFFFFFFu); }, "array"},
+    {"3 faces", [](auto& b) { Put32(b, KtxFaces, 3); }, "faces"},
+    {"one face", [](auto& b) { Put32(b, KtxFaces, 1); }, "faces"},
+    {"wider than high", [](auto& b) { Put32(b, KtxHeight, 16); }, "square"},
+    {"no width", [](auto& b) { Put32(b, KtxWidth, 0); Put32(b, KtxHeight, 0); }, "square"},
+    {"a million pixels a side", [](auto& b) { Put32(b, KtxWidth, 1u << 20); Put32(b, KtxHeight, 1u << 20); }, "square"},
+    {"a metadata block past the end", [](auto& b) { Put32(b, KtxMetadata, 0xFFFFFFF0u); }, "metadata"},
+    {"a metadata entry past its block", [](auto& b) { Put32(b, 64, 0xFFFFFF00u); }, "metadata"},
+    {"a metadata entry shorter than its key", [](auto& b) { Put32(b, 64, 1); }, "key"},
+    {"a level larger than the file", [](auto& b) { Put32(b, FirstLevel(b), 0x7FFFFFFFu); }, "cut off"},
+    {"faces smaller than their pixels", [](auto& b) { Put32(b, FirstLevel(b), 16); }, "fewer"},
+};
+
+std::vector<std::uint8_t> SunsetKtx() {
+    std::ifstream in(TALVEX_TEST_ENVIRONMENT_DIR "/sunset_ibl.ktx", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+// Without a display: each damage is refused with its reason, and the maps the content ships and
+// cmgen makes pass whole.
+TEST(EnvironmentMapCheck, RefusesEachDamageWithItsReasonAndPassesIntactMaps) {
+    const auto intact = SunsetKtx();
+    ASSERT_GT(intact.size(), 1000u) << "cmgen did not make the sunset";
+    EXPECT_EQ(Render::Detail::CheckEnvironmentMap(intact), "");
+    std::vector<std::filesystem::path> maps{TALVEX_TEST_ENVIRONMENT_DIR "/sunset_skybox.ktx"};
+    for (const auto& entry : std::filesystem::directory_iterator(TALVEX_CONTENT_DIR "/Environments/Lighting"))
+        if (entry.path().extension() == ".ktx") maps.push_back(entry.path());
+    ASSERT_GE(maps.size(), 7u);
+    for (const auto& path : maps) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(Render::Detail::CheckEnvironmentMap(bytes), "") << path;
+    }
+    for (const KtxDamage& c : KtxDamages) {
+        auto bytes = intact;
+        c.damage(bytes);
+        const std::string why = Render::Detail::CheckEnvironmentMap(bytes);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << (why.empty() ? "passed" : why);
+    }
+}
+
+// A damaged map is one line and the generated sky lights the scene, as without a map; the next
+// good map is read as ever.
+TEST_F(RenderMaterials, DamagedEnvironmentMapsAreOneLineEachAndTheGeneratedSkyStandsIn) {
+    AddCamera({0, 0, -3}, {0, 0, 0});
+    AddShape("Ball", Render::Shape::Sphere, Render::Shader::Leather, {1, 1, 1, 1}, {0, 0, 0}, glm::vec3(1.5f));
+    const auto intact = SunsetKtx();
+    ASSERT_GT(intact.size(), 1000u) << "cmgen did not make the sunset";
+    ASSERT_GT(Get32(intact, KtxLevels), 1u);
+    for (const KtxDamage& c : KtxDamages) {
+        auto bytes = intact;
+        c.damage(bytes);
+        const auto path = OutDir() / "damaged_ibl.ktx";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        Engine::LogCapture log;
+        system->SetEnvironment({.IblKtx = path});
+        const auto lit = Center(Capture());
+        EXPECT_EQ(log.Count("damaged_ibl.ktx"), 1u) << c.name;
+        EXPECT_EQ(log.Entries().size(), 1u) << c.name;
+        EXPECT_GT(lit[2], lit[0]) << c.name << ": the generated (blue) sky lights the ball";
+    }
+    system->SetEnvironment({.IblKtx = TALVEX_TEST_ENVIRONMENT_DIR "/sunset_ibl.ktx"});
+    const auto sunset = Center(Capture());
+    EXPECT_GT(sunset[0], sunset[2] + 30) << "a good map after damaged ones lights the scene";
 }
 
 // Bloom spreads a bright lamp's light past its edge.
@@ -328,6 +467,52 @@ TEST_F(RenderModels, VariantSwitchChangesTheDrawnMaterial) {
     Engine::DestroyImmediate(root);
     const auto gone = Center(Capture());
     EXPECT_LT(gone[0], 60) << "a destroyed model still draws";
+}
+
+// Uploads reach the driver thread when a frame is drawn; a model gone before then (as when the
+// environment changes between draws) leaves the driver bytes of its own to read, not freed ones.
+TEST_F(RenderModels, AModelDestroyedBeforeItsUploadsAreReadLeavesTheDriverItsOwnCopy) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    for (int round = 0; round < 3; ++round) {
+        RenderTest::GlbBuilder glb;
+        glb.AddQuad("Body", {0, 0, 0}, glb.AddMaterial("Paint", {1, 0, 0, 1}));
+        auto* root = Render::LoadModelFromMemory(glb.Build(), "Car", {});
+        ASSERT_NE(root, nullptr);
+        system->Sync();  // the mesh's vertices and indices are handed to Filament
+        Engine::DestroyImmediate(root);
+        system->Sync();  // the model's geometry is released, nothing drawn yet
+    }
+    RenderTest::GlbBuilder glb;
+    glb.AddQuad("Body", {0, 0, 0}, glb.AddMaterial("Paint", {0, 1, 0, 1}));
+    ASSERT_NE(Render::LoadModelFromMemory(glb.Build(), "Car", {}), nullptr);
+    EXPECT_TRUE(IsGreen(Center(Capture()))) << "the model that stayed is drawn";
+}
+
+// The material a variant switch binds, made fresh or kept from an earlier switch, takes the
+// object's slots as they are now.
+TEST_F(RenderModels, AVariantSwitchKeepsTheSlotsValuesOnTheMaterialItBinds) {
+    UseLinearToneMapping();
+    AddCamera({0, 0, -2}, {0, 0, 0});
+    RenderTest::GlbBuilder glb;
+    const int red = glb.AddMaterial("Paint red", {1, 0, 0, 1});
+    const int green = glb.AddMaterial("Paint green", {0, 1, 0, 1});
+    glb.AddVariant("Green");
+    glb.AddVariant("Plain");  // no mapping: the default material
+    glb.AddQuad("Body", {0, 0, 0}, red, {{green, {0}}});
+    auto* root = Render::LoadModelFromMemory(glb.Build(), "Car", {});
+    ASSERT_NE(root, nullptr);
+    auto* model = root->GetComponent<Render::Model>();
+    auto* slot = root->Find("Body")->AddComponent<Kavra::MaterialSlot>();  // every material of the object
+    slot->SetColor("_BaseColor", {0, 0, 1, 1});
+    EXPECT_TRUE(IsBlue(Center(Capture())));
+    ASSERT_TRUE(model->SelectVariant("Green"));
+    EXPECT_TRUE(IsBlue(Center(Capture()))) << "the material made for the variant lacks the slot's colour";
+    slot->SetColor("_BaseColor", {1, 1, 1, 1});
+    Capture();
+    ASSERT_TRUE(model->SelectVariant("Plain"));
+    const auto back = Center(Capture());
+    EXPECT_GT(back[0] + back[1] + back[2], 700) << "the material kept from before lacks the slot's latest colour";
 }
 
 TEST_F(RenderModels, BrokenFilesAreOneLineAndTheSceneDrawsOn) {

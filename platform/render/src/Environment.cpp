@@ -3,11 +3,23 @@
 
 #include <algorithm>
 
+#include "EnvironmentMap.h"
 #include "Engine/Files.h"
 #include "Engine/Scene.h"
 #include "Render/ReflectionProbe.h"
 
 namespace Render {
+
+namespace {
+// The format image::ktx::createTexture makes the texture in.
+fl::Texture::InternalFormat TextureFormat(const image::KtxInfo& info, bool srgb) {
+    const auto format = image::ktx::toTextureFormat(info);
+    using F = fl::Texture::InternalFormat;
+    if (srgb && format == F::RGB8) return F::SRGB8;
+    if (srgb && format == F::RGBA8) return F::SRGB8_A8;
+    return format;
+}
+}  // namespace
 
 // ---- environment ----
 
@@ -86,19 +98,31 @@ void RenderSystem::Impl::ApplyEnvironment(const Environment& env) {
     ibl = nullptr;
     skybox = nullptr;
     iblTexture = skyTexture = nullptr;
-    auto readKtx = [](const std::filesystem::path& path) -> std::unique_ptr<image::KtxBundle> {
+    // A map that is missing or damaged is one line, and the generated environment stands in.
+    auto readKtx = [this](const std::filesystem::path& path, bool srgb) -> std::unique_ptr<image::KtxBundle> {
         std::vector<std::uint8_t> bytes;
-        if (!Engine::ReadWholeFile(path, bytes)) bytes.clear();
-        if (bytes.size() < 64) {
+        if (!Engine::ReadWholeFile(path, bytes) || bytes.empty()) {
             Engine::Log::Warning("Environment map '" + path.string() + "' is missing or not a KTX file; using a generated one");
             return nullptr;
         }
-        return std::make_unique<image::KtxBundle>(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        std::string why = Detail::CheckEnvironmentMap(bytes);
+        std::unique_ptr<image::KtxBundle> ktx;
+        if (why.empty()) {
+            ktx = std::make_unique<image::KtxBundle>(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            if (!fl::Texture::isTextureFormatSupported(*engine, TextureFormat(ktx->getInfo(), srgb)))
+                why = "its texture format is not supported here";
+        }
+        if (!why.empty()) {
+            Engine::Log::Warning("Environment map '" + path.string() + "' is not a usable KTX cubemap (" + why +
+                                 "); using a generated one");
+            return nullptr;
+        }
+        return ktx;
     };
     if (!env.IblKtx.empty()) {
-        if (auto ktx = readKtx(env.IblKtx)) {
+        if (auto ktx = readKtx(env.IblKtx, false)) {
             float3 sh[9];
-            if (ktx->getSphericalHarmonics(sh) && ktx->getInfo().pixelWidth > 0) {
+            if (ktx->getSphericalHarmonics(sh)) {
                 iblTexture = image::ktx::createTexture(engine, ktx.release(), false);
                 ibl = fl::IndirectLight::Builder().reflections(iblTexture).irradiance(3, sh).intensity(env.Intensity).build(*engine);
             } else {
@@ -117,7 +141,7 @@ void RenderSystem::Impl::ApplyEnvironment(const Environment& env) {
     }
     scene->setIndirectLight(ibl);
     if (!env.SkyboxKtx.empty()) {
-        if (auto ktx = readKtx(env.SkyboxKtx); ktx && ktx->getInfo().pixelWidth > 0) {
+        if (auto ktx = readKtx(env.SkyboxKtx, true)) {
             skyTexture = image::ktx::createTexture(engine, ktx.release(), true);
             skybox = fl::Skybox::Builder().environment(skyTexture).build(*engine);
         }

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -311,12 +312,54 @@ void BuildMeshes(PreparedModel& model, const std::vector<int>& meshes) {
     for (std::size_t i = 0; i < meshes.size(); ++i) model.meshes.emplace(meshes[i], std::move(built[i]));
 }
 
+// The parser (RapidJSON's, and tinygltf's copy of extras and extensions) recurses once per level
+// of nesting, so a hostile file would exhaust the stack of the thread that parses it; authored glTF
+// nests a handful of levels. The content reader allows as many.
+constexpr int kMaxJsonDepth = 64;
+
+// The JSON text of a glTF file: the file itself, or a GLB's first chunk as the parser will see it
+// (a GLB whose chunk does not fit is refused by the parser before it reads any JSON).
+std::string_view JsonText(const std::vector<std::uint8_t>& bytes, bool binary) {
+    const auto* text = reinterpret_cast<const char*>(bytes.data());
+    if (!binary) return {text, bytes.size()};
+    if (bytes.size() < 20) return {};
+    std::uint32_t length = 0;
+    std::memcpy(&length, bytes.data() + 12, 4);
+    return {text + 20, std::min<std::size_t>(length, bytes.size() - 20)};
+}
+
+// True when no point of `json` is inside more than kMaxJsonDepth arrays and objects. Brackets in
+// strings do not count; text that is no JSON is left to the parser, which stops where it goes wrong.
+bool NestingWithinBound(std::string_view json) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 // Parses the document and builds the materials and the meshes its scene draws.
 void Prepare(PreparedModel& model, const std::vector<std::uint8_t>& bytes, const std::filesystem::path& baseDir) {
     tinygltf::TinyGLTF loader;
     std::string error, warning;
     loader.SetImageLoader(&LoadImage, &model);
     const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    if (!NestingWithinBound(JsonText(bytes, binary))) {
+        model.Fail("Model '" + model.name + "' does not load: its JSON is nested deeper than " +
+                   std::to_string(kMaxJsonDepth) + " levels");
+        return;
+    }
     model.parsed = binary ? loader.LoadBinaryFromMemory(&model.gltf, &error, &warning, bytes.data(),
                                                         static_cast<unsigned>(bytes.size()), baseDir.string())
                           : loader.LoadASCIIFromString(&model.gltf, &error, &warning,

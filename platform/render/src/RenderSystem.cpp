@@ -54,6 +54,7 @@ void RenderSystem::SetOutputSize(int width, int height) {
 PostProcessing& RenderSystem::GetPostProcessing() { return impl_->post; }
 void RenderSystem::SetEnvironment(const Environment& environment) { impl_->SetEnvironment(environment); }
 std::uint64_t RenderSystem::FramesDrawn() const { return impl_->frames; }
+std::uint64_t RenderSystem::MaterialPropertyWrites() const { return impl_->propertyWrites; }
 
 void RenderSystem::Sync() {
     ++impl_->syncs;

@@ -150,6 +150,7 @@ struct RenderSystem::Impl {
     int outputWidth = 0, outputHeight = 0;
     std::uint64_t frames = 0;
     std::uint64_t syncs = 0;
+    std::uint64_t propertyWrites = 0;  // renderers whose material properties were written
     PostProcessing post;
     fl::ColorGrading* grading = nullptr;
     bool gradingFilmic = false;
@@ -194,6 +195,18 @@ struct RenderSystem::Impl {
         std::map<std::string, InstanceState> instances;
         std::vector<std::size_t> drawn;  // mesh parts with geometry, one per Filament primitive
         std::vector<std::string> slotNames;
+        // The material property sources of the object as their values were last written to the
+        // bound instances; written again when one changes, comes, goes, or the instances do.
+        struct Source {
+            Engine::Handle<Engine::Component> component;
+            const MaterialProperties* properties = nullptr;
+            std::uint64_t revision = 0;
+            bool enabled = false;
+            std::string material;
+        };
+        std::vector<Source> sources;
+        std::size_t componentCount = 0;  // of the object when `sources` were gathered
+        bool propertiesWritten = false;  // false: the bound instances lack the sources' values
     };
     std::unordered_map<std::uint64_t, RendererState> renderers;
 
@@ -244,6 +257,7 @@ struct RenderSystem::Impl {
     fl::Texture* TextureForImage(const std::shared_ptr<const Image>& image);
     const std::vector<GpuPart>& Upload(const MeshData& mesh);
     fl::MaterialInstance* MakeInstance(const MaterialSlotSetup& setup);
+    bool PropertiesChanged(const RendererState& state, const MeshRenderer& r) const;
     void ApplyProperties(RendererState& state, MeshRenderer& r);
     bool SetFloat(fl::MaterialInstance* mi, const MaterialEntry& m, const std::string& param, float v);
     bool SetColor(fl::MaterialInstance* mi, const MaterialEntry& m, const std::string& param, const glm::vec4& v);

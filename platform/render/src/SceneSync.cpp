@@ -72,14 +72,20 @@ const std::vector<RenderSystem::Impl::GpuPart>& RenderSystem::Impl::Upload(const
                    .attribute(fl::VertexAttribute::UV0, 0, fl::VertexBuffer::AttributeType::FLOAT2,
                               offsetof(Vertex, uv), stride)
                    .build(*engine);
-        // The mesh outlives its upload (built-in shapes are static; model meshes are held in meshOwners).
+        // The driver thread reads the bytes when a frame is next drawn, and the mesh may be gone by
+        // then (ReleaseUnused frees a model's geometry with its last renderer): it gets copies, which
+        // its callbacks free.
+        auto* vertices = std::make_unique<std::vector<Vertex>>(sm.vertices).release();
         p.vb->setBufferAt(*engine, 0,
-                          fl::VertexBuffer::BufferDescriptor(sm.vertices.data(), sm.vertices.size() * sizeof(Vertex)));
+                          fl::VertexBuffer::BufferDescriptor(vertices->data(), vertices->size() * sizeof(Vertex),
+                                                             Release<Vertex>, vertices));
         p.ib = fl::IndexBuffer::Builder()
                    .indexCount(static_cast<std::uint32_t>(sm.indices.size()))
                    .bufferType(fl::IndexBuffer::IndexType::UINT)
                    .build(*engine);
-        p.ib->setBuffer(*engine, fl::IndexBuffer::BufferDescriptor(sm.indices.data(), sm.indices.size() * 4));
+        auto* indices = std::make_unique<std::vector<std::uint32_t>>(sm.indices).release();
+        p.ib->setBuffer(*engine, fl::IndexBuffer::BufferDescriptor(indices->data(), indices->size() * sizeof(std::uint32_t),
+                                                                   Release<std::uint32_t>, indices));
         p.indexCount = static_cast<std::uint32_t>(sm.indices.size());
         p.box = fl::Box().set(float3{sm.min.x, sm.min.y, sm.min.z}, float3{sm.max.x, sm.max.y, sm.max.z});
         parts.push_back(p);
@@ -123,16 +129,40 @@ fl::MaterialInstance* RenderSystem::Impl::MakeInstance(const MaterialSlotSetup& 
     return mi;
 }
 
+// Whether the sources' values may differ from what the bound instances hold: a frame without a
+// change costs a look at each source, no string, map or cast.
+bool RenderSystem::Impl::PropertiesChanged(const RendererState& state, const MeshRenderer& r) const {
+    if (!state.propertiesWritten || r.GetGameObject()->Components().size() != state.componentCount) return true;
+    for (const auto& source : state.sources) {
+        const Engine::Component* c = source.component.Get();
+        if (!c || source.properties->SlotRevision() != source.revision || c->IsActiveAndEnabled() != source.enabled ||
+            source.properties->SlotMaterial() != source.material)
+            return true;
+    }
+    return false;
+}
+
 void RenderSystem::Impl::ApplyProperties(RendererState& state, MeshRenderer& r) {
-    const auto sources = r.GetGameObject()->GetComponents<MaterialProperties>();
-    if (sources.empty()) return;
+    if (!PropertiesChanged(state, r)) return;
+    const Engine::GameObject& object = *r.GetGameObject();
+    state.sources.clear();
+    for (MaterialProperties* src : object.GetComponents<MaterialProperties>()) {
+        // Sources are components (GetComponents finds nothing else).
+        auto* c = dynamic_cast<Engine::Component*>(src);
+        state.sources.push_back({c, src, src->SlotRevision(), c && c->IsActiveAndEnabled(), src->SlotMaterial()});
+    }
+    state.componentCount = object.Components().size();
+    state.propertiesWritten = true;
+    if (state.sources.empty()) return;
+    ++propertyWrites;
     for (std::size_t i = 0; i < state.slotNames.size(); ++i) {
         const std::string& slot = state.slotNames[i];
         const InstanceState& inst = state.instances[slot];
         const MaterialEntry& m = materials.at(inst.kind);
         fl::MaterialInstance* mi = inst.instance;
-        for (MaterialProperties* src : sources) {
-            if (auto* c = dynamic_cast<Engine::Component*>(src); c && !c->IsActiveAndEnabled()) continue;
+        for (const auto& source : state.sources) {
+            if (!source.enabled) continue;
+            const MaterialProperties* src = source.properties;
             if (!src->SlotMaterial().empty() && src->SlotMaterial() != slot) continue;
             auto missing = [&](const std::string& property) {
                 Warn(std::string(ToString(inst.kind)) + property,
@@ -184,6 +214,7 @@ void RenderSystem::Impl::Build(RendererState& s, MeshRenderer& r, const MeshData
     s.layer = layer;
     s.drawn.clear();
     s.slotNames.clear();
+    s.propertiesWritten = false;
     const auto& parts = Upload(mesh);
     for (std::size_t i = 0; i < parts.size(); ++i)
         if (parts[i].indexCount > 0) s.drawn.push_back(i);
@@ -218,6 +249,7 @@ void RenderSystem::Impl::Rebind(RendererState& s, MeshRenderer& r) {
         if (setup.Name == s.slotNames[j] && current.kind == setup.Kind) continue;
         rm.setMaterialInstanceAt(ri, j, InstanceFor(s, setup).instance);
         s.slotNames[j] = setup.Name;
+        s.propertiesWritten = false;  // an instance made or kept for another slot lacks the sources' values
     }
 }
 

@@ -7,10 +7,12 @@
 //    "textures": {"_BaseMap": "Images/Paint/base.png"}}
 //
 // Textures are named by their content path; decoding belongs to the renderer.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -19,18 +21,16 @@
 
 namespace Kavra {
 
-// The renderer of the same object draws these values.
+// The renderer of the same object draws these values. They change through the setters, which
+// count a revision, so that the renderer writes them to the GPU only when they changed.
 class MaterialSlot : public Engine::Component, public Render::MaterialProperties {
 public:
     // Which material of the object this is ("Paint", "Rim"); actions may pick slots by it.
     std::string Material;
-    std::map<std::string, float> Floats;
-    std::map<std::string, glm::vec4> Colors;
-    std::map<std::string, std::string> Textures;
 
-    void SetFloat(const std::string& property, float value) { Floats[property] = value; }
-    void SetColor(const std::string& property, const glm::vec4& value) { Colors[property] = value; }
-    void SetTexture(const std::string& property, std::string path) { Textures[property] = std::move(path); }
+    void SetFloat(const std::string& property, float value) { Set(Floats, property, value); }
+    void SetColor(const std::string& property, const glm::vec4& value) { Set(Colors, property, value); }
+    void SetTexture(const std::string& property, std::string path) { Set(Textures, property, std::move(path)); }
     std::optional<float> GetFloat(std::string_view property) const;
     std::optional<glm::vec4> GetColor(std::string_view property) const;
     std::optional<std::string> GetTexture(std::string_view property) const;
@@ -39,6 +39,7 @@ public:
     const std::map<std::string, float>& SlotFloats() const override { return Floats; }
     const std::map<std::string, glm::vec4>& SlotColors() const override { return Colors; }
     const std::map<std::string, std::string>& SlotTextures() const override { return Textures; }
+    std::uint64_t SlotRevision() const override { return revision_; }
 
     template <class V>
     void Visit(V& v) {
@@ -46,7 +47,23 @@ public:
         v("floats", Floats);
         v("colors", Colors);
         v("textures", Textures);
+        ++revision_;  // content read into the slot may have changed any of them
     }
+
+private:
+    // A value set again unchanged (a tween at rest) is no change.
+    template <class Map, class T>
+    void Set(Map& map, const std::string& property, T&& value) {
+        auto [it, added] = map.try_emplace(property, value);
+        if (!added && it->second == value) return;
+        if (!added) it->second = std::forward<T>(value);
+        ++revision_;
+    }
+
+    std::map<std::string, float> Floats;
+    std::map<std::string, glm::vec4> Colors;
+    std::map<std::string, std::string> Textures;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace Kavra

@@ -85,6 +85,9 @@ public:
 
     // Frames drawn so far (per-frame output and captures).
     std::uint64_t FramesDrawn() const;
+    // Renderers whose material properties were written to the GPU's materials so far: one per
+    // renderer whose sources or drawn materials changed in a sync; a sync without a change, none.
+    std::uint64_t MaterialPropertyWrites() const;
 
     struct Impl;
     explicit RenderSystem(std::unique_ptr<Impl> impl);
