@@ -436,6 +436,7 @@ UI = {
         ("label-config-packages", N("Pakker", "Pakker", "Paket", "Packages")),
         ("label-config-accessories", N("Tilbehør", "Tilbehør", "Tillbehör", "Accessories")),
         ("footer-button-configure", N("Konfigurer", "Konfigurer", "Konfigurera", "Configure")),
+        ("label-requires", N("Krever", "Kræver", "Kräver", "Requires")),
         ("footer-button-share", N("Del", "Del", "Dela", "Share")),
         ("footer-button-reset", N("Tilbakestill", "Nulstil", "Återställ", "Reset")),
         ("footer-button-photo", N("Foto", "Foto", "Foto", "Photo")),
@@ -574,6 +575,23 @@ def feature(loc, uid, name, button, details=None, description=None, img_src=None
     return f
 
 
+# The finish a paint's description names: the panels show the paint's name and finish over the swatches.
+PAINT_FINISH = {
+    "metallic": N("Metallic-lakk", "Metallak", "Metalliclack", "Metallic paint"),
+    "solid": N("Uni-lakk", "Unilak", "Solid lack", "Solid paint"),
+    "matte": N("Matt lakk", "Mat lak", "Matt lack", "Matte paint"),
+    "special": N("Spesiallakk", "Speciallak", "Speciallack", "Special paint"),
+}
+
+
+def paint_finish(uid, names):
+    if uid == "color-c13":
+        return "matte"
+    if uid in ("color-c10", "color-c14"):
+        return "special"
+    return "metallic" if "Metallic" in names["en-US"] else "solid"
+
+
 def configuration(loc):
     site = SITE[loc]
     sets = []
@@ -585,11 +603,14 @@ def configuration(loc):
                              dict(title=names[loc], content=TRIM_TEXT[uid][loc],
                                   link=f"{site}/models/e/{short.lower().replace(' ', '-')}")))
     sets.append(("trim", trims))
-    sets.append(("color", [feature(loc, uid, names[loc], CHOOSE[loc]) for uid, _, _, names in COLORS]))
+    sets.append(("color", [feature(loc, uid, names[loc], CHOOSE[loc], None,
+                                   dict(title=names[loc], content=PAINT_FINISH[paint_finish(uid, names)][loc], link=""))
+                           for uid, _, _, names in COLORS]))
     wheels = []
     for uid, _, _, names, inch in WHEELS:
         wheels.append(feature(loc, uid, names[loc], CHOOSE[loc],
-                              [(WHEEL_ROWS[loc][0], f"{inch}\"", ""), (WHEEL_ROWS[loc][1], TIRES[inch], "")]))
+                              [(WHEEL_ROWS[loc][0], f"{inch}\"", ""), (WHEEL_ROWS[loc][1], TIRES[inch], "")],
+                              dict(title=names[loc], content="", link="")))
     sets.append(("wheels", wheels))
     sets.append(("interior", [feature(loc, uid, names[loc], CHOOSE[loc], None,
                                       dict(title=names[loc], content=text[loc], link=f"{site}/models/e/interior"))

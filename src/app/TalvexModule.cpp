@@ -26,7 +26,9 @@
 #include "Render/RenderSystem.h"
 #include "Anim/Animator.h"
 #include "animations/AnimationsRegistration.h"
+#include "app/ConfiguratorState.h"
 #include "app/PlatformRegistration.h"
+#include "app/SimulatedUser.h"
 #include "animations/TalvexAnimation.h"
 #include "animations/TalvexAnimationManager.h"
 #include "bridges/BridgeServices.h"
@@ -119,51 +121,10 @@ std::string TalvexModule::BridgeVersion() const {
     return bridge ? bridge->GetVersion() : std::string();
 }
 
-namespace {
-
-using Status = Rules::FeatureAvailability::Status;
-
-// The status as the code names it, which is what host tools print.
-const char* StatusName(Status status) {
-    switch (status) {
-        case Status::AVAILABLE: return "AVAILABLE";
-        case Status::NOT_AVAILABLE: return "NOT_AVAILABLE";
-        case Status::HIDDEN: return "HIDDEN";
-        case Status::SELECTED: return "SELECTED";
-        case Status::ALWAYS_SELECTED: return "ALWAYS_SELECTED";
-    }
-    return "?";
-}
-
-const Rules::FeatureAvailability* Availability(const std::string& featureId) {
-    const auto* rules = Rules::TalvexRulesManager::Instance();
-    return rules ? &rules->GetFeatureAvailability(featureId) : nullptr;
-}
-
-}  // namespace
-
 std::string TalvexModule::SelectFeature(const std::string& featureId) {
-    auto* selector = Engine::Services::Find<Bridges::IFeatureSelector>();
-    if (!selector) return "this build has no configuration manager to select with";
-    if (const auto* availability = Availability(featureId);
-        availability && (availability->status == Status::NOT_AVAILABLE || availability->status == Status::HIDDEN)) {
-        std::string why = "'" + featureId + "' is " + StatusName(availability->status);
-        if (!availability->reasonId.empty()) why += " (reason '" + availability->reasonId + "')";
-        return why;
-    }
-    // A feature stays selected only while its dependencies are (a deselected dependency takes it
-    // along), so the panel's pick of one without them is refused as well.
-    if (const auto* configuration = Configuration::TalvexConfigurationManager::Instance()) {
-        Configuration::TalvexFeature* feature = nullptr;
-        if (configuration->TryGetFeature(featureId, feature) && feature != nullptr) {
-            for (const auto& dependency : feature->Dependencies) {
-                if (dependency && !configuration->IsSelected(Configuration::FeatureInfos(dependency->UID)))
-                    return "'" + featureId + "' needs '" + dependency->UID + "' selected first";
-            }
-        }
-    }
-    if (!selector->SelectFeatureById(featureId)) return "no feature '" + featureId + "' to select";
-    return {};
+    auto* configuration = Configuration::TalvexConfigurationManager::Instance();
+    if (!configuration) return "this build has no configuration manager to select with";
+    return configuration->PickFeature(featureId).Why();
 }
 
 std::string TalvexModule::FeatureListJson() const {
@@ -177,8 +138,10 @@ std::string TalvexModule::FeatureListJson() const {
         for (const auto& feature : set.features) {
             nlohmann::ordered_json f = {{"id", feature.uid}, {"name", feature.displayName.value}};
             f["selected"] = configuration && configuration->IsSelected(Configuration::FeatureInfos(feature.uid));
-            const auto* availability = Availability(feature.uid);
-            f["status"] = StatusName(availability ? availability->status : Status::AVAILABLE);
+            const auto* rules = Rules::TalvexRulesManager::Instance();
+            const auto* availability = rules ? &rules->GetFeatureAvailability(feature.uid) : nullptr;
+            f["status"] = Configuration::StatusCodeName(availability ? availability->status
+                                                                     : Rules::FeatureAvailability::Status::AVAILABLE);
             if (availability && !availability->reasonId.empty()) f["reasonId"] = availability->reasonId;
             const auto price = pricing ? pricing->GetCurrentPrice(feature.uid).localized : std::nullopt;
             f["price"] = price ? nlohmann::ordered_json(*price) : nlohmann::ordered_json(nullptr);
@@ -308,6 +271,7 @@ std::string TalvexModule::StateJson() const {
                        {"alternateMode", Engine::EnumName(screen->AlternateMode())},
                        {"isLandscape", screen->IsLandscape}};
     }
+    s["configurator"] = ConfiguratorStateJson();
     return s.dump();
 }
 
@@ -475,38 +439,7 @@ std::string TalvexModule::PointerStateJson() const {
     return s.dump();
 }
 
-std::string TalvexModule::Click(const std::string& element) {
-    if (element.empty()) return "no element named";
-    ::UI::Element* target = nullptr;
-    ::UI::Panel* panel = nullptr;
-    for (const auto& shared : ::UI::UIDocument::SharedPanels()) {
-        shared->ValidateLayout();
-        if ((target = shared->Root().Q(element))) {
-            panel = shared.get();
-            break;
-        }
-    }
-    if (!target) return "no element '" + element + "' in the UI";
-    // A hidden element keeps the box of its last layout: its own and its parents' display say.
-    for (const ::UI::Element* e = target; e; e = e->Parent())
-        if (e->ResolvedStyle().display == ::UI::Display::None || e->ResolvedStyle().visibility == ::UI::Visibility::Hidden)
-            return "'" + element + "' is not on screen";
-    const ::UI::Rect box = target->WorldBound();
-    if (box.width <= 0.0f || box.height <= 0.0f) return "'" + element + "' is not on screen";
-    const glm::vec2 centre = box.position() + box.size() * 0.5f;
-    ::UI::Element* hit = panel->Pick(centre);
-    if (!hit) return "'" + element + "' is not on screen";
-    if (hit != target && !target->IsAncestorOf(*hit))
-        return "'" + element + "' is covered by '" + (hit->GetName().empty() ? std::string(hit->TypeName()) : hit->GetName()) + "'";
-    constexpr float frame = 1.0f / 60;
-    Input::SetMousePosition(centre * panel->Scale());
-    Step(frame);
-    Input::SetMouseButton(0, true);
-    Step(frame);
-    Input::SetMouseButton(0, false);
-    Step(frame);
-    return {};
-}
+std::string TalvexModule::Click(const std::string& element) { return ClickElement(*_runtime, element); }
 
 std::string TalvexModule::CameraStateJson() const {
     nlohmann::json s = nlohmann::json::object();

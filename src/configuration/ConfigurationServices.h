@@ -19,7 +19,11 @@ namespace Talvex::Configuration {
 class IFeatureAvailabilitySource {
 public:
     virtual ~IFeatureAvailabilitySource() = default;
-    virtual Rules::FeatureAvailability::Status GetFeatureAvailabilityStatus(const std::string& featureId) const = 0;
+    // (AVAILABLE, no reason) for an id the source does not know.
+    virtual const Rules::FeatureAvailability& GetFeatureAvailability(const std::string& featureId) const = 0;
+    Rules::FeatureAvailability::Status GetFeatureAvailabilityStatus(const std::string& featureId) const {
+        return GetFeatureAvailability(featureId).status;
+    }
     // Every availability again for the configuration as it stands, after a change that raised no
     // event (the configuration emptied before a restore). Sources that do not follow the
     // configuration need nothing.

@@ -150,6 +150,64 @@ void TalvexConfigurationManager::DeselectAll() {
 
 void TalvexConfigurationManager::SelectFeature(const FeatureInfos& feature) { SelectFeatures({feature}); }
 
+FeaturePick TalvexConfigurationManager::CanPickFeature(const std::string& featureId) const {
+    FeaturePick pick;
+    const Index n = _catalogue.FeatureOf(featureId);
+    if (n == kNone) {
+        pick.feature = FeatureInfos(featureId);
+        return pick;
+    }
+    pick.feature = _catalogue[n].asset->FeatureInfos;
+    const auto* rules = Engine::Services::Find<IFeatureAvailabilitySource>();
+    const auto availability = [rules](const std::string& uid) {
+        return rules ? rules->GetFeatureAvailability(uid) : Rules::FeatureAvailability{};
+    };
+    const auto pickable = [](Status s) { return s != Status::NOT_AVAILABLE && s != Status::HIDDEN; };
+    pick.availability = availability(featureId);
+    if (!pickable(pick.availability.status)) {
+        pick.verdict = FeaturePick::Verdict::Refused;
+        return pick;
+    }
+    // The dependencies not selected yet, and theirs, deepest first; a cycle (reported when the
+    // features loaded) is walked once.
+    std::vector<Index> seen{n};
+    std::vector<Index> order;
+    const auto walk = [&](auto& self, Index f) -> bool {
+        for (Index d : _catalogue[f].dependencies) {
+            if (std::find(seen.begin(), seen.end(), d) != seen.end()) continue;
+            seen.push_back(d);
+            const FeatureInfos& dependency = _catalogue[d].asset->FeatureInfos;
+            if (IsSelected(dependency)) continue;
+            const Rules::FeatureAvailability a = availability(dependency.uid);
+            if (!pickable(a.status)) {
+                pick.verdict = FeaturePick::Verdict::NeedsRefused;
+                pick.blocking = dependency;
+                pick.blockingAvailability = a;
+                return false;
+            }
+            if (!self(self, d)) return false;
+            order.push_back(d);
+        }
+        return true;
+    };
+    if (!walk(walk, n)) return pick;
+    for (Index d : order) pick.brings.push_back(_catalogue[d].asset->FeatureInfos);
+    pick.verdict = FeaturePick::Verdict::Allowed;
+    return pick;
+}
+
+FeaturePick TalvexConfigurationManager::PickFeature(const std::string& featureId) {
+    FeaturePick pick = CanPickFeature(featureId);
+    if (!pick.Allowed()) return pick;
+    // Later entries are considered first: the feature, then what it needs, deepest last.
+    std::vector<Index> indices;
+    indices.reserve(pick.brings.size() + 1);
+    indices.push_back(_catalogue.FeatureOf(featureId));
+    for (auto it = pick.brings.rbegin(); it != pick.brings.rend(); ++it) indices.push_back(_catalogue.FeatureOf(it->uid));
+    SelectIndices(indices);
+    return pick;
+}
+
 void TalvexConfigurationManager::SelectFeatures(const std::vector<FeatureInfos>& features) {
     std::vector<Index> indices;
     indices.reserve(features.size());

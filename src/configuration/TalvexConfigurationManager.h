@@ -16,6 +16,7 @@
 #include "configuration/CurrentSelection.h"
 #include "configuration/FeatureCatalogue.h"
 #include "configuration/FeatureInfos.h"
+#include "configuration/FeaturePick.h"
 #include "configuration/SelectionAlgorithm.h"
 #include "configuration/TalvexFeature.h"
 #include "Engine/Services.h"
@@ -53,6 +54,11 @@ public:
     void LoadDefaultConfiguration() override;
     void LoadConfiguration(const std::vector<FeatureInfos>& features);
     void SelectFeature(const FeatureInfos& feature);
+    // Whether the user may pick the feature now and what the pick brings along (FeaturePick.h).
+    FeaturePick CanPickFeature(const std::string& featureId) const;
+    // The user's pick: when allowed, selects the feature with the dependencies it brings, in one
+    // change. Returns the answer it acted on.
+    FeaturePick PickFeature(const std::string& featureId);
     // The user's choice by id, for host tools; false (with a log line) when no feature has the id.
     bool SelectFeatureById(const std::string& featureId) override;
     // Ids that name no loaded feature are skipped with one log line each.

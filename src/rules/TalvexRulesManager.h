@@ -22,10 +22,7 @@ namespace Talvex::Rules {
 class TalvexRulesManager : public TalvexManager<TalvexRulesManager>, public Configuration::IFeatureAvailabilitySource {
 public:
     // The current availability; (AVAILABLE, none) for an id of no loaded feature.
-    const FeatureAvailability& GetFeatureAvailability(const std::string& featureId) const;
-    FeatureAvailability::Status GetFeatureAvailabilityStatus(const std::string& featureId) const override {
-        return GetFeatureAvailability(featureId).status;
-    }
+    const FeatureAvailability& GetFeatureAvailability(const std::string& featureId) const override;
     void RecomputeAvailabilities() override { Recompute(); }
 
     void OnConfigurationChanged(const Configuration::FeatureInfosSet& selectedFeatures,

@@ -59,9 +59,11 @@ Ids IdsOf(const FeatureInfosSet& set) {
 // The rules, standing in: what the test sets, everything else AVAILABLE.
 struct StandInRules : IFeatureAvailabilitySource {
     std::map<std::string, Status> availability;
-    Status GetFeatureAvailabilityStatus(const std::string& id) const override {
+    mutable Rules::FeatureAvailability answer;
+    const Rules::FeatureAvailability& GetFeatureAvailability(const std::string& id) const override {
         auto it = availability.find(id);
-        return it == availability.end() ? Status::AVAILABLE : it->second;
+        answer = {it == availability.end() ? Status::AVAILABLE : it->second, {}};
+        return answer;
     }
 };
 
@@ -335,6 +337,42 @@ TEST_F(ConfigurationFixture, RulesSelectedCountsAsSelected) {
     config->SelectFeature("acc-mat");
     EXPECT_EQ(changes.back().second, Ids{"acc-mat"}) << "a selected option of a non-exclusive set toggles off";
     EXPECT_FALSE(config->IsSelected("acc-crossbar"));
+}
+
+// The one question every way of picking asks. The bikes need the cross bars and the hitch: the
+// pick brings both along in one change; a forbidden dependency refuses the pick, naming it; the
+// feature's own status refuses it with its reason.
+TEST_F(ConfigurationFixture, APickBringsWhatItNeedsOrSaysWhatStandsInTheWay) {
+    using Verdict = FeaturePick::Verdict;
+    FeaturePick pick = config->CanPickFeature("acc-bikes");
+    ASSERT_EQ(pick.verdict, Verdict::Allowed) << pick.Why();
+    Ids brings;
+    for (const FeatureInfos& f : pick.brings) brings.push_back(f.uid);
+    EXPECT_EQ(brings, (Ids{"acc-crossbar", "acc-hitch"}));
+
+    availability["acc-hitch"] = Status::NOT_AVAILABLE;
+    const std::size_t before = changes.size();
+    pick = config->PickFeature("acc-bikes");
+    EXPECT_EQ(pick.verdict, Verdict::NeedsRefused);
+    EXPECT_EQ(pick.blocking.uid, "acc-hitch");
+    EXPECT_NE(pick.Why().find("needs 'acc-hitch'"), std::string::npos) << pick.Why();
+    EXPECT_EQ(changes.size(), before) << "a refused pick changes nothing";
+    EXPECT_FALSE(config->IsSelected("acc-crossbar"));
+
+    availability.erase("acc-hitch");
+    const std::size_t picks = changes.size();
+    ASSERT_TRUE(config->PickFeature("acc-bikes").Allowed());
+    ASSERT_EQ(changes.size(), picks + 1) << "one change for the feature and what it brings";
+    EXPECT_TRUE(config->IsSelected("acc-bikes"));
+    EXPECT_TRUE(config->IsSelected("acc-crossbar"));
+    EXPECT_TRUE(config->IsSelected("acc-hitch"));
+    EXPECT_TRUE(config->CanPickFeature("acc-bikes").brings.empty()) << "nothing left to bring";
+
+    availability["acc-mat"] = Status::HIDDEN;
+    pick = config->CanPickFeature("acc-mat");
+    EXPECT_EQ(pick.verdict, Verdict::Refused);
+    EXPECT_EQ(pick.Why(), "'acc-mat' is HIDDEN");
+    EXPECT_EQ(config->CanPickFeature("acc-nope").verdict, Verdict::UnknownFeature);
 }
 
 TEST_F(ConfigurationFixture, LeavingAStepMarksItsSet) {

@@ -24,9 +24,11 @@ using Index = FeatureCatalogue::Index;
 
 struct StandInRules : IFeatureAvailabilitySource {
     std::map<std::string, Status> availability;
-    Status GetFeatureAvailabilityStatus(const std::string& id) const override {
+    mutable Rules::FeatureAvailability answer;
+    const Rules::FeatureAvailability& GetFeatureAvailability(const std::string& id) const override {
         auto it = availability.find(id);
-        return it == availability.end() ? Status::AVAILABLE : it->second;
+        answer = {it == availability.end() ? Status::AVAILABLE : it->second, {}};
+        return answer;
     }
 };
 

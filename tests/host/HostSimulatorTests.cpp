@@ -298,9 +298,10 @@ TEST_F(HostSimulatorTest, ScriptedCommandsWaitForTheModuleToBeReady) {
     for (const auto& e : errors) EXPECT_NE(e["error"].get<std::string>().find("not ready"), std::string::npos) << e;
 }
 
-// The panel's pick honours availability: what the rules forbid or hide, and what lacks a
-// feature it depends on, is refused with an error line and changes nothing.
-TEST_F(HostSimulatorTest, SelectRefusesWhatThePanelWouldNotPick) {
+// The panel's pick honours availability: what the rules forbid or hide is refused with an error
+// line and changes nothing. A feature that needs another (the roof box, the cross bars) brings
+// it along; taking the cross bars away takes the roof box with them.
+TEST_F(HostSimulatorTest, SelectRefusesWhatThePanelWouldNotPickAndBringsWhatAPickNeeds) {
     const Session run = Simulate(
         "select trim-t2\n"
         "select wheels-w4\n"
@@ -311,28 +312,27 @@ TEST_F(HostSimulatorTest, SelectRefusesWhatThePanelWouldNotPick) {
         {"--full"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto errors = run.Errors();
-    ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
-    const std::string notAvailable = errors[0]["error"], dependency = errors[1]["error"], unknown = errors[2]["error"];
+    ASSERT_EQ(errors.size(), 2u) << run.stdoutText;
+    const std::string notAvailable = errors[0]["error"], unknown = errors[1]["error"];
     EXPECT_EQ(notAvailable.rfind("line 2: ", 0), 0u) << notAvailable;
     EXPECT_NE(notAvailable.find("NOT_AVAILABLE"), std::string::npos) << notAvailable;
     EXPECT_NE(notAvailable.find("rule-reason-trim-t4-only"), std::string::npos) << notAvailable;
-    EXPECT_EQ(dependency.rfind("line 3: ", 0), 0u) << dependency;
-    EXPECT_NE(dependency.find("acc-crossbar"), std::string::npos) << dependency;
     EXPECT_EQ(unknown.rfind("line 6: ", 0), 0u) << unknown;
     EXPECT_NE(unknown.find("no feature 'no-such-feature'"), std::string::npos) << unknown;
 
     const auto ready = run.Find(Msg("onOrbixReady"));
     ASSERT_TRUE(ready);
-    std::size_t updates = 0;
-    std::string last;
-    for (std::size_t i = *ready; i < run.lines.size(); ++i) {
-        if (run.lines[i].value("msg", "") != "onUpdateConfig") continue;
-        ++updates;
-        last = run.lines[i]["args"][0];
-    }
-    EXPECT_EQ(updates, 3u) << "trim-t2, acc-crossbar and then acc-roofbox\n" << run.stdoutText;
-    EXPECT_EQ(last.find("wheels-w4"), std::string::npos) << last;
-    EXPECT_NE(last.find("acc-roofbox"), std::string::npos) << last;
+    std::vector<std::string> updates;
+    for (std::size_t i = *ready; i < run.lines.size(); ++i)
+        if (run.lines[i].value("msg", "") == "onUpdateConfig") updates.push_back(run.lines[i]["args"][0]);
+    ASSERT_EQ(updates.size(), 4u) << "trim-t2, the roof box with its bars, the bars off, the roof box again\n"
+                                  << run.stdoutText;
+    EXPECT_NE(updates[1].find("acc-crossbar"), std::string::npos) << updates[1];
+    EXPECT_EQ(updates[2].find("acc-roofbox"), std::string::npos) << updates[2];
+    EXPECT_EQ(updates[2].find("acc-crossbar"), std::string::npos) << updates[2];
+    EXPECT_EQ(updates[3].find("wheels-w4"), std::string::npos) << updates[3];
+    EXPECT_NE(updates[3].find("acc-roofbox"), std::string::npos) << updates[3];
+    EXPECT_NE(updates[3].find("acc-crossbar"), std::string::npos) << updates[3];
 }
 
 TEST_F(HostSimulatorTest, CommandsTheModuleRejectsAreErrorLinesOnStandardOutput) {

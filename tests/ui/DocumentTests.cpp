@@ -107,6 +107,48 @@ TEST(DocumentParse, InlineTemplatesAndElementAttributes) {
     EXPECT_EQ(std::any_cast<std::string>(f.Get("go").userData), "feature-7");
 }
 
+// A custom element that keeps its items in an inner strip and takes the children written in
+// its tag as items once the document has added them, the way a menu strip does.
+class ItemStrip : public Element {
+public:
+    ItemStrip() {
+        auto strip = std::make_unique<Element>();
+        strip->SetName("strip");
+        strip_ = &HierarchyAdd(std::move(strip));
+    }
+    Element& ContentContainer() override { return strip_ ? *strip_ : *this; }
+    void OnChildrenBuilt() override {
+        for (std::size_t i = 0; i < ChildCount(); ++i) {
+            ChildAt(i)->AddToClassList("strip__item");
+            adopted.push_back(ChildAt(i)->GetName());
+        }
+    }
+    std::vector<std::string> adopted;
+
+private:
+    Element* strip_ = nullptr;
+};
+
+TEST(DocumentCustomElements, ChildrenInACustomTagLandInItsContainerAndAreHandedToItOnceBuilt) {
+    ElementFactory::Register("ItemStrip", [](const AttributeBag&) { return std::make_unique<ItemStrip>(); });
+    PanelFixture f;
+    f.Load(R"(<UXML>
+        <ItemStrip name="menu">
+          <Label name="a" text="A"/>
+          <VisualElement name="b"><Label name="b-inner" text="B"/></VisualElement>
+        </ItemStrip>
+      </UXML>)");
+    ElementFactory::Unregister("ItemStrip");
+    auto& menu = static_cast<ItemStrip&>(f.Get("menu"));
+    // Told once, after both children (and the second one's own child) were there; the grandchild
+    // is not the strip's business.
+    EXPECT_EQ(menu.adopted, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(f.Get("a").Parent(), menu.Q("strip"));
+    EXPECT_TRUE(f.Get("b").ClassListContains("strip__item"));
+    EXPECT_FALSE(f.Get("b-inner").ClassListContains("strip__item"));
+    EXPECT_EQ(menu.HierarchyChildren().size(), 1u);
+}
+
 struct BadDocCase {
     const char* title;
     const char* xml;
@@ -323,6 +365,32 @@ TEST(DocumentScroll, TouchDragMovesTheContentAndStopsAtTheEnds) {
 
 namespace UI {
 namespace {
+
+TEST(DocumentScroll, ATouchDragIsNoClickForTheButtonItStartedOnAndATapStillIs) {
+    Testing::PanelFixture f;
+    f.Load(R"(<UXML><ScrollView name="v" mode="Horizontal" style="width: 100px">
+        <Button name="a" style="width: 80px; height: 40px"/><Button name="b" style="width: 80px; height: 40px"/>
+        </ScrollView></UXML>)");
+    int clicks = 0;
+    static_cast<Button&>(f.Get("a")).Clicked.Add(Engine::EventKey::Tag(&clicks), [&] { ++clicks; });
+    auto press = [&](float dx) {
+        f.panel.PointerMove({40, 20}, 1);
+        f.panel.PointerDown({40, 20}, 0, 1);
+        f.panel.PointerMove({40 - dx, 20}, 1);
+        f.panel.PointerUp({40 - dx, 20}, 0, 1);
+        f.panel.ValidateLayout();
+    };
+    press(4);
+    EXPECT_EQ(clicks, 1) << "a tap";
+    static_cast<ScrollView&>(f.Get("v")).SetScrollOffset({0, 0});
+    // 20 px left: the content moves with the finger, which ends on the same button.
+    press(20);
+    EXPECT_EQ(static_cast<ScrollView&>(f.Get("v")).ScrollOffset().x, 20.0f);
+    EXPECT_EQ(clicks, 1) << "a drag";
+    static_cast<ScrollView&>(f.Get("v")).SetScrollOffset({0, 0});
+    press(0);
+    EXPECT_EQ(clicks, 2) << "the next tap is a click again";
+}
 
 TEST(DocumentLimits, DeepNestingIsCutWithOneLine) {
     Engine::LogCapture log;

@@ -25,9 +25,10 @@ class SpaceAvailability final : public Configuration::IFeatureAvailabilitySource
 public:
     explicit SpaceAvailability(const Space& space) : _space(space) {}
 
-    Status GetFeatureAvailabilityStatus(const std::string& featureId) const override {
+    const Rules::FeatureAvailability& GetFeatureAvailability(const std::string& featureId) const override {
+        static const Rules::FeatureAvailability available;
         auto it = _availabilities.find(featureId);
-        return it == _availabilities.end() ? Status::AVAILABLE : it->second.status;
+        return it == _availabilities.end() ? available : it->second;
     }
     void Follow(const Configuration::CurrentSelection& selection) {
         std::unordered_set<std::string> configuration;

@@ -79,6 +79,7 @@ ScrollView::ScrollView(ScrollViewMode mode) : mode_(mode) {
     RegisterCallback<PointerDownEvent>(
         [this](PointerDownEvent& e) {
             if (e.pointerType != "touch" || (dragPointer_ >= 0 && dragPointer_ != e.pointerId)) return;
+            if (draggedPointer_ == e.pointerId) draggedPointer_ = -1;
             dragPointer_ = e.pointerId;
             dragStart_ = e.position;
             dragStartOffset_ = offset_;
@@ -102,7 +103,19 @@ ScrollView::ScrollView(ScrollViewMode mode) : mode_(mode) {
             if (e.pointerId != dragPointer_) return;
             dragPointer_ = -1;
             Panel* p = GetPanel();
-            if (p && p->GetCapturingElement(e.pointerId) == content_) p->ReleasePointer(e.pointerId);
+            if (p && p->GetCapturingElement(e.pointerId) == content_) {
+                p->ReleasePointer(e.pointerId);
+                draggedPointer_ = e.pointerId;
+            }
+        },
+        TrickleDown::TrickleDown);
+    // The click that follows a drag's release is no click for what lies under the finger.
+    RegisterCallback<ClickEvent>(
+        [this](ClickEvent& e) {
+            if (e.pointerId != draggedPointer_) return;
+            draggedPointer_ = -1;
+            e.StopImmediatePropagation();
+            e.PreventDefault();
         },
         TrickleDown::TrickleDown);
 }

@@ -435,6 +435,7 @@ void DocumentAsset::Build(const Node& node, Element& parent) const {
     for (auto& s : node.sheets) e->AddStyleSheet(s);
     Element& ref = parent.Add(std::move(e));
     for (auto& c : node.children) Build(c, ref);
+    ref.OnChildrenBuilt();
 }
 
 }  // namespace UI

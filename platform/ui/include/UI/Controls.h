@@ -93,7 +93,8 @@ public:
     float mouseWheelScrollSize = 18.0f;
     TouchScrollBehavior touchScrollBehavior = TouchScrollBehavior::Clamped;
     // A touch drag longer than this captures the pointer for the content container, so the
-    // drag goes on outside the view and the release goes to the content, not to an item.
+    // drag goes on outside the view and the release goes to the content, not to an item; nor
+    // does the item the finger pressed get a click from it.
     float touchDragThreshold = 10.0f;
 
     // Re-clamps after layout, when the range may have changed.
@@ -109,6 +110,7 @@ private:
     // Touch pointers drag the content.
     int dragPointer_ = -1;
     glm::vec2 dragStart_{0.0f}, dragStartOffset_{0.0f};
+    int draggedPointer_ = -1;  // the pointer whose release ended a drag: its click is dropped
     ScrollViewMode mode_;
     Element* viewport_;
     Element* content_;

@@ -226,6 +226,10 @@ public:
     // Built-in reaction, run after dispatch unless the default was prevented.
     virtual void ExecuteDefaultAction(EventBase&) {}
 
+    // Called by a UI document once it has added the children written inside this element's
+    // tag (into ContentContainer()), so that a custom element can adopt or arrange them.
+    virtual void OnChildrenBuilt() {}
+
     // ---- invalidation ----
     void MarkDirtyRepaint() {
         ++repaintVersion_;
