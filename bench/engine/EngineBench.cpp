@@ -9,6 +9,7 @@
 #include "Engine/Component.h"
 #include "Engine/GameObject.h"
 #include "Engine/JsonDocument.h"
+#include "Engine/Log.h"
 #include "Engine/Resources.h"
 #include "Engine/Routine.h"
 #include "Engine/Runtime.h"
@@ -109,3 +110,17 @@ static void BM_ParseContentFiles(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(texts.size());
 }
 BENCHMARK(BM_ParseContentFiles)->Unit(benchmark::kMicrosecond);
+
+// A host reading a frame's errors from the log (the JNI host's takeErrors): a frame logs a few
+// lines; the read costs those, however long the session has run.
+static void BM_TakeAFramesLogLines(benchmark::State& state) {
+    LogCapture log;
+    for (int i = 0; i < 4000; ++i) Log::Debug("an earlier frame's line that the host has read already");
+    (void)log.Take();
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) Log::Error("TalvexModule: there is no view 'view-nosuch'");
+        benchmark::DoNotOptimize(log.Take());
+    }
+}
+BENCHMARK(BM_TakeAFramesLogLines)->Arg(3)->Unit(benchmark::kMicrosecond);
+

@@ -4,6 +4,8 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
+#include "Engine/Messages.h"
+#include "Engine/Time.h"
 #include "Render/Camera.h"
 
 namespace Preview {
@@ -14,10 +16,30 @@ using Talvex::Bridges::TalvexOutbound;
 
 // The point the orbit turns around: the middle of the car, a little above its sills.
 constexpr glm::vec3 OrbitTarget{0.0f, 0.65f, 0.0f};
-// Long documents (the configuration) are cut in the printed lines.
-constexpr std::size_t PrintedArgLength = 120;
+
+// Code points of UTF-8 text.
+std::size_t CodePoints(const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+}
 
 }  // namespace
+
+// As the host simulator shortens: a text over 200 characters shows its first 80 and its length,
+// and a configuration its total.
+std::string ShortenForPrint(const std::string& text) {
+    const std::size_t length = CodePoints(text);
+    if (length <= 200) return text;
+    std::size_t cut = 0;
+    for (std::size_t seen = 0; cut < text.size(); ++cut) {
+        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80 && seen++ == 80) break;
+    }
+    std::string shown = text.substr(0, cut) + "\u2026 (" + std::to_string(length) + " chars)";
+    const std::size_t total = text.rfind(",\"totalPrice\":");
+    if (total != std::string::npos && total >= cut && text.size() - total <= 120) shown += " \u2026" + text.substr(total);
+    return shown;
+}
 
 DesktopHost::DesktopHost(std::string document) : document_(std::move(document)) {
     Talvex::Bridges::TalvexBridge::SetTransportOverride(this);
@@ -28,21 +50,24 @@ DesktopHost::~DesktopHost() {
         Talvex::Bridges::TalvexBridge::SetTransportOverride(nullptr);
 }
 
+void DesktopHost::PrintLine(nlohmann::ordered_json line) const {
+    if (!Print) return;
+    nlohmann::ordered_json framed{{"frame", Engine::Time::FrameCount()}};
+    for (auto& [key, value] : line.items()) framed[key] = std::move(value);
+    Print(framed.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
 void DesktopHost::Deliver(const Talvex::Bridges::TalvexOutboundCall& call) {
-    if (Print) {
-        nlohmann::ordered_json args = nlohmann::ordered_json::array();
-        for (const auto& a : call.args) {
-            if (const auto* text = std::get_if<std::string>(&a))
-                args.push_back(text->size() > PrintedArgLength ? text->substr(0, PrintedArgLength) + "..." : *text);
-            else
-                args.push_back(std::get<std::int32_t>(a));
-        }
-        Print(nlohmann::ordered_json{{"msg", Talvex::Bridges::ToString(call.operation)}, {"args", std::move(args)}}
-                  .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    nlohmann::ordered_json args = nlohmann::ordered_json::array();
+    for (const auto& a : call.args) {
+        if (const auto* text = std::get_if<std::string>(&a)) args.push_back(ShortenForPrint(*text));
+        else args.push_back(std::get<std::int32_t>(a));
     }
+    PrintLine({{"msg", Talvex::Bridges::HostMessage(call.operation)}, {"args", std::move(args)}});
     switch (call.operation) {
         case TalvexOutbound::RequestData:
             // Delivered in the next frame, as a host's answer would be.
+            PrintLine({{"host", "InitData"}, {"via", "message"}, {"args", nlohmann::ordered_json::array({ShortenForPrint(document_)})}});
             Engine::Messages::Send("TalvexBridge", "InitData", document_);
             break;
         case TalvexOutbound::OnOrbixReady: ready_ = true; break;
@@ -106,7 +131,10 @@ std::string PreviewSession::Cycle(const std::string& featureSet, int step) {
         const std::string status = features[i].value("status", "");
         if (status != "AVAILABLE") continue;
         const std::string id = features[i].value("id", "");
-        if (module_->SelectFeature(id).empty()) return id;
+        host_->PrintLine({{"host", "select"}, {"via", "entry"}, {"args", nlohmann::ordered_json::array({id})}});
+        const std::string refused = module_->SelectFeature(id);
+        if (refused.empty()) return id;
+        host_->PrintLine({{"error", "select: " + refused}});
     }
     Engine::Log::Info("Preview: nothing else to select in '" + featureSet + "'");
     return {};

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "OrbitCamera.h"
 #include "app/TalvexModule.h"
 #include "bridges/TalvexBridge.h"
@@ -27,13 +29,19 @@ public:
     bool ReportsMobilePlatform() const override { return false; }
 
     bool Ready() const { return ready_; }
-    // Where each call goes as one JSON line; nothing by default.
+    // Where each call goes as one JSON line, in the host simulator's format
+    // ({"frame":N,"msg":"onUpdateConfig","args":[...]}, {"frame":N,"host":"InitData",...}); nothing by default.
     std::function<void(const std::string&)> Print;
+    // One line of `line`'s fields after the frame number.
+    void PrintLine(nlohmann::ordered_json line) const;
 
 private:
     std::string document_;
     bool ready_ = false;
 };
+
+// As the host simulator prints a long text.
+std::string ShortenForPrint(const std::string& text);
 
 class PreviewSession {
 public:

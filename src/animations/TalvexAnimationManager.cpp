@@ -4,6 +4,8 @@
 
 #include "Engine/GameObject.h"
 #include "Engine/Log.h"
+#include "Engine/Runtime.h"
+#include "Engine/Time.h"
 #include "Kavra/Product.h"
 #include "animations/TalvexAnimation.h"
 #include "commands/TalvexCommandExecutor.h"
@@ -61,22 +63,46 @@ Engine::Routine TalvexAnimationManager::PlayAnimationRoutine(const TalvexAnimati
     } else {
         const std::int32_t parameter = animation->ParameterName;
         const int layer = animation->ParameterLayer;
-        const bool oldValue = GetAnimationState(parameter);
+        const bool present = GetAnimationState(parameter);
+        // A value set earlier that the controller has not taken yet never reaches it: what
+        // moves the car is the change from the value the controller holds.
+        ParameterRequest& request = _requests[parameter];
+        const std::uint64_t updates = UpdatesSoFar();
+        const bool oldValue = request.serial != 0 && request.updates == updates ? request.heldValue : present;
+        const bool newValue = animation->ParameterToggleValue ? !present : animation->ParameterBoolValue;
+        request = ParameterRequest{++_requestSerial, oldValue, updates};
+        const std::uint64_t serial = request.serial;
         const std::int32_t stateBefore = TargetState(*animator, layer).nameHash;
-        animator->SetBool(parameter, animation->ParameterToggleValue ? !oldValue : animation->ParameterBoolValue);
+        animator->SetBool(parameter, newValue);
         // The controller takes the new value on its next update; a wait tested now would see the
         // old state at rest.
         const Engine::Handle<Anim::Animator> watched(animator);
         // A car taken away mid-motion ends the wait instead of holding the list forever, and so
-        // does a new state with nothing to play (a clip whose keys were all dropped).
-        if (oldValue != animation->ParameterBoolValue) {
-            co_await Engine::WaitUntil([this, watched, layer, stateBefore] {
-                return !watched || IsAnimating(layer) || TargetState(*watched.Get(), layer).nameHash != stateBefore;
+        // does a new state with nothing to play (a clip whose keys were all dropped), and a later
+        // request of the parameter, after which this value never reaches the controller.
+        if (oldValue != animation->ParameterBoolValue && newValue != oldValue) {
+            co_await Engine::WaitUntil([this, watched, layer, stateBefore, parameter, serial] {
+                if (!watched || IsAnimating(layer) || TargetState(*watched.Get(), layer).nameHash != stateBefore)
+                    return true;
+                const auto it = _requests.find(parameter);
+                return it == _requests.end() || it->second.serial != serial;
             });
         }
         co_await Engine::WaitWhile([this, watched, layer] { return watched && IsAnimating(layer); });
     }
     if (onComplete) onComplete();
+}
+
+std::uint64_t TalvexAnimationManager::UpdatesSoFar() {
+    const std::uint64_t frames = Engine::Time::FrameCount();
+    const auto* runtime = Engine::Runtime::Current();
+    if (runtime == nullptr) return frames;
+    switch (runtime->CurrentPhase()) {
+        // The frame's update has not run yet; during it, the controller may not have either.
+        case Engine::Phase::Messages:
+        case Engine::Phase::Update: return frames - 1;
+        default: return frames;
+    }
 }
 
 Anim::StateInfo TalvexAnimationManager::TargetState(const Anim::Animator& animator, int layer) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "Anim/Animator.h"
 #include "Engine/Object.h"
@@ -24,13 +25,18 @@ public:
 
     Anim::Animator* Animator() const { return _animator.Get(); }
     // Init takes the current product's controller; a scene without the product framework sets one.
-    void SetAnimator(Anim::Animator* animator) { _animator = animator; }
+    void SetAnimator(Anim::Animator* animator) {
+        _animator = animator;
+        _requests.clear();
+    }
 
     void PlayAnimation(const TalvexAnimation* animation, std::function<void()> onComplete = {});
     // Sets the parameter, then waits (testing once per frame) for the watched layer to start
     // moving, when the parameter takes a new value, and to come to rest. Without a controller,
     // or for a parameter it does not have, one line and it completes at once: a command list
-    // must not stall on a missing car.
+    // must not stall on a missing car. Of two requests for one parameter before the controller
+    // takes the first, the later wins: the motion is judged from the value the controller
+    // holds, and the earlier request stops waiting for a start that will not come.
     Engine::Routine PlayAnimationRoutine(const TalvexAnimation* animation, std::function<void()> onComplete = {});
 
     // While the layer's state (the one it fades into, during a cross-fade) has not played through.
@@ -58,8 +64,20 @@ private:
     void Unsubscribe();
     // The state a layer plays, or fades into while cross-fading.
     static Anim::StateInfo TargetState(const Anim::Animator& animator, int layer);
+    // Update phases the frame loop has run so far: a value set now is taken by the next one.
+    static std::uint64_t UpdatesSoFar();
+
+    // The latest request of a parameter: the value the controller held before it, and when it
+    // was made, so that a request made before the controller took it can be replaced.
+    struct ParameterRequest {
+        std::uint64_t serial = 0;
+        bool heldValue = false;
+        std::uint64_t updates = 0;
+    };
 
     Engine::Handle<Anim::Animator> _animator;
+    std::unordered_map<std::int32_t, ParameterRequest> _requests;
+    std::uint64_t _requestSerial = 0;
     bool _subscribed = false;
 };
 

@@ -6,7 +6,12 @@
 #include <iostream>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -157,7 +162,7 @@ int TalvexModule::RequestView(const std::string& name) {
     if (!views) return -1;
     auto* view = name.find('/') == std::string::npos ? Engine::Resources::Load<Views::TalvexViewSO>("Views/" + name) : nullptr;
     if (!view || !views->GetViewByID(view)) {
-        Engine::Log::Error("TalvexModule: there is no view '" + name + "'");
+        Engine::Log::Error("TalvexModule: there is no view '" + Engine::Log::HostText(name) + "'");
         return 0;
     }
     views->ChangeView(view);
@@ -179,20 +184,61 @@ void TalvexModule::SetScreenSize(int width, int height) {
 namespace {
 
 // Filament prints its start-up notes on standard output, which belongs to the host (the
-// simulator's JSON lines); while it starts they go to standard error instead.
+// simulator's JSON lines), and standard error. While it starts, both go to a file; its notes then
+// go through the log at debug level, and the module's own lines of that time back where they were.
+void FlushStreams() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::clog.flush();
+    std::fflush(nullptr);
+}
+
 Render::RenderSystem* StartRenderer(Engine::Runtime& runtime) {
     if (auto* running = Render::RenderSystem::Get()) return running;
-    std::cout.flush();
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
-    auto* render = Render::RenderSystem::Enable(runtime);
-    std::cout.flush();
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
+    FlushStreams();
+    std::FILE* notes = std::tmpfile();
+    const int savedOut = notes ? dup(STDOUT_FILENO) : -1;
+    const int savedErr = notes ? dup(STDERR_FILENO) : -1;
+    const bool redirected = savedOut >= 0 && savedErr >= 0;
+    if (redirected) {
+        dup2(fileno(notes), STDOUT_FILENO);
+        dup2(fileno(notes), STDERR_FILENO);
     }
+    // The lines the log writes meanwhile, as the default sink writes them: those are not Filament's.
+    auto ours = std::make_shared<std::multiset<std::string>>();
+    auto previous = std::make_shared<Engine::Log::Sink>();
+    *previous = Engine::Log::SetSink([ours, previous](const Engine::LogEntry& e) {
+        std::istringstream lines("[" + std::string(Engine::ToString(e.level)) + "] " + e.message);
+        for (std::string line; std::getline(lines, line);) ours->insert(line);
+        if (*previous) (*previous)(e);
+        else std::fprintf(stderr, "[%s] %s\n", Engine::ToString(e.level), e.message.c_str());
+    });
+    Render::RenderSystem* render = Render::RenderSystem::Enable(runtime);
+    Engine::Log::SetSink(*previous);
+    FlushStreams();
+    if (savedOut >= 0) {
+        dup2(savedOut, STDOUT_FILENO);
+        close(savedOut);
+    }
+    if (savedErr >= 0) {
+        dup2(savedErr, STDERR_FILENO);
+        close(savedErr);
+    }
+    if (!notes) return render;
+    std::rewind(notes);
+    char buffer[1024];
+    while (redirected && std::fgets(buffer, sizeof buffer, notes)) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line.empty()) continue;
+        if (auto it = ours->find(line); it != ours->end()) {
+            ours->erase(it);
+            std::fprintf(stderr, "%s\n", line.c_str());
+        } else {
+            Engine::Log::Debug("Filament: " + line);
+        }
+    }
+    std::fclose(notes);
     return render;
 }
 
@@ -440,6 +486,10 @@ std::string TalvexModule::PointerStateJson() const {
 }
 
 std::string TalvexModule::Click(const std::string& element) { return ClickElement(*_runtime, element); }
+
+std::string TalvexModule::Swipe(const std::string& element, float dx, int frames) {
+    return SwipeElement(*_runtime, element, dx, frames);
+}
 
 std::string TalvexModule::CameraStateJson() const {
     nlohmann::json s = nlohmann::json::object();

@@ -77,6 +77,9 @@ public:
     // its laid-out box, goes down and comes up, a frame each, through the UI's pointer events.
     // Empty when pressed, otherwise why not (no such element, not on screen, covered), as one line.
     std::string Click(const std::string& element);
+    // Drags a finger from the centre of the UI element named `element` by `dx` layout pixels over
+    // `frames` frames, as a user swipes a strip of tiles. Empty when played, otherwise why not.
+    std::string Swipe(const std::string& element, float dx, int frames);
     // The live virtual camera and the engine camera's pose, as one JSON object.
     std::string CameraStateJson() const;
 

@@ -1,10 +1,14 @@
 #include "bridges/TalvexAndroidBridge.h"
 
 #ifdef TALVEX_HAS_JAVA
+#include <optional>
+
 #include "Engine/Log.h"
 #include "Engine/MainThread.h"
 #include "Engine/Serialization.h"
 #include "Engine/Statics.h"
+#include "Java/Jvm.h"
+#include "core/TalvexConstants.h"
 #include "data/TalvexDataManager.h"
 
 namespace Talvex::Bridges {
@@ -39,6 +43,15 @@ float NumberArg(const Java::Args& args) {
     return 0.0f;
 }
 
+// Whether the host declares "onOrbixDisplay", asked once per runtime: the notice is newer than
+// the host interface, and an app built before it must not get an error line each start.
+std::optional<bool>& DisplayDeclared() {
+    static std::optional<bool> declared;
+    static const bool registered = (Engine::Statics::Register([] { declared.reset(); }), true);
+    (void)registered;
+    return declared;
+}
+
 Data::TalvexDataManager* DataManager(const char* method) {
     auto* manager = Data::TalvexDataManager::Instance();
     if (!manager) Engine::Log::Warning(std::string("JavaProxy.") + method + ": no data manager in this build");
@@ -66,7 +79,7 @@ Java::Value TalvexAndroidBridge::JavaProxy::Dispatch(std::string_view method, co
     else if (method == "setCDNURL") call = [this, url = TextArg(args)] { setCDNURL(url); };
     else if (method == "setMonthlyPrice") call = [this, price = NumberArg(args)] { setMonthlyPrice(price); };
     else {
-        Engine::Log::Error("JavaProxy: the host called unknown method '" + std::string(method) + "'");
+        Engine::Log::Error("JavaProxy: the host called unknown method '" + Engine::Log::HostText(method) + "'");
         return nullptr;
     }
     if (Engine::MainThread::IsMainThread()) {
@@ -99,7 +112,26 @@ void TalvexAndroidBridge::JavaProxy::setMonthlyPrice(float price) {
     if (auto* bridge = _bridge.Get()) bridge->SetMonthlyPrice(price);
 }
 
+std::string TalvexAndroidBridge::JavaProxy::GetVersion() const {
+    // The host may ask from any thread: there only a settings asset already loaded is read.
+    if (!Engine::MainThread::IsMainThread() && !TalvexConstants::IsInit()) return {};
+    const auto* constants = TalvexConstants::Constants();
+    return constants ? constants->Debug.Version : std::string();
+}
+
 // ---- transport ----
+
+bool TalvexAndroidBridge::HostDeclares(const char* name) {
+    const Java::Object& host = JavaInterface();
+    JNIEnv* env = host ? Java::Env() : nullptr;
+    if (!env) return false;
+    jclass cls = env->GetObjectClass(host.Get());
+    const jmethodID method = cls ? env->GetMethodID(cls, name, "()V") : nullptr;
+    // A missing method raises NoSuchMethodError, which is the answer here, not a fault.
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    if (cls) env->DeleteLocalRef(cls);
+    return method != nullptr;
+}
 
 const Java::Object& TalvexAndroidBridge::JavaInterface() {
     Java::Object& s_interface = Interface();
@@ -112,24 +144,10 @@ const Java::Object& TalvexAndroidBridge::JavaInterface() {
 
 const char* TalvexAndroidBridge::JavaMethod(TalvexOutbound operation) {
     switch (operation) {
-        case TalvexOutbound::OnOrbixStart: return "onOrbixStart";
-        case TalvexOutbound::OnOrbixReady: return "onOrbixReady";
-        case TalvexOutbound::RequestData: return "onRequestData";
-        case TalvexOutbound::RequestConfiguration: return "onRequestConfiguration";
-        case TalvexOutbound::OnUpdateConfig: return "onUpdateConfig";
-        case TalvexOutbound::OnClickID: return "onClickID";
-        case TalvexOutbound::OnShare: return "onShare";
-        case TalvexOutbound::OnSharePhoto: return "onSharePhoto";
-        case TalvexOutbound::OnTrack: return "onTrack";
-        case TalvexOutbound::OnToggleNativeMenu: return "onToggleNativeMenu";
-        case TalvexOutbound::OnTutorialDone: return "onTutorialDone";
-        case TalvexOutbound::RequestMonthlyPrice: return "onRequestMonthlyPrice";
-        case TalvexOutbound::OpenMonthlyPriceDisclaimerPopup: return "onOpenMonthlyPriceDisclaimerPopup";
-        case TalvexOutbound::OnOrbixDisplay:
         case TalvexOutbound::ChangeHostTheme:
         case TalvexOutbound::OnUnload: return nullptr;
+        default: return HostMessage(operation);
     }
-    return nullptr;
 }
 
 void TalvexAndroidBridge::Awake() {
@@ -145,6 +163,11 @@ void TalvexAndroidBridge::Awake() {
 void TalvexAndroidBridge::Deliver(const TalvexOutboundCall& call) {
     const char* method = JavaMethod(call.operation);
     if (!method) return;
+    if (call.operation == TalvexOutbound::OnOrbixDisplay) {
+        std::optional<bool>& declared = DisplayDeclared();
+        if (!declared) declared = HostDeclares(method);
+        if (!*declared) return;
+    }
     Java::Args args;
     args.reserve(call.args.size());
     for (const auto& a : call.args) {

@@ -29,8 +29,8 @@ public:
 
         void initData(const std::string& json);
         void InitNewLocale(const std::string& json);
-        // The transport's own version, not the settings value the bridge reports.
-        std::string GetVersion() const { return "0.1.2"; }
+        // The configurator's one version, the settings value the bridge's GetVersion reports.
+        std::string GetVersion() const;
         void setCDNURL(const std::string& url);
         void setMonthlyPrice(float price);
 
@@ -45,7 +45,11 @@ public:
     // The host's interface object, fetched with getInstance on first use and kept.
     static const Java::Object& JavaInterface();
     // The host's method for an outbound operation; null for those the host is not told about.
+    // "onOrbixDisplay" is called only on a host whose interface class declares it.
     static const char* JavaMethod(TalvexOutbound operation);
+    // Whether the host's interface object has a method `name` taking no argument; asking costs
+    // no log line and leaves no Java exception behind.
+    static bool HostDeclares(const char* name);
 
     void Awake() override;
     void Deliver(const TalvexOutboundCall& call) override;

@@ -77,6 +77,28 @@ const char* ToString(TalvexOutbound operation) {
     return "?";
 }
 
+const char* HostMessage(TalvexOutbound operation) {
+    switch (operation) {
+        case TalvexOutbound::OnOrbixStart: return "onOrbixStart";
+        case TalvexOutbound::OnOrbixReady: return "onOrbixReady";
+        case TalvexOutbound::OnOrbixDisplay: return "onOrbixDisplay";
+        case TalvexOutbound::RequestData: return "onRequestData";
+        case TalvexOutbound::RequestConfiguration: return "onRequestConfiguration";
+        case TalvexOutbound::OnUpdateConfig: return "onUpdateConfig";
+        case TalvexOutbound::OnClickID: return "onClickID";
+        case TalvexOutbound::OnShare: return "onShare";
+        case TalvexOutbound::OnSharePhoto: return "onSharePhoto";
+        case TalvexOutbound::OnTrack: return "onTrack";
+        case TalvexOutbound::OnToggleNativeMenu: return "onToggleNativeMenu";
+        case TalvexOutbound::OnTutorialDone: return "onTutorialDone";
+        case TalvexOutbound::RequestMonthlyPrice: return "onRequestMonthlyPrice";
+        case TalvexOutbound::OpenMonthlyPriceDisclaimerPopup: return "onOpenMonthlyPriceDisclaimerPopup";
+        case TalvexOutbound::ChangeHostTheme: return "onChangeHostTheme";
+        case TalvexOutbound::OnUnload: return "onUnload";
+    }
+    return "?";
+}
+
 void TalvexBridge::RegisterInboundMessages() {
     using Engine::MessageArg;
     using Engine::Messages::ConvertArgument;

@@ -39,6 +39,9 @@ enum class TalvexOutbound : std::uint8_t {
     OnUnload,
 };
 const char* ToString(TalvexOutbound operation);
+// The operation's name as a host hears it ("onUpdateConfig"). The native app is told of all but
+// three (Android transport); a host that is not the native app may hear every one.
+const char* HostMessage(TalvexOutbound operation);
 
 // Texts, and the native menu's show flag as a 32-bit integer.
 using TalvexHostArg = std::variant<std::string, std::int32_t>;

@@ -121,7 +121,9 @@ float TalvexOrbitalCamera::ZoomDelta() {
         if (a.phase == Input::TouchPhase::Moved || b.phase == Input::TouchPhase::Moved) {
             const glm::vec2 d = a.position - b.position;
             const float d2 = glm::dot(d, d);
-            const float delta = (d2 - oldTouchDist) * PinchZoomFactor;
+            // A pinch measures from where its fingers first move: against no distance at all,
+            // its first frame would throw the camera to the nearest distance.
+            const float delta = oldTouchDist > 0.0f ? (d2 - oldTouchDist) * PinchZoomFactor : 0.0f;
             oldTouchDist = d2;
             return delta;
         }

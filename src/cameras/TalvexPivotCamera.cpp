@@ -27,7 +27,7 @@ void TalvexPivotCamera::Start() {
 }
 
 float TalvexPivotCamera::GetAxisValue(int axis) {
-    if (locked_ || Input::TouchCount() > 1 || !Input::GetMouseButton(0) || (axis != 0 && axis != 1)) return 0.0f;
+    if (locked_ || Input::TouchCount() > 1 || !PointerHeld() || (axis != 0 && axis != 1)) return 0.0f;
     const float v = PointerAxisInput(axis == 0 ? "Mouse X" : "Mouse Y");
     return invertMovement ? -v : v;
 }

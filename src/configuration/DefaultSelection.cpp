@@ -32,7 +32,8 @@ std::vector<Index> DefaultCandidates(const FeatureCatalogue& catalogue, const st
             fromDocument.push_back(n);
             decide(n);
         } else {
-            Engine::Log::Warning(std::string(kLog) + "default '" + id + "' names no loaded feature; skipped");
+            Engine::Log::Warning(std::string(kLog) + "default '" + Engine::Log::HostText(id) +
+                                 "' names no loaded feature; skipped");
         }
     }
     for (const FeatureCatalogue::Set& set : catalogue.Sets())

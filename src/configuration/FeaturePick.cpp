@@ -1,5 +1,7 @@
 #include "configuration/FeaturePick.h"
 
+#include "Engine/Log.h"
+
 namespace Talvex::Configuration {
 
 const char* StatusCodeName(Rules::FeatureAvailability::Status status) {
@@ -27,7 +29,7 @@ std::string StatusText(const Rules::FeatureAvailability& a) {
 std::string FeaturePick::Why() const {
     switch (verdict) {
         case Verdict::Allowed: return {};
-        case Verdict::UnknownFeature: return "no feature '" + feature.uid + "' to select";
+        case Verdict::UnknownFeature: return "no feature '" + Engine::Log::HostText(feature.uid) + "' to select";
         case Verdict::Refused: return "'" + feature.uid + "' is " + StatusText(availability);
         case Verdict::NeedsRefused:
             return "'" + feature.uid + "' needs '" + blocking.uid + "', which is " + StatusText(blockingAvailability);

@@ -50,13 +50,22 @@ std::vector<Index> SelectionAlgorithm::WorkSet::Live() const {
 
 SelectionChange SelectionAlgorithm::Run(const FeatureCatalogue& catalogue, const CurrentSelection& current,
                                         const IFeatureAvailabilitySource* rules, const std::vector<Index>& requested) {
-    catalogue_ = &catalogue;
-    current_ = &current;
-    rules_ = rules;
-    const std::vector<Index> order = OrderRequested(requested);
-    StartChange();
-    SelectWithBundles(order);
+    StartChange(catalogue, current, rules);
+    SelectWithBundles(OrderRequested(requested));
     DeselectWithBundlesAndDependents();
+    return EndChange();
+}
+
+SelectionChange SelectionAlgorithm::Deselect(const FeatureCatalogue& catalogue, const CurrentSelection& current,
+                                             const IFeatureAvailabilitySource* rules,
+                                             const std::vector<Index>& features) {
+    StartChange(catalogue, current, rules);
+    for (Index f : features) deselected_.Add(f);
+    DeselectWithBundlesAndDependents();
+    return EndChange();
+}
+
+SelectionChange SelectionAlgorithm::EndChange() {
     ForceLockedAndPreselected();
     SelectionChange change = SettleChange();
     catalogue_ = nullptr;
@@ -77,7 +86,11 @@ std::vector<Index> SelectionAlgorithm::OrderRequested(const std::vector<Index>& 
     return order;
 }
 
-void SelectionAlgorithm::StartChange() {
+void SelectionAlgorithm::StartChange(const FeatureCatalogue& catalogue, const CurrentSelection& current,
+                                     const IFeatureAvailabilitySource* rules) {
+    catalogue_ = &catalogue;
+    current_ = &current;
+    rules_ = rules;
     const std::size_t features = catalogue_->Features().size();
     if (selected_.Capacity() != features) {
         selected_.Resize(features);

@@ -29,6 +29,10 @@ public:
     // considered first, features with a bundle after those without.
     SelectionChange Run(const FeatureCatalogue& catalogue, const CurrentSelection& current,
                         const IFeatureAvailabilitySource* rules, const std::vector<Index>& requested);
+    // The change that takes `features` out as the selection's own deselections do: each with its
+    // bundle and every feature depending on it. Preselected and locked features stay.
+    SelectionChange Deselect(const FeatureCatalogue& catalogue, const CurrentSelection& current,
+                             const IFeatureAvailabilitySource* rules, const std::vector<Index>& features);
 
 private:
     // One change's selected or deselected features: insertion-ordered, O(1) membership.
@@ -48,7 +52,9 @@ private:
     };
 
     std::vector<Index> OrderRequested(const std::vector<Index>& requested) const;
-    void StartChange();
+    void StartChange(const FeatureCatalogue& catalogue, const CurrentSelection& current,
+                     const IFeatureAvailabilitySource* rules);
+    SelectionChange EndChange();
     void SelectWithBundles(const std::vector<Index>& order);
     void DeselectWithBundlesAndDependents();
     void ForceLockedAndPreselected();

@@ -9,6 +9,7 @@
 #include "core/TalvexConstants.h"
 #include "data/TalvexDataManager.h"
 #include "core/TalvexViewSO.h"
+#include "configuration/ConfigurationRestore.h"
 #include "configuration/DefaultSelection.h"
 
 namespace Talvex::Configuration {
@@ -50,7 +51,7 @@ void TalvexConfigurationManager::UnsubscribeConfigurationChanged(const Engine::E
 bool TalvexConfigurationManager::SelectFeatureById(const std::string& featureId) {
     FeatureInfos infos;
     if (!TryGetFeatureInfos(featureId, infos)) {
-        Engine::Log::Warning(std::string(kLog) + "no feature '" + featureId + "' to select");
+        Engine::Log::Warning(std::string(kLog) + "no feature '" + Engine::Log::HostText(featureId) + "' to select");
         return false;
     }
     SelectFeature(infos);
@@ -138,6 +139,18 @@ void TalvexConfigurationManager::LoadConfiguration(const std::vector<FeatureInfo
     SelectFeatures(features);
 }
 
+void TalvexConfigurationManager::RestoreConfiguration(const std::vector<FeatureInfos>& features) {
+    DeselectAll();
+    const std::vector<Index> requested = Indices(features);
+    static const std::vector<std::string> none;
+    const auto* data = Data::TalvexDataManager::Instance();
+    ConfigurationRestore restore(_catalogue, _selection, _algorithm, Engine::Services::Find<IFeatureAvailabilitySource>());
+    const SelectionChange change = restore.Run(requested, data ? data->_DefualtfeatureDictionary : none);
+    const auto [selected, deselected] = InfosOf(change);
+    ShowOnTheCar(change.selected);
+    ConfigurationChanged.Raise(selected, deselected);
+}
+
 void TalvexConfigurationManager::DeselectAll() {
     _selection.Clear();
     ResetModificationStates();
@@ -204,18 +217,33 @@ FeaturePick TalvexConfigurationManager::PickFeature(const std::string& featureId
     indices.reserve(pick.brings.size() + 1);
     indices.push_back(_catalogue.FeatureOf(featureId));
     for (auto it = pick.brings.rbegin(); it != pick.brings.rend(); ++it) indices.push_back(_catalogue.FeatureOf(it->uid));
-    SelectIndices(indices);
+    // The pick settles as a restore does: what the new choice makes unavailable (the performance
+    // wheels after another trim) leaves, and its set takes an allowed default, so that the user
+    // never holds a car the rules forbid. One change carries it all.
+    static const std::vector<std::string> none;
+    const auto* data = Data::TalvexDataManager::Instance();
+    ConfigurationRestore settle(_catalogue, _selection, _algorithm, Engine::Services::Find<IFeatureAvailabilitySource>());
+    const SelectionChange change = settle.Run(indices, data ? data->_DefualtfeatureDictionary : none);
+    const auto [selected, deselected] = InfosOf(change);
+    ShowOnTheCar(change.selected);
+    ConfigurationChanged.Raise(selected, deselected);
     return pick;
 }
 
 void TalvexConfigurationManager::SelectFeatures(const std::vector<FeatureInfos>& features) {
+    SelectIndices(Indices(features));
+}
+
+std::vector<Index> TalvexConfigurationManager::Indices(const std::vector<FeatureInfos>& features) const {
     std::vector<Index> indices;
     indices.reserve(features.size());
     for (const FeatureInfos& feature : features) {
         if (Index n = _catalogue.FeatureOf(feature.uid); n != kNone) indices.push_back(n);
-        else Engine::Log::Warning(std::string(kLog) + "'" + feature.uid + "' names no loaded feature; skipped");
+        else
+            Engine::Log::Warning(std::string(kLog) + "'" + Engine::Log::HostText(feature.uid) +
+                                 "' names no loaded feature; skipped");
     }
-    SelectIndices(indices);
+    return indices;
 }
 
 void TalvexConfigurationManager::SelectIndices(const std::vector<Index>& features) {
@@ -227,15 +255,15 @@ void TalvexConfigurationManager::SelectIndices(const std::vector<Index>& feature
 }
 
 std::pair<FeatureInfosSet, FeatureInfosSet> TalvexConfigurationManager::ApplyChange(const SelectionChange& change) {
+    for (Index n : change.selected) _selection.Add(_catalogue, n);
+    for (Index n : change.deselected) _selection.Remove(_catalogue, n);
+    return InfosOf(change);
+}
+
+std::pair<FeatureInfosSet, FeatureInfosSet> TalvexConfigurationManager::InfosOf(const SelectionChange& change) const {
     FeatureInfosSet selected, deselected;
-    for (Index n : change.selected) {
-        selected.Add(_catalogue[n].asset->FeatureInfos);
-        _selection.Add(_catalogue, n);
-    }
-    for (Index n : change.deselected) {
-        deselected.Add(_catalogue[n].asset->FeatureInfos);
-        _selection.Remove(_catalogue, n);
-    }
+    for (Index n : change.selected) selected.Add(_catalogue[n].asset->FeatureInfos);
+    for (Index n : change.deselected) deselected.Add(_catalogue[n].asset->FeatureInfos);
     return {std::move(selected), std::move(deselected)};
 }
 

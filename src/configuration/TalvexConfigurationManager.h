@@ -53,6 +53,11 @@ public:
     void LoadEmptyConfiguration();
     void LoadDefaultConfiguration() override;
     void LoadConfiguration(const std::vector<FeatureInfos>& features);
+    // A saved configuration: on the emptied car, the features as one selection, then settled
+    // into a car the rules allow and that is complete (ConfigurationRestore.h). One
+    // ConfigurationChanged for the whole; ids that name no loaded feature are skipped with one
+    // line each.
+    void RestoreConfiguration(const std::vector<FeatureInfos>& features);
     void SelectFeature(const FeatureInfos& feature);
     // Whether the user may pick the feature now and what the pick brings along (FeaturePick.h).
     FeaturePick CanPickFeature(const std::string& featureId) const;
@@ -123,6 +128,9 @@ private:
     void SelectIndices(const std::vector<Index>& features);
     // Applies the change to the current selection; the selected and deselected features' infos.
     std::pair<FeatureInfosSet, FeatureInfosSet> ApplyChange(const SelectionChange& change);
+    // The selected and deselected features' infos of a change already applied.
+    std::pair<FeatureInfosSet, FeatureInfosSet> InfosOf(const SelectionChange& change) const;
+    std::vector<Index> Indices(const std::vector<FeatureInfos>& features) const;
     // Only the selection goes to the framework.
     void ShowOnTheCar(const std::vector<Index>& selected) const;
     Rules::FeatureAvailability::Status AvailabilityOf(const std::string& uid) const;

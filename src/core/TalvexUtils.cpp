@@ -6,6 +6,7 @@
 #include "Engine/Scene.h"
 #include "Engine/Time.h"
 #include "Net/HttpClient.h"
+#include "Render/Image.h"
 #include "core/RoutineRunner.h"
 
 namespace Talvex {
@@ -18,11 +19,14 @@ void Call(const std::function<void()>& a) {
     if (a) a();
 }
 
-// Hands a downloaded texture to the callback only while `host` is alive.
+// A PNG or JPEG, decoded on the network worker; the texture is made on the main thread and
+// handed to the callback only while `host` is alive.
 void Download(const std::string& url, Engine::Handle<Engine::Object> host, TextureCallback callback) {
-    Net::HttpClient::Shared().DownloadImage(url, [host, callback = std::move(callback)](std::unique_ptr<Render::Texture2D> t) {
-        if (host && callback) callback(std::move(t));
-    });
+    Net::HttpClient::Shared().Download<Render::Image>(
+        url, [](std::span<const std::uint8_t> body, std::string& error) { return Render::DecodeImage(body, &error); },
+        [host, callback = std::move(callback)](Render::Image image) {
+            if (host && callback) callback(std::make_unique<Render::Texture2D>(std::move(image)));
+        });
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "cameras/ILockableCamera.h"
 #include "cameras/TalvexCamera.h"
 #include "cameras/TalvexCameraManager.h"
+#include "core/TalvexStateManager.h"
 #include "cursors/NativeCursorManager.h"
 #include "cursors/TalvexCursorManager.h"
 #include "views/TalvexViewManager.h"
@@ -37,6 +38,11 @@ void Lock(const LockableCameraRef& ref, bool locked) {
 }
 void Zoom(const LockableCameraRef& ref) {
     if (Cameras::ILockableCamera* camera = ref.Get()) camera->HandleZoom();
+}
+
+bool IsMobilePlatform() {
+    auto* state = TalvexStateManager::Instance();
+    return state && state->IsMobilePlatform();
 }
 
 PointerOverState CurrentOverState() {
@@ -131,7 +137,10 @@ void TalvexCursorTouchRotateCar::DeactivatedInView() {
 void TalvexCursorTouchRotateCar::CursorAlwaysUpdate() {
     const int touches = Input::TouchCount();
     const Input::Touch first = Input::GetTouch(0);
-    if ((Input::MouseScrollDelta().y != 0.0f || touches == 2) && isActive) Zoom(lockableCamera);
+    // Cursors are never made current on a mobile platform: there this cursor zooms whenever its
+    // view is on, or a pinch would never zoom. The pointer over UI alone is the UI's to scroll.
+    const bool zooms = (isActive || IsMobilePlatform()) && CurrentOverState() != PointerOverState::OverUI;
+    if ((Input::MouseScrollDelta().y != 0.0f || touches == 2) && zooms) Zoom(lockableCamera);
     const bool began = (touches == 1 && first.phase == Input::TouchPhase::Began) || Input::GetMouseButtonDown(0);
     if (began && CurrentOverState() != PointerOverState::OverUI) {
         hasFocus = true;

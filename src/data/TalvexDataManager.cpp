@@ -22,10 +22,12 @@ namespace {
 const std::string kBuiltInDefaults[] = {"trim-t4", "interior-eco-i1", "wheels-w4", "color-c04"};
 
 // Price texts are the host's; a long one is cut in the log line.
-std::string Shown(const std::string& text) { return text.size() <= 40 ? text : text.substr(0, 40) + "..."; }
+std::string Shown(const std::string& text) {
+    return Engine::Log::HostText(text.size() <= 40 ? text : text.substr(0, 40) + "...");
+}
 
 void LogBadPrice(const std::string& featureID, const std::string& text, const std::string& treatment) {
-    Engine::Log::Error("Data document: the price '" + Shown(text) + "' of '" + featureID +
+    Engine::Log::Error("Data document: the price '" + Shown(text) + "' of '" + Engine::Log::HostText(featureID) +
                        "' is not an amount; " + treatment);
 }
 
@@ -54,7 +56,9 @@ void TalvexDataManager::OnConfigurationChanged() { isConfigurationLoaded = true;
 std::optional<TalvexData> TalvexDataManager::ReadDocument(std::string_view json, const char* operation) {
     auto result = ParseTalvexData(json);
     if (!result.Ok()) {
-        Engine::Log::Error(std::string(operation) + ": data document rejected " + result.error.ToString());
+        // The reader quotes the document's own names and values.
+        Engine::Log::Error(std::string(operation) + ": data document rejected " +
+                           Engine::Log::HostText(result.error.ToString()));
         return std::nullopt;
     }
     // Without feature sets there is nothing to configure: such a document (an empty object, a

@@ -6,7 +6,7 @@ namespace Talvex::Pricing {
 
 const Culture::CultureInfo& PriceCulture(std::string_view locale) {
     if (const Culture::CultureInfo* culture = Culture::CultureInfo::Find(locale)) return *culture;
-    Engine::Log::Warning("Unknown locale '" + std::string(locale.substr(0, 64)) +
+    Engine::Log::Warning("Unknown locale '" + Engine::Log::HostText(locale.substr(0, 64)) +
                          "': prices are formatted in the invariant culture");
     return Culture::CultureInfo::Invariant();
 }

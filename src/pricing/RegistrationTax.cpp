@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Culture/CultureInfo.h"
+
 namespace Talvex::Pricing {
 
 namespace {
@@ -83,9 +85,26 @@ double RegistrationTax::Denmark(double taxBase) {
     return std::ceil(static_cast<double>(tax));
 }
 
+TaxMarket TaxMarketOf(std::string_view locale) {
+    // Totals are asked for on every change, always with the session's one locale.
+    thread_local std::string lastLocale;
+    thread_local TaxMarket lastMarket = TaxMarket::None;
+    thread_local bool known = false;
+    if (known && locale == lastLocale) return lastMarket;
+    const std::string region = Culture::RegionOf(locale);
+    lastMarket = region == "NO" ? TaxMarket::Norway : region == "DK" ? TaxMarket::Denmark : TaxMarket::None;
+    lastLocale.assign(locale);
+    known = true;
+    return lastMarket;
+}
+
 double ConfigurationPrice(std::string_view locale, std::span<const PricedFeature> features) {
-    const bool norway = locale == "nb-NO";
-    const bool denmark = locale == "da-DK";
+    return ConfigurationPrice(TaxMarketOf(locale), features);
+}
+
+double ConfigurationPrice(TaxMarket market, std::span<const PricedFeature> features) {
+    const bool norway = market == TaxMarket::Norway;
+    const bool denmark = market == TaxMarket::Denmark;
     double sum = 0;
     double base = 0;
     double weight = 0;

@@ -35,8 +35,15 @@ struct PricedFeature {
     double price = 0;
 };
 
-// The total of `features` plus the registration tax of `locale` ("nb-NO", "da-DK"; other
-// locales pay none).
+// The markets with a registration tax.
+enum class TaxMarket { None, Norway, Denmark };
+
+// The market is the locale's region, whatever its language: "nb-NO", "nn-NO" and "en-NO" are
+// Norway, "da-DK" and "en-DK" Denmark; a locale without a region pays none.
+TaxMarket TaxMarketOf(std::string_view locale);
+
+// The total of `features` plus the registration tax of the locale's market.
 double ConfigurationPrice(std::string_view locale, std::span<const PricedFeature> features);
+double ConfigurationPrice(TaxMarket market, std::span<const PricedFeature> features);
 
 }  // namespace Talvex::Pricing

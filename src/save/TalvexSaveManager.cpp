@@ -13,6 +13,9 @@ namespace {
 
 using Configuration::TalvexConfigurationManager;
 
+// Entries of a saved list left out one line each before the rest are only counted.
+constexpr std::size_t kLeftOutShown = 5;
+
 }  // namespace
 
 Engine::Routine TalvexSaveManager::Init() {
@@ -67,9 +70,14 @@ void TalvexSaveManager::LoadConfiguration(std::string_view json) {
         return;
     }
     std::vector<Configuration::FeatureInfos> retained;
+    // A list of thousands of entries this car cannot use says so in a few lines, then counts.
+    std::size_t leftOut = 0;
+    auto leaveOut = [&leftOut](auto&& line) {
+        if (++leftOut <= kLeftOutShown) Engine::Log::Warning("LoadConfiguration: " + line());
+    };
     for (const FeatureData& element : *data.configuration) {
         if (!element.id) {
-            Engine::Log::Warning("LoadConfiguration: an entry without an id is left out");
+            leaveOut([] { return std::string("an entry without an id is left out"); });
             continue;
         }
         Configuration::FeatureInfos infos;
@@ -79,20 +87,26 @@ void TalvexSaveManager::LoadConfiguration(std::string_view json) {
             configuration->TryGetFeature(*element.id, asset)) {
             retained.push_back(std::move(infos));
         } else {
-            Engine::Log::Warning("LoadConfiguration: '" + *element.id + "' names no feature of this car; left out");
+            leaveOut([&element] {
+                return "'" + Engine::Log::HostText(*element.id) + "' names no feature of this car; left out";
+            });
         }
+    }
+    if (leftOut > kLeftOutShown) {
+        Engine::Log::Warning("LoadConfiguration: " + std::to_string(leftOut - kLeftOutShown) +
+                             " more entries without an id or naming no feature of this car; left out");
     }
     // A list with nothing this car knows would empty it: the buyer's current car is worth more.
     if (retained.empty()) {
-        Engine::Log::Warning("LoadConfiguration: none of the " + std::to_string(data.configuration->size()) +
+        // The host's call did nothing: an error, as a configuration that does not parse is.
+        Engine::Log::Error("LoadConfiguration: none of the " + std::to_string(data.configuration->size()) +
                              " saved features is known; the current configuration stays");
         return;
     }
     // The plate text is set before the change so that the one document the change sends to the
     // host already carries it.
     configuration->PlateName = data.plateName.value_or(std::string());
-    configuration->DeselectAll();
-    configuration->SelectFeatures(retained);
+    configuration->RestoreConfiguration(retained);
 }
 
 void TalvexSaveManager::OnConfigurationChanged(const Configuration::FeatureInfosSet&,

@@ -17,8 +17,9 @@ class TalvexSaveManager : public TalvexManager<TalvexSaveManager>, public Bridge
 public:
     // The features (in their enumeration order) with the current plate text and total price.
     std::string SerializeConfiguration(const Configuration::FeatureInfosSet& features) const;
-    // Applies a saved configuration. A text that is not a valid document, or one without a
-    // "configuration" list, changes nothing and logs one line.
+    // Applies a saved configuration as a car the rules allow and that is complete (the
+    // configuration manager's RestoreConfiguration). A text that is not a valid document, or one
+    // without a "configuration" list, changes nothing and logs one line.
     void LoadConfiguration(std::string_view json) override;
 
     void OnConfigurationChanged(const Configuration::FeatureInfosSet& selected,

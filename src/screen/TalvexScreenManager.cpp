@@ -113,9 +113,12 @@ void TalvexScreenManager::OnGeometryChanged(const UI::Rect* oldRect, const UI::R
 
 void TalvexScreenManager::FollowScreenSize() {
     const glm::ivec2 screen = ScreenResolution();
-    if (screen == _seenScreen) return;
+    // A new pixel ratio changes the logical size as a resize does.
+    const float ratio = DevicePixelRatio();
+    if (screen == _seenScreen && ratio == _seenRatio) return;
     const glm::ivec2 old = _seenScreen;
     _seenScreen = screen;
+    _seenRatio = ratio;
     for (auto& panel : UI::UIDocument::SharedPanels()) panel->SetScreen(glm::vec2(screen), DevicePixelRatio());
     const UI::Rect oldRect{0, 0, static_cast<float>(old.x), static_cast<float>(old.y)};
     const UI::Rect newRect{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)};
@@ -125,17 +128,24 @@ void TalvexScreenManager::FollowScreenSize() {
 
 // ---- orientation ----------------------------------------------------------------------------
 
+// Only a device held in the hand turns: a phone or tablet, or the mobile browser a web host
+// says it runs in. A desktop reports no orientation, whatever the shape of its window.
 DeviceOrientation TalvexScreenManager::ReadDeviceOrientation() const {
+    auto* rt = Engine::Runtime::Current();
+    const auto* state = TalvexStateManager::Instance();
+    const bool held = (rt && rt->Platform().isHandheld) || (state && state->IsMobileWebgl);
     const glm::ivec2 screen = ScreenResolution();
-    if (screen.x <= 0 || screen.y <= 0) return DeviceOrientation::Unknown;
+    if (!held || screen.x <= 0 || screen.y <= 0) return DeviceOrientation::Unknown;
     return screen.x > screen.y ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait;
 }
 
-// Only ever clears the flag: how landscape is detected on a device is left open.
+// A device turned to landscape sets the flag, any other turn but lying face up clears it, so
+// that the landscape views, modes and scale follow the way the device is held.
 void TalvexScreenManager::GetOrientation() {
     const DeviceOrientation orientation = ReadDeviceOrientation();
     if (orientation == _prevOrientation) return;
-    if (orientation != DeviceOrientation::FaceUp) IsLandscape = false;
+    if (orientation == DeviceOrientation::LandscapeLeft) IsLandscape = true;
+    else if (orientation != DeviceOrientation::FaceUp) IsLandscape = false;
     _prevOrientation = orientation;
 }
 
@@ -224,6 +234,7 @@ void TalvexScreenManager::Update() {
     const bool wasLandscape = IsLandscape;
     GetOrientation();
     if (IsLandscape != wasLandscape) {
+        OnGeometryChanged();  // the scale's match follows the orientation
         OrientationChanged.Raise(IsLandscape);
         EnableLandscapeMode(IsLandscape);
     }

@@ -26,6 +26,7 @@ class Panel;
 namespace Talvex::Screen {
 
 // What the device reports; we read it from the screen's aspect, as the platform has no sensor.
+// Desktops report Unknown.
 enum class DeviceOrientation : int { Unknown = 0, Portrait = 1, LandscapeLeft = 3, FaceUp = 5 };
 
 class TalvexScreenManager : public TalvexManager<TalvexScreenManager>,
@@ -104,7 +105,7 @@ private:
     bool IsMobile() const;
     UI::Panel* Panel() const;
     DeviceOrientation ReadDeviceOrientation() const;
-    // Follows the screen the platform reports: panel size and scale.
+    // Follows the screen the platform reports and the pixel ratio: panel size and scale.
     void FollowScreenSize();
 
     TalvexWidthState _widthState = TalvexWidthState::MEDIUM;
@@ -119,6 +120,7 @@ private:
     bool _isARMode = false;
     DeviceOrientation _prevOrientation = DeviceOrientation::Unknown;
     glm::ivec2 _seenScreen{0, 0};
+    float _seenRatio = 0.0f;
     Tween::Handle _blurFadeTween;
     Tween::Handle _transitionBlurFadeTween;
     Orientation _orientation{*this};

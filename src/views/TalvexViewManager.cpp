@@ -23,6 +23,8 @@
 
 namespace Talvex::Views {
 
+Engine::StaticEvent<const TalvexViewSO*, const TalvexViewSO*> TalvexViewManager::ChangeViewDropped;
+
 namespace {
 std::string NameOf(const TalvexViewSO* view) { return view ? view->Name() : std::string("none"); }
 
@@ -190,7 +192,15 @@ void TalvexViewManager::ChangeView(TalvexViewSO* view, float delay) { ChangeView
 void TalvexViewManager::ChangeView(TalvexViewSO* view, bool force) { ChangeView(view, _defaultChangeViewDelay, force); }
 
 void TalvexViewManager::ChangeView(TalvexViewSO* view, float delay, bool force) {
-    if (!view || _isChangingView) return;
+    if (!view) return;
+    if (_isChangingView) {
+        // Dropped, as every request during a change is; said, so that it is not lost unseen.
+        const TalvexViewSO* to = _changingTo.Get();
+        Engine::Log::Info("TalvexViewManager: '" + view->Name() + "' was asked for while the view changes" +
+                          (to ? " to '" + to->Name() + "'" : std::string()) + "; the request is dropped");
+        ChangeViewDropped.Raise(view, to);
+        return;
+    }
     const bool modal = view->ViewType == TalvexViewType::MODAL;
     TalvexView* current = CurrentView();
     const TalvexViewSO* old = (!current || modal) ? nullptr : current->ViewSO.Get();
@@ -203,6 +213,7 @@ void TalvexViewManager::ChangeView(TalvexViewSO* view, float delay, bool force) 
     }
     if (UI::Element* root = Root()) root->EnableInClassList("is-modal", modal);
     _isChangingView = true;
+    _changingTo = view;
     if (current && !modal) current->Deactivate(old, view);
     ChangeViewStarted.Raise(old, view);
     if (delay > MinimumDelay) {
@@ -223,15 +234,19 @@ void TalvexViewManager::ActivateRequested(TalvexViewSO* view, const TalvexViewSO
         // The view went away during the delay: the change ends where it is.
         Engine::Log::Error("TalvexViewManager: the view of '" + NameOf(view) + "' is gone; the change ends");
         _isChangingView = false;
+        _changingTo.Reset();
         return;
     }
     _currentView = next;
     _previousViews.emplace_back(next);
+    if (_previousViews.size() > HistoryLimit)
+        _previousViews.erase(_previousViews.begin(), _previousViews.end() - HistoryLimit);
     next->Activate(oldView, view);
 }
 
 void TalvexViewManager::OnViewActivated(const TalvexViewSO* oldView, const TalvexViewSO* newView) {
     _isChangingView = false;
+    _changingTo.Reset();
     ChangeViewEnded.Raise(oldView, newView);
     if (_themeRoutine) StopRoutine(_themeRoutine);
     if (IsActiveAndEnabled()) _themeRoutine = StartRoutine(ApplyThemeWhenLoaded());

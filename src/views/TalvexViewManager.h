@@ -41,9 +41,16 @@ public:
     static constexpr float SnapshotFadeTime = 1.0f;       // the style sheet's fade of the overlay
     static constexpr float TooltipMargin = 10.0f;         // panel units between tooltip, button and edge
     static constexpr float MobileWebglFirstViewWait = 1.0f;
+    // Activations the history keeps; older ones are forgotten. Far more than a buyer goes back
+    // through, and it keeps a long session (every refresh and every step pushes) from growing
+    // without end.
+    static constexpr std::size_t HistoryLimit = 64;
 
     TalvexView::ViewEvent ChangeViewStarted;
     TalvexView::ViewEvent ChangeViewEnded;
+    // A request dropped because a change was running: the view asked for, and the one the
+    // running change goes to. Class-wide, so that a host can listen before the scene exists.
+    static Engine::StaticEvent<const TalvexViewSO*, const TalvexViewSO*> ChangeViewDropped;
 
     UI::Element* GlobalInfoTooltip = nullptr;
     UI::Element* GlobalFadeCamera = nullptr;
@@ -146,6 +153,7 @@ private:
     Engine::Handle<UI::UIDocument> _uiDocument;
     Engine::Handle<TalvexView> _currentView;
     bool _isChangingView = false;
+    Engine::Handle<TalvexViewSO> _changingTo;  // while a change runs
     std::vector<Engine::Handle<TalvexView>> _previousViews;
     std::map<const TalvexViewSO*, Engine::Handle<TalvexView>> _viewsCache;
     std::vector<IResettable*> _variableSOs;

@@ -2,9 +2,11 @@
 // over half a second, stepped in frames of 1/64 s so that frame counts are exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -168,6 +170,60 @@ TEST_F(AnimationManagerTest, AParameterAlreadyAtItsValueOnlyWaitsForTheCurrentSt
     const int frames = PlayAndCount(close);
     EXPECT_GE(frames, CloseFrames / 2 - 1);
     EXPECT_LE(frames, CloseFrames / 2 + 1);
+}
+
+// Requests of one parameter made in one frame, before the controller takes the first: the last
+// one decides what the car does, and every request's wait ends with that motion (or at once
+// when the controller never sees a change).
+TEST_F(AnimationManagerTest, RequestsOfOneParameterInOneFrameEndWithWhatTheLastAsked) {
+    struct Case {
+        const char* name;
+        bool startOpen;
+        std::vector<const char*> requests;  // "open", "close" or "toggle", all in one frame
+        bool finalValue;
+        // Per request, the frames its wait takes: the motion the controller plays in the end, or
+        // 0 for a request that has nothing to wait for.
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        // The controller never sees true, so no motion starts and neither wait may hold on.
+        {"open then close from closed", false, {"open", "close"}, false, {0, 0}},
+        {"close then open from open", true, {"close", "open"}, true, {0, 0}},
+        {"open then toggle from closed", false, {"open", "toggle"}, false, {0, 0}},
+        {"two toggles from closed", false, {"toggle", "toggle"}, false, {0, 0}},
+        {"close then toggle from open", true, {"close", "toggle"}, true, {0, 0}},
+        // The first and the last ask for the same motion; the one between asked for none.
+        {"open, close, open from closed", false, {"open", "close", "open"}, true, {OpenFrames, 0, OpenFrames}},
+        {"open twice from closed", false, {"open", "open"}, true, {OpenFrames, OpenFrames}},
+        // Already open: the first has nothing to wait for, the close plays.
+        {"open then close from open", true, {"open", "close"}, false, {0, CloseFrames}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.startOpen != manager->GetAnimationState("DoorOpen")) ASSERT_GE(PlayAndCount(c.startOpen ? open : close), 0);
+        rt.StepFrames(2, Frame);
+        const float yawBefore = YawOf(*door);
+        // The frames stepped before the one in which each request completed.
+        std::vector<int> doneAt(c.requests.size(), -1);
+        int frame = 0;
+        for (std::size_t i = 0; i < c.requests.size(); ++i) {
+            const std::string kind = c.requests[i];
+            const TalvexAnimation* animation = kind == "open" ? open : kind == "close" ? close : toggle;
+            manager->PlayAnimation(animation, [&doneAt, &frame, i] { doneAt[i] = frame; });
+        }
+        const int limit = 3 * OpenFrames;
+        for (; frame <= limit && std::count(doneAt.begin(), doneAt.end(), -1) > 0; ++frame) rt.Step(Frame);
+        for (std::size_t i = 0; i < doneAt.size(); ++i) {
+            EXPECT_NE(doneAt[i], -1) << "request " << i << " never finished";
+            EXPECT_GE(doneAt[i], std::max(0, c.frames[i] - 1)) << "request " << i;
+            EXPECT_LE(doneAt[i], c.frames[i] + 2) << "request " << i;
+        }
+        EXPECT_EQ(manager->GetAnimationState("DoorOpen"), c.finalValue);
+        rt.StepFrames(OpenFrames + 2, Frame);
+        EXPECT_NEAR(YawOf(*door), c.finalValue ? 90.0f : 0.0f, 1e-3f);
+        const bool moved = std::any_of(c.frames.begin(), c.frames.end(), [](int f) { return f > 0; });
+        if (!moved) EXPECT_NEAR(YawOf(*door), yawBefore, 1e-3f) << "no motion was asked for in the end";
+    }
 }
 
 TEST_F(AnimationManagerTest, AMissingControllerOrParameterIsOneLineAndTheCallerGoesOn) {

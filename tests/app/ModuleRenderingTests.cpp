@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -97,6 +99,46 @@ TEST(ModuleRendering, SnapshotWritesWhatTheMainCameraSees) {
     module->Step(1.0f / 60);
     module->Step(1.0f / 60);
     EXPECT_EQ(Render::RenderSystem::Get()->FramesDrawn(), before + 2);
+}
+
+// Filament's start-up notes are no lines of the host's: standard output and standard error get
+// nothing of them; they go through the log at debug level, and the module's own lines keep theirs.
+TEST(ModuleRendering, FilamentsStartUpNotesGoThroughTheLogAtDebugLevel) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display: run through scripts/with-display";
+    auto module = Talvex::App::TalvexModule::Start(TALVEX_CONTENT_DIR, true);
+    ASSERT_TRUE(module);
+    ASSERT_EQ(Render::RenderSystem::Get(), nullptr);
+    std::fflush(nullptr);
+    std::FILE* streams = std::tmpfile();
+    ASSERT_NE(streams, nullptr);
+    const int out = dup(STDOUT_FILENO), err = dup(STDERR_FILENO);
+    dup2(fileno(streams), STDOUT_FILENO);
+    dup2(fileno(streams), STDERR_FILENO);
+    std::vector<Engine::LogEntry> entries;
+    bool started = false;
+    {
+        Engine::LogCapture log;
+        started = module->EnableRendering(0, 0);
+        entries = log.Entries();
+    }
+    std::fflush(nullptr);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    close(out);
+    close(err);
+    std::fseek(streams, 0, SEEK_END);
+    const long written = std::ftell(streams);
+    std::fclose(streams);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(written, 0L) << "nothing reached the streams but through the log";
+    std::size_t notes = 0;
+    for (const auto& e : entries) {
+        if (e.message.rfind("Filament: ", 0) != 0) continue;
+        ++notes;
+        EXPECT_EQ(e.level, Engine::LogLevel::Debug) << e.message;
+    }
+    EXPECT_GE(notes, 1u) << "the engine's banner";
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ TEST_F(AndroidFixture, OutboundOperationsCallTheHostByNameAndFetchItOnce) {
     const std::vector<HostCall> cases = {
         {TalvexBridge::OnOrbixStart, "onOrbixStart()"},
         {TalvexBridge::OnOrbixReady, "onOrbixReady()"},
-        {TalvexBridge::OnOrbixDisplay, nullptr},
+        // The host declares it, so it hears it.
+        {TalvexBridge::OnOrbixDisplay, "onOrbixDisplay()"},
         {TalvexBridge::RequestData, "onRequestData()"},
         {TalvexBridge::RequestConfiguration, "onRequestConfiguration()"},
         {[] { TalvexBridge::OnUpdateConfig(R"({"configuration":[{"id":"trim-t1"}]})"); },
@@ -155,13 +156,26 @@ TEST_F(AndroidFixture, OutboundOperationsCallTheHostByNameAndFetchItOnce) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
-TEST_F(AndroidFixture, TheProxysVersionIsTheTransportsAndTheBridgesIsTheSettings) {
+// One version, from the settings, whichever way the host asks.
+TEST_F(AndroidFixture, TheProxyAndTheBridgeReportTheSettingsVersion) {
     LoadScene();
     for (const char* version : {"v-android-test", "0.1.2", "v2030-12-24_release"}) {
         constants->Debug.Version = version;
-        EXPECT_EQ(Proxy().Call<std::string>("GetVersion"), "0.1.2");
+        EXPECT_EQ(Proxy().Call<std::string>("GetVersion"), version);
         EXPECT_EQ(TalvexBridge::Instance()->GetVersion(), version);
     }
+}
+
+// A host app written before "onOrbixDisplay" is not called for it: asking whether the host has a
+// method is quiet, and leaves no Java exception pending.
+TEST_F(AndroidFixture, AskingWhetherTheHostDeclaresAMethodIsQuiet) {
+    LoadScene();
+    EXPECT_TRUE(TalvexAndroidBridge::HostDeclares("onOrbixDisplay"));
+    EXPECT_TRUE(TalvexAndroidBridge::HostDeclares("onOrbixStart"));
+    EXPECT_FALSE(TalvexAndroidBridge::HostDeclares("onOrbixVanish"));
+    EXPECT_FALSE(TalvexAndroidBridge::HostDeclares("onUpdateConfig")) << "it takes an argument";
+    EXPECT_FALSE(Java::Env()->ExceptionCheck());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
 TEST_F(AndroidFixture, ProxyCallsReachTheConfiguratorAndSayWhatTheHostCalled) {

@@ -84,6 +84,43 @@ TEST(OrbitalCamera, AxisValuesFollowLocksAndTheScriptedDirection) {
     }
 }
 
+// A phone whose fingers do not play the mouse: one finger steers as the mouse would, a second
+// one (a pinch) steers nothing, and the mouse still steers when no finger is down.
+TEST(OrbitalCamera, OneFingerSteersAsTheMouseWouldAndTwoSteerNothing) {
+    struct Case {
+        const char* name;
+        int fingers;
+        bool simulateMouse;
+        float x, y;
+    };
+    // The first finger moves (20, -10) pixels in the frame: 2 and 1 (y up), as the mouse would.
+    const Case cases[] = {
+        {"one finger", 1, false, 2.0f, 1.0f},
+        {"two fingers pinch", 2, false, 0.0f, 0.0f},
+        {"a finger that plays the mouse counts once", 1, true, 2.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OrbitWorld w;
+        Input::SetSimulateMouseWithTouches(c.simulateMouse);
+        auto* probe = w.main->AddComponent<AxisProbe>();
+        probe->provider = w.orbit;
+        w.orbit->SetIsLocked(false);
+        Input::BeginTouch(1, {400, 300});
+        if (c.fingers == 2) Input::BeginTouch(2, {600, 300});
+        w.Frames(1);
+        Input::MoveTouch(1, {420, 290});
+        w.Frames(1);
+        EXPECT_NEAR(probe->x, c.x, 1e-5f);
+        EXPECT_NEAR(probe->y, c.y, 1e-5f);
+        Input::EndTouch(1);
+        if (c.fingers == 2) Input::EndTouch(2);
+        w.Frames(1);
+        EXPECT_EQ(probe->x, 0.0f) << "the finger lifted";
+        Input::SetSimulateMouseWithTouches(false);
+    }
+}
+
 TEST(OrbitalCamera, ADragTurnsByTheSensitivityPerReferenceFrameAtAnyFrameRate) {
     // 100 pixels: "Mouse X" 10, turned at 75 degrees per second for a 60 Hz frame: 12.5 degrees.
     for (float fps : {60.0f, 30.0f, 144.0f}) {
@@ -213,7 +250,7 @@ TEST(OrbitalCamera, ZoomNeverLeavesItsRangeAndRaisesVisibilityOnlyWhenItFlips) {
     EXPECT_TRUE(w.orbit->couldSeeHotspots);
 }
 
-TEST(OrbitalCamera, APinchComparesSquaredDistancesAndStartsAgainAfterAFingerLifts) {
+TEST(OrbitalCamera, APinchComparesSquaredDistancesFromItsFirstMoveAndStartsAgainAfterAFingerLifts) {
     ZoomWorld w;
     Input::BeginTouch(1, {100, 100});
     w.Frames(1);
@@ -223,19 +260,29 @@ TEST(OrbitalCamera, APinchComparesSquaredDistancesAndStartsAgainAfterAFingerLift
     EXPECT_EQ(w.orbit->oldTouchDist, 0.0f) << "two fingers that have not moved";
     Input::MoveTouch(2, {300, 100});
     w.Frames(1);
-    // The first moving frame compares against 0: delta (40000 - 0) x 0.01, far past the near end.
+    // The first moving frame only measures: 200 pixels apart, 40000 squared; the zoom stays.
     EXPECT_FLOAT_EQ(w.orbit->oldTouchDist, 40000.0f);
-    EXPECT_FLOAT_EQ(w.orbit->ZoomTarget(), 8.0f);
+    EXPECT_FLOAT_EQ(w.orbit->ZoomTarget(), 12.0f) << "a pinch that starts does not jump";
     w.Frames(1);
     EXPECT_FLOAT_EQ(w.orbit->oldTouchDist, 40000.0f) << "stationary fingers keep it";
-    Input::MoveTouch(2, {250, 100});
+    Input::MoveTouch(2, {350, 100});
     w.Frames(1);
-    EXPECT_FLOAT_EQ(w.orbit->oldTouchDist, 22500.0f);
-    // Fingers together: delta (22500 - 40000) x 0.01 = -175, moving the target out by 175/60.
-    EXPECT_NEAR(w.orbit->ZoomTarget(), 8.0f + 175.0f / 60.0f, 1e-4f);
+    // Fingers apart: delta (62500 - 40000) x 0.01 = 225, bringing the target in by 225/60.
+    EXPECT_FLOAT_EQ(w.orbit->oldTouchDist, 62500.0f);
+    EXPECT_NEAR(w.orbit->ZoomTarget(), 12.0f - 225.0f / 60.0f, 1e-4f);
+    Input::MoveTouch(2, {300, 100});
+    w.Frames(1);
+    // Together again: delta (40000 - 62500) x 0.01 = -225, out by as much.
+    EXPECT_FLOAT_EQ(w.orbit->oldTouchDist, 40000.0f);
+    EXPECT_NEAR(w.orbit->ZoomTarget(), 12.0f, 1e-4f);
     Input::EndTouch(2);
     w.Frames(1);
     EXPECT_EQ(w.orbit->oldTouchDist, 0.0f) << "a finger lifted";
+    Input::BeginTouch(3, {100, 300});
+    w.Frames(1);
+    Input::MoveTouch(3, {100, 600});
+    w.Frames(1);
+    EXPECT_NEAR(w.orbit->ZoomTarget(), 12.0f, 1e-4f) << "the next pinch measures afresh";
 }
 
 TEST(OrbitalCamera, ResetRestoresTheDistanceAndOnRequestTheOrientation) {
@@ -286,6 +333,7 @@ TEST(PivotCamera, TurnsInPlaceOnlyWithThePrimaryButtonAndAtMostOneFinger) {
         {"two fingers", false, true, true, false, 0.0f, 0.0f},
         {"locked", true, true, false, false, 0.0f, 0.0f},
     };
+
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PivotWorld w;
@@ -303,6 +351,20 @@ TEST(PivotCamera, TurnsInPlaceOnlyWithThePrimaryButtonAndAtMostOneFinger) {
         EXPECT_NEAR(w.probe->y, c.y, 1e-5f);
         EXPECT_EQ(w.probe->other, 0.0f);
     }
+}
+
+TEST(PivotCamera, OneFingerTurnsItAsTheHeldButtonWould) {
+    PivotWorld w;
+    Input::BeginTouch(1, {400, 300});
+    w.Frames(1);
+    Input::MoveTouch(1, {420, 290});
+    w.Frames(1);
+    EXPECT_NEAR(w.probe->x, 2.0f, 1e-5f);
+    EXPECT_NEAR(w.probe->y, 1.0f, 1e-5f);
+    Input::BeginTouch(2, {600, 300});
+    Input::MoveTouch(1, {440, 280});
+    w.Frames(1);
+    EXPECT_EQ(w.probe->x, 0.0f) << "a second finger stops the turn";
 }
 
 TEST(PivotCamera, StaysWhereItStandsWhileTurning) {

@@ -2,6 +2,7 @@
 // value and a bundle, accessories with dependencies (tests/fixtures/configuration/content).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -431,6 +432,90 @@ TEST_F(ConfigurationFixture, CyclesAreReportedOnceAndTraversalsEnd) {
     config->SelectFeatures({"acc-crossbar", "acc-roofbox"});
     config->SelectFeature("acc-crossbar");
     EXPECT_EQ(Selected("accessories"), Ids{});
+}
+
+// A restore gives a car the rules allow and that is complete, announced as one change. The
+// stand-in rules give each listed feature its status whatever the configuration holds.
+struct RestoreCase {
+    const char* name;
+    std::string hostTrim;  // the document's default trim; "" for none
+    std::map<std::string, Status> statuses;
+    Ids locked;  // features the document fixes
+    Ids saved;
+    Ids expected;  // the restored car, in any order
+    Ids leftOut;   // each named in one line
+};
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
+class Restore : public ConfigurationFixture, public testing::WithParamInterface<RestoreCase> {
+protected:
+    void SetUp() override {}
+};
+
+TEST_P(Restore, GivesACompleteAllowedCarInOneChange) {
+    const RestoreCase& c = GetParam();
+    Engine::LogCapture log;
+    Start(DocumentOptions{c.hostTrim, {}, false});
+    for (const auto& [id, status] : c.statuses) availability[id] = status;
+    for (const auto& id : c.locked) Feature(id)->isLockedFeature = true;
+    config->LoadDefaultConfiguration();
+    config->SelectFeature("acc-mat");  // the buyer's car before the restore is no part of it
+    changes.clear();
+
+    config->RestoreConfiguration({c.saved.begin(), c.saved.end()});
+
+    auto sorted = [](Ids ids) {
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(sorted(All()), sorted(c.expected));
+    ASSERT_EQ(changes.size(), 1u) << "one change for the whole restore";
+    EXPECT_EQ(sorted(changes[0].first), sorted(c.expected)) << "the change names the whole car";
+    for (const auto& id : c.leftOut) EXPECT_EQ(log.Count("'" + id + "' "), 1u) << id;
+    EXPECT_EQ(log.Count("left out"), c.leftOut.size());
+    EXPECT_FALSE(config->HasBeenModified("trim"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Restore,
+    testing::Values(
+        RestoreCase{"AnAllowedCompleteCarStaysAsSaved", "", {}, {},
+                    {"trim-b", "color-blue", "package-p3", "acc-crossbar", "acc-roofbox"},
+                    {"trim-b", "color-blue", "package-p3", "acc-crossbar", "acc-roofbox"}, {}},
+        // Exclusive sets the list leaves empty take the set's default; non-exclusive ones stay empty.
+        RestoreCase{"EmptySetsTakeTheSetsDefault", "", {}, {}, {"acc-hitch"}, {"trim-a", "color-red", "acc-hitch"}, {}},
+        RestoreCase{"TheDocumentsDefaultComesBeforeTheSets", "trim-b", {}, {}, {"color-blue"},
+                    {"trim-b", "color-blue"}, {}},
+        // trim-a, the set's default, is refused: the first the panel lists that is allowed.
+        RestoreCase{"ARefusedDefaultGivesWayToTheFirstListed", "", {{"trim-a", Status::HIDDEN}}, {}, {"color-blue"},
+                    {"trim-b", "color-blue"}, {}},
+        RestoreCase{"ASetWithNothingAllowedStaysEmpty", "",
+                    {{"trim-a", Status::NOT_AVAILABLE}, {"trim-b", Status::NOT_AVAILABLE}}, {}, {"trim-b", "color-blue"},
+                    {"color-blue"}, {"trim-b"}},
+        RestoreCase{"ARefusedFeatureTakesItsDependentsAlong", "", {{"acc-crossbar", Status::NOT_AVAILABLE}}, {},
+                    {"trim-b", "color-blue", "acc-crossbar", "acc-roofbox", "acc-bikes", "acc-hitch"},
+                    {"trim-b", "color-blue", "acc-hitch"}, {"acc-crossbar", "acc-roofbox", "acc-bikes"}},
+        RestoreCase{"AMissingDependencyDropsItsDependent", "", {}, {}, {"trim-a", "color-red", "acc-bikes", "acc-hitch"},
+                    {"trim-a", "color-red", "acc-hitch"}, {"acc-bikes"}},
+        // A dependency the rules hold selected counts as there.
+        RestoreCase{"ADependencyTheRulesSelectCounts", "", {{"acc-crossbar", Status::SELECTED}}, {},
+                    {"trim-a", "color-red", "acc-roofbox"}, {"trim-a", "color-red", "acc-roofbox"}, {}},
+        RestoreCase{"ARefusedPackageTakesItsBundle", "", {{"package-p1", Status::NOT_AVAILABLE}}, {},
+                    {"trim-a", "color-red", "package-p1", "package-p3"}, {"trim-a", "color-red", "package-p3"},
+                    {"package-p1", "package-p1-sub", "package-p1-sub2"}},
+        RestoreCase{"ARefusedBundleMemberGoesAlone", "", {{"package-p1-sub", Status::HIDDEN}}, {},
+                    {"trim-a", "color-red", "package-p1"}, {"trim-a", "color-red", "package-p1", "package-p1-sub2"},
+                    {"package-p1-sub"}},
+        // What the document fixes comes back with every change: it is never taken out.
+        RestoreCase{"ALockedFeatureStays", "", {{"acc-mat", Status::NOT_AVAILABLE}}, {"acc-mat"}, {"trim-a", "color-red"},
+                    {"trim-a", "color-red", "acc-mat"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigurationFixture, LoadingAConfigurationStillTakesTheListAsItIs) {
+    // The tools' and tests' exact configurations: no rules consulted, no defaults added.
+    availability["acc-crossbar"] = Status::NOT_AVAILABLE;
+    config->LoadConfiguration({"acc-crossbar", "acc-roofbox"});
+    EXPECT_EQ(All(), (Ids{"acc-roofbox", "acc-crossbar"}));
 }
 
 TEST_F(ConfigurationFixture, TeardownResetsEveryLoadedFeature) {

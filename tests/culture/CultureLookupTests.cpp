@@ -41,6 +41,25 @@ TEST_P(UnknownCulture, FallsBackToInvariantWithOneWarning) {
 INSTANTIATE_TEST_SUITE_P(Names, UnknownCulture,
                          ::testing::Values("xx-YY", "en-XX", "nb_NO", "nb-NO ", "not a culture", "und"));
 
+// The region comes from the name's syntax, not from the tables: "en-NO" has no culture data of
+// its own in every ICU, and is still a Norwegian market.
+TEST(CultureLookup, TheRegionIsTheNamesRegionSubtag) {
+    struct Case {
+        const char* name;
+        const char* region;
+    };
+    const Case cases[] = {
+        {"nb-NO", "NO"}, {"nn-NO", "NO"}, {"en-NO", "NO"}, {"se-NO", "NO"}, {"NB-no", "NO"},
+        {"nb-Latn-NO", "NO"}, {"da-DK", "DK"}, {"en-DK", "DK"}, {"fo-DK", "DK"}, {"da-GL", "GL"},
+        {"en-US", "US"}, {"es-419", "419"},
+        // No region, or not a name at all.
+        {"nb", ""}, {"no", ""}, {"", ""}, {"nb_NO", ""}, {"nb-NO ", ""}, {"not a culture", ""}, {"-NO", ""},
+    };
+    Engine::LogCapture log;
+    for (const Case& c : cases) EXPECT_EQ(Culture::RegionOf(c.name), c.region) << c.name;
+    EXPECT_EQ(log.Entries().size(), 0u);
+}
+
 TEST(CultureLookup, WarningNamesTheCulture) {
     Engine::LogCapture log;
     CultureInfo::Get("zz-ZZ");

@@ -88,8 +88,8 @@ TEST(SceneCursors, PointerOverStateAcrossTheScreen) {
     } cases[] = {
         {"the car's body", CarCentre, PointerOverState::OverCarLayer},
         {"a front wheel", {0, 0}, PointerOverState::OverCarLayer},  // placed below
-        // Between the native app's header and footer, which are UI.
-        {"the ground before the car", {960.0f, 960.0f}, PointerOverState::OverEnvironment},
+        // Between the native app's header and the phone's bottom panel, which are UI.
+        {"the ground before the car", {400.0f, 800.0f}, PointerOverState::OverEnvironment},
         {"the sky", {960.0f, 120.0f}, PointerOverState::OverEnvironment},
         {"the native app's header", {960.0f, 20.0f}, PointerOverState::OverUI},
         {"the right edge, inside", {1920.0f, 540.0f}, PointerOverState::OverEnvironment},
@@ -114,9 +114,9 @@ TEST(SceneCursors, PointerOverStateAcrossTheScreen) {
                                               << Cursors::TalvexExtensions::Stringify(world.Cursors().OverState);
 }
 
-// Panels over the scene: the UI's answer joins the ray's. The main view's own panels draw nothing
-// yet, so the case adds two to the main panel: one over the car, one in a corner, and a third made
-// fully transparent, which the pointer passes through.
+// Panels over the scene: the UI's answer joins the ray's. The case adds two panels of its own to
+// the main panel, where the main view's own leave the scene free: one over the car, one in a
+// corner, and a third made fully transparent, which the pointer passes through.
 TEST(SceneCursors, PanelsGiveOverUIAloneOrOverTheCar) {
     CursorWorld world;
     ASSERT_TRUE(world.StartOnScreen(Testing::SampleDocument("nb-NO")));

@@ -1,6 +1,8 @@
 // The desktop preview's session on the shipped content, without a window or a display.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -51,19 +53,56 @@ protected:
     }
 };
 
-TEST_F(PreviewSessionTest, TheBuiltInHostAnswersTheDataRequestAndPrintsEachCall) {
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), R"({"msg":"RequestData","args":[]})");
+// The preview prints what the host simulator prints, in its format: the module's calls by the
+// names a host hears them, the host's own calls, each with its frame, long texts shortened alike.
+TEST_F(PreviewSessionTest, TheBuiltInHostAnswersTheDataRequestAndPrintsEachCallAsTheSimulatorDoes) {
+    ASSERT_GE(lines.size(), 2u);
+    const auto first = nlohmann::json::parse(lines[0]), answer = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(first["msg"], "onRequestData") << lines[0];
+    EXPECT_EQ(first["args"], nlohmann::json::array());
+    EXPECT_TRUE(first["frame"].is_number_unsigned()) << lines[0];
+    EXPECT_EQ(lines[0].rfind("{\"frame\":", 0), 0u) << "the frame first, as the simulator prints it";
+    EXPECT_EQ(answer["host"], "InitData");
+    EXPECT_EQ(answer["via"], "message");
+    const std::string document = answer["args"][0];
+    EXPECT_NE(document.find(" chars)"), std::string::npos) << "the document is shortened as the simulator does";
+    for (const auto& line : lines) {
+        const auto parsed = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(parsed.is_object()) << line;
+        EXPECT_TRUE(parsed.contains("frame")) << line;
+    }
     // The sample document's configuration is in place.
     EXPECT_EQ(session->Selected("color"), "color-c04");
     EXPECT_EQ(session->Selected("wheels"), "wheels-w3");
     session->Cycle("color", 1);
     session->Step(1.0f / 60);
+    const auto select = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
+        return l.find("\"host\":\"select\"") != std::string::npos;
+    });
+    ASSERT_NE(select, lines.rend());
+    EXPECT_NE(select->find("\"args\":[\"color-c05\"]"), std::string::npos) << *select;
     const auto update = std::find_if(lines.rbegin(), lines.rend(), [](const std::string& l) {
-        return l.find("\"msg\":\"OnUpdateConfig\"") != std::string::npos;
+        return l.find("\"msg\":\"onUpdateConfig\"") != std::string::npos;
     });
     ASSERT_NE(update, lines.rend());
     EXPECT_NE(update->find("color-c05"), std::string::npos) << *update;
+    const std::string configuration = nlohmann::json::parse(*update)["args"][0];
+    EXPECT_NE(configuration.find("\"totalPrice\":"), std::string::npos) << "a shortened configuration keeps its total: " << *update;
+}
+
+TEST(PreviewPrint, LongTextsAreShortenedAsTheSimulatorShortensThem) {
+    EXPECT_EQ(Preview::ShortenForPrint(std::string(200, 'a')), std::string(200, 'a'));
+    const std::string long_ = std::string(250, 'b');
+    EXPECT_EQ(Preview::ShortenForPrint(long_), std::string(80, 'b') + "\u2026 (250 chars)");
+    // Code points, not bytes: 201 two-byte letters are over the limit, and the cut keeps whole ones.
+    std::string norwegian;
+    for (int i = 0; i < 201; ++i) norwegian += "\u00e5";
+    std::string first80;
+    for (int i = 0; i < 80; ++i) first80 += "\u00e5";
+    EXPECT_EQ(Preview::ShortenForPrint(norwegian), first80 + "\u2026 (201 chars)");
+    const std::string configuration = "{\"configuration\":[" + std::string(300, ' ') + "],\"totalPrice\":\"559900\"}";
+    const std::string shown = Preview::ShortenForPrint(configuration);
+    EXPECT_EQ(shown.substr(shown.size() - 26), "\u2026,\"totalPrice\":\"559900\"}");
 }
 
 TEST_F(PreviewSessionTest, CyclingPaintAndWheelsChangesWhatTheRendererDraws) {

@@ -111,6 +111,31 @@ TEST_F(HostRenderTest, SnapshotsShowTheCarInTheSelectedPaint) {
     EXPECT_NE(d, r) << "the paint selection changes the drawn colour";
 }
 
+// The README's snapshot example, as it stands there: its picture shows a red car, not the splash
+// screen of the first frames nor the silver paint.
+TEST_F(HostRenderTest, TheReadmesSnapshotExampleShowsARedCar) {
+    std::ifstream in(fs::path(TALVEX_CONTENT_DIR).parent_path() / "README.md");
+    std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string start = "printf '", end = "' | scripts/run --render";
+    const auto to = readme.find(end);
+    ASSERT_NE(to, std::string::npos) << "the README's example";
+    const auto from = readme.rfind(start, to);
+    ASSERT_NE(from, std::string::npos);
+    std::string script = readme.substr(from + start.size(), to - from - start.size());
+    for (std::size_t at = script.find("\\n"); at != std::string::npos; at = script.find("\\n", at + 1))
+        script.replace(at, 2, "\n");
+    const auto png = script.find("red.png");
+    ASSERT_NE(png, std::string::npos) << script;
+    script.replace(png, 7, (dir / "red.png").string() + " 320 180");
+    std::string out;
+    ASSERT_EQ(Simulate(script, out), 0) << out;
+    const auto red = ReadPng(dir / "red.png");
+    ASSERT_TRUE(red) << out;
+    const glm::ivec3 r = Probe(*red, BodyX, BodyY);
+    EXPECT_GT(r.x, 2 * r.y + 10) << r.x << "," << r.y << "," << r.z;
+    EXPECT_GT(r.x, 2 * r.z + 10) << r.x << "," << r.y << "," << r.z;
+}
+
 // The sample session of hosts/samples/render-changes.txt, its pictures written here instead:
 // each is its golden, and each shows its change against the one before.
 TEST_F(HostRenderTest, TheSampleSessionPicturesEachChange) {

@@ -179,7 +179,7 @@ TEST_F(HostSimulatorTest, LifeCycleVersionsAndPlatformFlags) {
     auto proxyVersion = run.Find(Host("GetVersion", "proxy"));
     ASSERT_TRUE(bridgeVersion && proxyVersion);
     EXPECT_EQ(run.lines[*bridgeVersion]["result"], SettingsVersion());
-    EXPECT_EQ(run.lines[*proxyVersion]["result"], "0.1.2");
+    EXPECT_EQ(run.lines[*proxyVersion]["result"], SettingsVersion()) << "one version, whichever way the host asks";
 
     const auto states = run.States();
     ASSERT_EQ(states.size(), 4u);
@@ -242,11 +242,12 @@ TEST_F(HostSimulatorTest, BadCommandsAndArgumentsPrintAnErrorAndTheSessionGoesOn
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto errors = run.Errors();
     ASSERT_EQ(errors.size(), 10u) << run.stdoutText;
-    for (std::size_t i = 0; i < errors.size(); ++i)
-        EXPECT_EQ(errors[i]["error"].get<std::string>().rfind("line " + std::to_string(i + 1) + ": ", 0), 0u)
-            << errors[i];
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i]["line"], i + 1) << errors[i];
     EXPECT_EQ(run.ModuleErrors(), 2u) << "one line each for the unknown object and method\n" << run.stderrText;
-    EXPECT_EQ(run.ModuleErrorLines().size(), 2u) << "and each is an error line on standard output too\n" << run.stdoutText;
+    const auto moduleErrors = run.ModuleErrorLines();
+    ASSERT_EQ(moduleErrors.size(), 2u) << "and each is an error line on standard output too\n" << run.stdoutText;
+    EXPECT_EQ(moduleErrors[0]["line"], 13) << "the message's line";
+    EXPECT_EQ(moduleErrors[1]["line"], 14);
     const auto states = run.States();
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]["IsMobileWebgl"], true);
@@ -314,10 +315,10 @@ TEST_F(HostSimulatorTest, SelectRefusesWhatThePanelWouldNotPickAndBringsWhatAPic
     const auto errors = run.Errors();
     ASSERT_EQ(errors.size(), 2u) << run.stdoutText;
     const std::string notAvailable = errors[0]["error"], unknown = errors[1]["error"];
-    EXPECT_EQ(notAvailable.rfind("line 2: ", 0), 0u) << notAvailable;
+    EXPECT_EQ(errors[0]["line"], 2) << errors[0];
     EXPECT_NE(notAvailable.find("NOT_AVAILABLE"), std::string::npos) << notAvailable;
     EXPECT_NE(notAvailable.find("rule-reason-trim-t4-only"), std::string::npos) << notAvailable;
-    EXPECT_EQ(unknown.rfind("line 6: ", 0), 0u) << unknown;
+    EXPECT_EQ(errors[1]["line"], 6) << errors[1];
     EXPECT_NE(unknown.find("no feature 'no-such-feature'"), std::string::npos) << unknown;
 
     const auto ready = run.Find(Msg("onOrbixReady"));
@@ -350,6 +351,110 @@ TEST_F(HostSimulatorTest, CommandsTheModuleRejectsAreErrorLinesOnStandardOutput)
     EXPECT_NE(errors[2]["error"].get<std::string>().find("NoSuchObject"), std::string::npos) << errors[2];
     EXPECT_NE(errors[3]["error"].get<std::string>().find("'cheap'"), std::string::npos) << errors[3];
     EXPECT_EQ(run.ModuleErrors(), 4u) << "still on standard error as well\n" << run.stderrText;
+}
+
+// Each rejected command is one line with its script line and the frame it ran in, whether the
+// simulator refused it, the module refused what it called at once, or the module refused a
+// message it was delivered in the next frame; --strict then makes the exit status 1.
+TEST_F(HostSimulatorTest, EachRejectedCommandIsOneLineOnTheFrameOfTheCommand) {
+    const std::string script =
+        "view view-nosuch\n"
+        "LoadConfiguration {\"configuration\":[{\"id\":\"wheels-nosuch\"},{\"id\":\"color-nosuch\"}]}\n"
+        "frames 3\n"
+        "LoadConfiguration [1,\n"
+        "select trim-t2\n"
+        "help\n"
+        "frames 1\n";
+    const Session run = Simulate(script);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<json> rejected;
+    for (const auto& l : run.lines)
+        if (l.contains("error")) rejected.push_back(l);
+    ASSERT_EQ(rejected.size(), 3u) << run.stdoutText;
+    std::map<int, json> byLine;
+    for (const auto& r : rejected) byLine[r.value("line", 0)] = r;
+    ASSERT_EQ(byLine.size(), 3u) << "one line per rejected command\n" << run.stdoutText;
+    // The frame each command ran in is the frame of its own host line.
+    const auto frameOf = [&](const std::string& host, std::size_t nth) {
+        std::size_t seen = 0;
+        for (const auto& l : run.lines)
+            if (l.value("host", "") == host && seen++ == nth) return l["frame"].get<long>();
+        return -1L;
+    };
+    EXPECT_NE(byLine[1]["error"].get<std::string>().find("no view 'view-nosuch'"), std::string::npos) << byLine[1];
+    EXPECT_EQ(byLine[1]["frame"], frameOf("view", 0));
+    EXPECT_NE(byLine[2]["error"].get<std::string>().find("none of the 2 saved features is known"), std::string::npos)
+        << byLine[2];
+    EXPECT_EQ(byLine[2]["from"], "module");
+    EXPECT_EQ(byLine[2]["frame"], frameOf("LoadConfiguration", 0)) << "not the frame that delivered it";
+    EXPECT_NE(byLine[4]["error"].get<std::string>().find("not valid JSON"), std::string::npos) << byLine[4];
+    EXPECT_EQ(byLine[4]["frame"], frameOf("LoadConfiguration", 1));
+    // help is a JSON line like every other.
+    const auto help = run.Find([](const json& l) { return l.contains("help"); });
+    ASSERT_TRUE(help) << run.stdoutText;
+    const std::string usage = run.lines[*help]["help"];
+    EXPECT_NE(usage.find("--strict"), std::string::npos);
+    // It says how long texts are cut as they are: past 200 characters, to the first 80.
+    EXPECT_NE(usage.find("a text over 200 characters\n                       shows its first 80"), std::string::npos) << usage;
+
+    EXPECT_EQ(Simulate(script, {"--strict"}).exitCode, 1) << "a command was rejected";
+    EXPECT_EQ(Simulate("select trim-t2\nframes 1\n", {"--strict"}).exitCode, 0) << "none was";
+    EXPECT_EQ(Simulate("view view-nosuch\nquit\n", {"--strict"}).exitCode, 1) << "quit keeps the count";
+}
+
+// The view manager drops a request made while a change runs; the simulator says so in one line.
+TEST_F(HostSimulatorTest, AViewAskedForDuringAChangeIsANoteThatItWasDropped) {
+    const Session run = Simulate(
+        "view view-main\n"
+        "seconds 1\n"
+        "view view-config-trim\n"
+        "view view-config-color\n"
+        "seconds 1\n"
+        "state\n");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<json> notes;
+    for (const auto& l : run.lines)
+        if (l.contains("note")) notes.push_back(l);
+    ASSERT_EQ(notes.size(), 1u) << run.stdoutText;
+    EXPECT_EQ(notes[0]["line"], 4);
+    EXPECT_EQ(notes[0]["note"],
+              "view 'view-config-color' was asked for while the view changes to 'view-config-trim'; the request is dropped");
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["view"], "view-config-trim");
+    EXPECT_TRUE(run.Errors().empty()) << run.stdoutText;
+}
+
+// --desktop plays a web page in a desktop browser: no proxy is handed over, the simulator answers
+// by message, and the module lays itself out for a desktop, as the desktop preview's host does.
+TEST_F(HostSimulatorTest, DesktopPlaysAWebPageAndReachesTheDesktopLayouts) {
+    const Session run = Simulate("seconds 2\nstate\nproxy GetVersion\n", {"--desktop"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.CountMsg("registerOrbixProxy"), 0u);
+    const auto request = run.Find(Msg("onRequestData"));
+    ASSERT_TRUE(request) << run.stdoutText;
+    EXPECT_TRUE(run.Find(Host("InitData", "message"), *request + 1)) << run.stdoutText;
+    EXPECT_TRUE(run.Find(Msg("onOrbixReady"))) << run.stdoutText;
+    EXPECT_EQ(run.CountMsg("onOrbixDisplay"), 1u) << "the splash is gone\n" << run.stdoutText;
+    EXPECT_GE(run.CountMsg("onChangeHostTheme"), 1u) << "a web page hears the theme";
+    const auto states = run.States();
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["ForceMobile"], false);
+    EXPECT_EQ(states[0]["IsMobilePlatform"], false);
+    EXPECT_EQ(states[0]["view"], "view-tutorial-desktop-1");
+    EXPECT_EQ(states[0]["screen"]["interactionMode"], "Desktop");
+    EXPECT_EQ(states[0]["screen"]["widthState"], "WIDE") << "1920 logical pixels";
+    const auto errors = run.Errors();
+    ASSERT_EQ(errors.size(), 1u) << run.stdoutText;
+    EXPECT_NE(errors[0]["error"].get<std::string>().find("has not registered its proxy"), std::string::npos);
+
+    // The native app hears onOrbixDisplay too, as its interface declares it; it stays mobile.
+    const Session touch = Simulate("seconds 2\nstate\n");
+    EXPECT_EQ(touch.CountMsg("onOrbixDisplay"), 1u) << touch.stdoutText;
+    EXPECT_EQ(touch.CountMsg("onChangeHostTheme"), 0u);
+    ASSERT_EQ(touch.States().size(), 1u);
+    EXPECT_EQ(touch.States()[0]["ForceMobile"], true);
+    EXPECT_EQ(touch.States()[0]["screen"]["interactionMode"], "Touch");
 }
 
 TEST_F(HostSimulatorTest, ARejectedNewLocaleKeepsTheSessionAndTheNextOneRunsOnce) {
@@ -423,6 +528,7 @@ TEST_F(HostSimulatorTest, ListShowsFeatureSetsWithAvailabilityAndPricesAndLongLi
     ASSERT_TRUE(update);
     const std::string shown = run.lines[*update]["args"][0];
     EXPECT_NE(shown.find("chars)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\u2026"), 80u) << "the first 80 characters, all ASCII here: " << shown;
     EXPECT_TRUE(std::regex_search(shown, std::regex(R"re("totalPrice":"[0-9]+"\}$)re"))) << shown;
 }
 

@@ -143,7 +143,7 @@ TEST_F(HostViews, StateShowsTheFirstViewTheHistoryAndTheScreensModes) {
 // changes nothing.
 TEST_F(HostViews, ClickPressesAUIElementAndSaysWhyWhenItCannot) {
     const SimRun run = Simulate(
-        "click reserve-button\n"
+        "click main-mobile\n"
         "seconds 2\n"
         "click touch-button-close\n"
         "view view-config-trim\n"
@@ -152,13 +152,14 @@ TEST_F(HostViews, ClickPressesAUIElementAndSaysWhyWhenItCannot) {
         "seconds 1\n"
         "click no-such-element\n"
         "state\n",
-        {"--data", Sample("en-US")});
+        // A phone held upright: in landscape the phone has views of its own.
+        {"--data", Sample("en-US"), "--width", "1080", "--height", "1920"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     std::vector<std::string> errors;
     for (const auto& l : run.lines)
         if (l.contains("error") && !l.contains("from")) errors.push_back(l["error"]);
     ASSERT_EQ(errors.size(), 3u) << run.stdoutText;
-    EXPECT_NE(errors[0].find("'reserve-button' is covered by 'splashscreen'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("'main-mobile' is covered by 'splash"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("'touch-button-close' is not on screen"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("no element 'no-such-element'"), std::string::npos) << errors[2];
     const auto states = run.States();
@@ -186,7 +187,7 @@ TEST_F(HostViews, ALanguageChangeClosesTheSummaryReturnsToTheMainViewAndAsksForT
         "InitNewLocale @" + Sample("sv-SE") + "\n"
         "seconds 2\n"
         "state\n",
-        {"--data", Sample("en-US")});
+        {"--data", Sample("en-US"), "--width", "1080", "--height", "1920"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     const auto states = run.States();
     ASSERT_EQ(states.size(), 2u) << run.stdoutText;
@@ -247,4 +248,70 @@ TEST_F(HostViews, ViewCommandListsSwitchTheScenesPropsOnEnterAndLeave) {
     EXPECT_EQ(states[5]["view"], "view-main");
     EXPECT_EQ(props(5), std::make_pair(false, false)) << "leaving the step ran its leave list";
     EXPECT_EQ(run.ModuleErrors(), 0u) << run.stderrText;
+}
+
+namespace {
+
+// The digits of a price text ("549 900 kr", "$61,740"): what the screen says, to hold against
+// the host's total.
+std::string Digits(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    return digits;
+}
+
+struct Configure {
+    const char* locale;
+    const char* trimGesture;  // the market's default trim is not the same everywhere
+    const char* wheelsSwipe;
+    const char* interiorSwipe;
+};
+
+}  // namespace
+
+// A buyer configures a car on a phone with taps and swipes only: from the main view into the trim
+// step, a trim, a paint swiped to, wheels and an interior, each step reached from the steps'
+// menu; after each pick the total on screen is the total the host was just sent; then the summary
+// and "reserve", whose "onClickID" carries the car the host last heard of.
+TEST_F(HostViews, ABuyerConfiguresACarByTapsAndSwipesAndReservesIt) {
+    for (const Configure& c : {Configure{"en-US", "swipe carousel-trim 296", "-148", "148"},
+                               Configure{"sv-SE", "click trim-t2", "-148", "-148"}}) {
+        SCOPED_TRACE(c.locale);
+        const std::string script = std::string("seconds 3\nclick trim-icon\nseconds 3\n") + c.trimGesture +
+                                   "\nseconds 2\nstate\n"
+                                   "click step-menu-color\nseconds 3\nswipe carousel-color -136\nseconds 2\nstate\n"
+                                   "click step-menu-wheels\nseconds 3\nswipe carousel-wheels " + c.wheelsSwipe +
+                                   "\nseconds 2\nstate\n"
+                                   "click step-menu-interior\nseconds 3\nswipe carousel-interior " + c.interiorSwipe +
+                                   "\nseconds 2\nstate\n"
+                                   "click show-summary-button\nseconds 3\nclick reserve-button\nseconds 1\nstate\n";
+        const SimRun run = Simulate(script, {"--data", Sample(c.locale), "--width", "1080", "--height", "2340", "--full"});
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        for (const auto& l : run.lines) EXPECT_FALSE(l.contains("error")) << l;
+
+        // Each state follows one pick: the host's newest total is the one on screen.
+        std::vector<std::string> sent;
+        std::vector<std::string> steps = {"view-config-trim", "view-config-color", "view-config-wheels", "view-config-interior"};
+        std::size_t picks = 0;
+        std::string clicked;
+        for (const auto& l : run.lines) {
+            if (l.value("msg", "") == "onUpdateConfig") sent.push_back(l["args"][0]);
+            if (l.value("msg", "") == "onClickID") clicked = l["args"][0].get<std::string>() + "|" + l["args"][1].get<std::string>();
+            if (!l.contains("state") || picks >= steps.size()) continue;
+            const json& state = l["state"]["configurator"];
+            ASSERT_EQ(state["step"], steps[picks]) << l;
+            ASSERT_EQ(sent.size(), picks + 2) << "the start's car, then one per pick";
+            const json car = json::parse(sent.back());
+            ASSERT_TRUE(state["prices"]["total"].is_string()) << state;
+            EXPECT_EQ(Digits(state["prices"]["total"]), Digits(car["totalPrice"].get<std::string>())) << state;
+            EXPECT_NE(sent.back(), sent[sent.size() - 2]) << "the pick changed the car";
+            ++picks;
+        }
+        EXPECT_EQ(picks, 4u);
+        const auto states = run.States();
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back()["view"], "view-summary");
+        EXPECT_EQ(clicked, "reserve-button|" + sent.back()) << "reserve hands over the car the host last heard of";
+    }
 }

@@ -6,6 +6,12 @@
 #include "Engine/Runtime.h"
 #include "Net/HttpClient.h"
 
+// This program links the network module and the engine only: the module hands back bytes and
+// knows no images, so neither its headers nor its link bring the render module along.
+#if __has_include("Render/Texture2D.h")
+#error "the network module brings the render module's headers with it"
+#endif
+
 namespace {
 
 bool CurlLoaded() {

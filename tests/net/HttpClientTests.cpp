@@ -13,6 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <span>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "Engine/Runtime.h"
 #include "ImageFixtures.h"
 #include "Net/HttpClient.h"
+#include "Render/Image.h"
 
 namespace {
 
@@ -265,23 +268,44 @@ TEST_F(HttpClientTest, FollowsRedirects) {
     EXPECT_EQ(*text, "Hei, verden");
 }
 
-TEST_F(HttpClientTest, PngAndJpegBecomeTextures) {
-    std::unique_ptr<Render::Texture2D> png, jpeg;
-    client.DownloadImage(server.Url("/image.png"), [&](std::unique_ptr<Render::Texture2D> t) { png = std::move(t); });
-    client.DownloadImage(server.Url("/image.jpg"), [&](std::unique_ptr<Render::Texture2D> t) { jpeg = std::move(t); });
+// A reader that decodes PNG and JPEG, and notes whether it ran on the main thread.
+Net::HttpClient::BodyReader<Render::Image> Decoder(std::atomic<int>& readsOnMain) {
+    const auto main = std::this_thread::get_id();
+    return [&readsOnMain, main](std::span<const std::uint8_t> body, std::string& error) {
+        if (std::this_thread::get_id() == main) ++readsOnMain;
+        return Render::DecodeImage(body, &error);
+    };
+}
+
+// The body is read on the worker (here decoded) and what the reader made reaches the callback
+// on the main thread.
+TEST_F(HttpClientTest, BodiesAreReadOnTheWorkerAndHandedOnOnTheMainThread) {
+    std::atomic<int> readsOnMain{0};
+    const auto main = std::this_thread::get_id();
+    int callsOffMain = 0;
+    std::optional<Render::Image> png, jpeg;
+    client.Download<Render::Image>(server.Url("/image.png"), Decoder(readsOnMain), [&](Render::Image image) {
+        callsOffMain += std::this_thread::get_id() != main;
+        png = std::move(image);
+    });
+    client.Download<Render::Image>(server.Url("/image.jpg"), Decoder(readsOnMain), [&](Render::Image image) {
+        callsOffMain += std::this_thread::get_id() != main;
+        jpeg = std::move(image);
+    });
     Deliver();
+    EXPECT_EQ(readsOnMain, 0) << "decoding belongs off the frame";
+    EXPECT_EQ(callsOffMain, 0);
     ASSERT_TRUE(png);
-    EXPECT_EQ(png->Width(), 4);
-    EXPECT_EQ(png->Height(), 3);
-    EXPECT_EQ(png->Pixels(), NetTest::Pattern(4, 3).pixels);
-    EXPECT_TRUE(png->IsAlive());
+    EXPECT_EQ(png->width, 4);
+    EXPECT_EQ(png->height, 3);
+    EXPECT_EQ(png->pixels, NetTest::Pattern(4, 3).pixels);
     ASSERT_TRUE(jpeg);
-    EXPECT_EQ(jpeg->Width(), 8);
-    const auto p = jpeg->GetPixel(5, 5);
-    EXPECT_NEAR(p[0], 10, 6);
-    EXPECT_NEAR(p[1], 120, 6);
-    EXPECT_NEAR(p[2], 240, 6);
-    EXPECT_EQ(p[3], 255);
+    EXPECT_EQ(jpeg->width, 8);
+    const std::size_t at = (5 * 8 + 5) * 4;  // pixel (5, 5)
+    EXPECT_NEAR(jpeg->pixels[at], 10, 6);
+    EXPECT_NEAR(jpeg->pixels[at + 1], 120, 6);
+    EXPECT_NEAR(jpeg->pixels[at + 2], 240, 6);
+    EXPECT_EQ(jpeg->pixels[at + 3], 255);
 }
 
 // Failed downloads call nothing back and write one line naming the address and the reason.
@@ -298,9 +322,13 @@ TEST_P(FailedDownloads, CallNothingAndLogOneLine) {
     int calls = 0;
     client.DownloadText(url, [&](std::string) { ++calls; });
     Deliver();
-    client.DownloadImage(url, [&](std::unique_ptr<Render::Texture2D>) { ++calls; });
+    int reads = 0;
+    client.Download<std::size_t>(
+        url, [&](std::span<const std::uint8_t> body, std::string&) { return ++reads, body.size(); },
+        [&](std::size_t) { ++calls; });
     Deliver();
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(reads, 0) << "a failed transfer has no body to read";
     const auto entries = log.Entries();
     ASSERT_EQ(entries.size(), 2u);  // one per download
     for (const auto& e : entries) {
@@ -322,14 +350,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailedDownload{"FileScheme", [](const TestServer&) { return std::string("file:///etc/hostname"); }, "file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HttpClientTest, UndecodableImageCallsNothingAndLogsOneLine) {
+// A body the reader refuses, or one that makes it throw, is a failed download: nothing called
+// back, one line with the reader's reason; the worker goes on with the next.
+TEST_F(HttpClientTest, ABodyTheReaderRefusesOrThrowsOnCallsNothingAndLogsOneLine) {
+    std::atomic<int> readsOnMain{0};
     int calls = 0;
-    client.DownloadImage(server.Url("/not-an-image"), [&](std::unique_ptr<Render::Texture2D>) { ++calls; });
+    client.Download<Render::Image>(server.Url("/not-an-image"), Decoder(readsOnMain), [&](Render::Image) { ++calls; });
+    client.Download<int>(
+        server.Url("/text"),
+        [](std::span<const std::uint8_t>, std::string&) -> std::optional<int> { throw std::runtime_error("reader gave up"); },
+        [&](int) { ++calls; });
     Deliver();
     EXPECT_EQ(calls, 0);
-    ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_TRUE(log.Contains("/not-an-image"));
-    EXPECT_TRUE(log.Contains("not a PNG or JPEG"));
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Count("/not-an-image: not a PNG or JPEG"), 1u);
+    EXPECT_EQ(log.Count("/text: reader gave up"), 1u);
+    std::optional<std::string> text;
+    client.DownloadText(server.Url("/text"), [&](std::string t) { text = std::move(t); });
+    Deliver();
+    EXPECT_EQ(text, "Hei, verden");
 }
 
 TEST_F(HttpClientTest, FailureLineCarriesNoCredentials) {
@@ -405,7 +444,7 @@ Net::HttpSettings TightSettings() {
     s.lowSpeedBytesPerSecond = 1000;
     s.lowSpeedTime = 1s;
     s.maxTextBytes = 1u << 20;
-    s.maxImageBytes = 1u << 20;
+    s.maxDownloadBytes = 1u << 20;
     s.maxResponseBytes = 1u << 20;
     return s;
 }
@@ -458,6 +497,9 @@ TEST_F(HttpClientTest, LimitsFollowTheKindOfDownloadAndGzipWithinThemDecodes) {
     client.DownloadText(server.Url("/unsized"), [&](std::string t) { unsized = std::move(t); });
     client.DownloadText(server.Url("/gzip-small"), [&](std::string t) { small = std::move(t); });
     client.Get(server.Url("/unsized"), {}, [&](Net::Response r) { response = std::move(r); });
+    int reads = 0;
+    client.Download<int>(
+        server.Url("/unsized"), [&](std::span<const std::uint8_t>, std::string&) { return ++reads; }, [](int) {});
     Deliver();
     ASSERT_TRUE(unsized);
     EXPECT_EQ(unsized->size(), 2u << 20);
@@ -465,6 +507,8 @@ TEST_F(HttpClientTest, LimitsFollowTheKindOfDownloadAndGzipWithinThemDecodes) {
     EXPECT_EQ(*small, std::string(1000, '\0'));
     ASSERT_TRUE(response);
     EXPECT_NE(response->error.find("over the limit of 1048576"), std::string::npos) << response->error;
+    EXPECT_EQ(reads, 0) << "a body over the download limit reaches no reader";
+    EXPECT_EQ(log.Count("body over the limit of 1048576 bytes"), 1u);
     EXPECT_EQ(client.Settings().maxTextBytes, 4u << 20);
 }
 

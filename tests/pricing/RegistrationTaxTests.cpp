@@ -57,8 +57,18 @@ const TaxCase kCases[] = {
     // Only the Danish tax set counts: acc-basket is taxed in Norway only. Base 800000 as above.
     {"DenmarkTaxSet", "da-DK", {{"trim-t4", 800000}, {"acc-basket", 4990}}, 804990 + 208064},
     {"UnitedStatesNoTax", "en-US", {{"trim-t4", 800000}, {"wheels-w4", 1500}}, 801500},
-    // The market is the exact locale text.
-    {"OtherSpellingNoTax", "nb-no", {{"trim-t4", 450000}}, 450000},
+    // The market is the locale's region, whatever the language or the letter case: Nynorsk,
+    // English and Northern Sami in Norway pay the Norwegian tax (25108 as in NorwayTrimT4Alone),
+    // English in Denmark the Danish one (208064 as in DenmarkHighBracket).
+    {"NynorskInNorway", "nn-NO", {{"trim-t4", 450000}}, 450000 + 25108},
+    {"EnglishInNorway", "en-NO", {{"trim-t4", 450000}}, 450000 + 25108},
+    {"SamiInNorway", "se-NO", {{"trim-t4", 450000}}, 450000 + 25108},
+    {"LowerCaseRegion", "nb-no", {{"trim-t4", 450000}}, 450000 + 25108},
+    {"EnglishInDenmark", "en-DK", {{"trim-t4", 800000}}, 800000 + 208064},
+    // Danish outside Denmark (Greenland), and a language without a region, pay none.
+    {"DanishInGreenlandNoTax", "da-GL", {{"trim-t4", 800000}}, 800000},
+    {"NorwegianWithoutRegionNoTax", "nb", {{"trim-t4", 450000}}, 450000},
+    {"MalformedLocaleNoTax", "nb_NO", {{"trim-t4", 450000}}, 450000},
     {"EmptyConfiguration", "en-US", {}, 0},
 };
 

@@ -59,11 +59,13 @@ TEST_F(SaveFixture, LoadKeepsOnlyFullyKnownIdsAndClearsAMissingPlate) {
     world.host->Clear();
     world.save->LoadConfiguration(
         R"({"configuration":[{"id":"trim-t2"},{"id":"no-such-feature"},{"id":"color-c01"}],"plateName":null})");
-    EXPECT_EQ(world.CurrentIds(), (std::vector<std::string>{"trim-t2", "acc-charger-us"}));
+    // The colour and wheel sets the list leaves empty (color-c01 has no record) take the
+    // document's defaults, here the built-in color-c04 and wheels-w4, which have no price.
+    EXPECT_EQ(world.CurrentIds(), (std::vector<std::string>{"trim-t2", "color-c04", "wheels-w4", "acc-charger-us"}));
     EXPECT_EQ(world.configuration->PlateName, "");
     ASSERT_EQ(world.UpdateConfigs().size(), 1u);
-    EXPECT_EQ(LastUpdate(),
-              R"({"configuration":[{"id":"trim-t2"},{"id":"acc-charger-us"}],"plateName":null,"totalPrice":"2050"})");
+    EXPECT_EQ(LastUpdate(), R"({"configuration":[{"id":"trim-t2"},{"id":"color-c04"},{"id":"wheels-w4"},)"
+                            R"({"id":"acc-charger-us"}],"plateName":null,"totalPrice":"2050"})");
 }
 
 TEST_F(SaveFixture, LoadedPlateTextTravelsInTheDocumentTheLoadSends) {
@@ -75,7 +77,10 @@ TEST_F(SaveFixture, LoadedPlateTextTravelsInTheDocumentTheLoadSends) {
         R"({"configuration":[{"id":"trim-t1"}],"plateName":"EL 12345","totalPrice":"999"})");
     EXPECT_EQ(world.configuration->PlateName, "EL 12345");
     ASSERT_EQ(world.UpdateConfigs().size(), 1u);
-    EXPECT_EQ(LastUpdate(), R"({"configuration":[{"id":"trim-t1"}],"plateName":"EL 12345","totalPrice":"1000"})");
+    // The empty sets take their defaults; the built-in wheels-w4 is not available with trim-t1,
+    // so the wheels are the set's first, wheels-w3.
+    EXPECT_EQ(LastUpdate(), R"({"configuration":[{"id":"trim-t1"},{"id":"color-c04"},{"id":"wheels-w3"}],)"
+                            R"("plateName":"EL 12345","totalPrice":"1000"})");
     // Saving for the reserve button serialises the same way.
     EXPECT_EQ(world.save->SerializeConfiguration(world.configuration->CurrentConfiguration()), LastUpdate());
 }
@@ -107,8 +112,9 @@ TEST_F(SaveFixture, SavedIdsTheCarDoesNotKnowAreLoggedAndANothingKnownListKeepsT
     const Case cases[] = {
         {R"({"configuration":[]})", {"trim-t1", "color-c04"}, 1, 0},
         {R"({"configuration":[{"id":"trim-x9"},{"id":"nope"}]})", {"trim-t1", "color-c04"}, 3, 0},
-        {R"({"configuration":[{"id":"trim-x9"},{"id":"trim-t2"}]})", {"trim-t2"}, 1, 1},
-        {R"({"configuration":[{"id":null},{"id":"trim-t2"}]})", {"trim-t2"}, 1, 1},
+        // The known trim, and the defaults of the sets the list leaves empty.
+        {R"({"configuration":[{"id":"trim-x9"},{"id":"trim-t2"}]})", {"trim-t2", "color-c04", "wheels-w4"}, 1, 1},
+        {R"({"configuration":[{"id":null},{"id":"trim-t2"}]})", {"trim-t2", "color-c04", "wheels-w4"}, 1, 1},
     };
     Start();
     for (const auto& c : cases) {
@@ -120,6 +126,37 @@ TEST_F(SaveFixture, SavedIdsTheCarDoesNotKnowAreLoggedAndANothingKnownListKeepsT
         EXPECT_EQ(log.Count("LoadConfiguration"), c.lines) << c.json;
         EXPECT_EQ(world.UpdateConfigs().size(), c.updates) << c.json;
     }
+}
+
+// A saved id is the host's text: in the log it stays inside its one line, whole.
+TEST_F(SaveFixture, AnUnknownIdIsLoggedWithItsControlCharactersEscaped) {
+    Start();
+    world.save->LoadConfiguration(
+        R"({"configuration":[{"id":"x\n[error] FORGED"},{"id":"cut\u0000here"},{"id":"trim-t2"}]})");
+    EXPECT_EQ(log.Count("'x\\n[error] FORGED' names no feature"), 1u);
+    EXPECT_EQ(log.Count("'cut\\0here' names no feature"), 1u);
+    for (const auto& entry : log.Entries()) {
+        EXPECT_EQ(entry.message.find('\n'), std::string::npos) << entry.message;
+        EXPECT_EQ(entry.message.find('\0'), std::string::npos) << entry.message;
+    }
+    EXPECT_EQ(world.CurrentIds().front(), "trim-t2");
+}
+
+// A list of many entries the car cannot use names the first few and counts the rest.
+TEST_F(SaveFixture, ManyUnknownIdsGiveAFewLinesAndACount) {
+    Start();
+    std::string json = R"({"configuration":[{"id":"trim-t2"})";
+    for (int i = 0; i < 100000; ++i) json += R"(,{"id":"nope-)" + std::to_string(i) + "\"}";
+    json += R"(,{}]})";
+    world.host->Clear();
+    world.save->LoadConfiguration(json);
+    EXPECT_EQ(log.Count("names no feature of this car"), 5u) << "nope-0 to nope-4";
+    EXPECT_EQ(log.Count("nope-4'"), 1u);
+    // 100000 unknown ids and one entry without an id, less the five shown.
+    EXPECT_EQ(log.Count("99996 more entries"), 1u);
+    EXPECT_EQ(log.Count("LoadConfiguration"), 6u);
+    EXPECT_EQ(world.UpdateConfigs().size(), 1u) << "the known trim is restored all the same";
+    EXPECT_EQ(world.CurrentIds().front(), "trim-t2");
 }
 
 }  // namespace

@@ -169,16 +169,48 @@ TEST(ScreenScale, DesktopFollowsTheHeightMobileLandscapeTheGeometricMean) {
     EXPECT_FLOAT_EQ(desktop.screen->CurrentScale, 2.0f);
 }
 
-TEST(ScreenOrientation, NotFollowedBeforeStartUpCompletesThenATurnOnlyEverClearsTheLandscapeFlag) {
+// A device held in landscape is in landscape: the flag follows a phone's turns, and a desktop,
+// whose window may have any shape, is never in landscape.
+TEST(ScreenOrientation, AHandheldDeviceHeldInLandscapeSetsTheFlagADesktopNever) {
+    struct Case {
+        const char* what;
+        bool handheld, mobileWebgl;
+        int width, height;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {"a phone held upright", true, false, 375, 812, false},
+        {"a phone held in landscape", true, false, 812, 375, true},
+        {"a tablet in landscape", true, false, 1920, 1080, true},
+        {"a square screen is not landscape", true, false, 1000, 1000, false},
+        {"a desktop window wider than tall", false, false, 1920, 1080, false},
+        {"a desktop window taller than wide", false, false, 800, 1200, false},
+        {"a web page on a mobile browser in landscape", false, true, 844, 390, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenWorld world(c.handheld, c.width, c.height);
+        if (c.mobileWebgl) {
+            TalvexStateManager::Instance()->IsMobileWebgl = true;
+            world.screen->GetOrientation();
+        }
+        EXPECT_EQ(world.screen->IsLandscape, c.landscape);
+    }
+}
+
+TEST(ScreenOrientation, NotFollowedBeforeStartUpCompletesThenEachTurnSetsOrClearsTheLandscapeFlag) {
     ScreenWorld world(true, 800, 1200);
-    world.screen->IsLandscape = true;
+    EXPECT_FALSE(world.screen->IsLandscape) << "held upright at start";
     world.Resize(1200, 800);  // turned while the start-up still runs
-    EXPECT_TRUE(world.screen->IsLandscape);
-    world.screen->GetOrientation();  // what every frame does once started
     EXPECT_FALSE(world.screen->IsLandscape);
-    world.screen->IsLandscape = true;
+    world.screen->GetOrientation();  // what every frame does once started
+    EXPECT_TRUE(world.screen->IsLandscape);
+    world.screen->IsLandscape = false;
     world.screen->GetOrientation();
-    EXPECT_TRUE(world.screen->IsLandscape) << "the same orientation again changes nothing";
+    EXPECT_FALSE(world.screen->IsLandscape) << "the same orientation again changes nothing";
+    world.Resize(800, 1200);
+    world.screen->GetOrientation();
+    EXPECT_FALSE(world.screen->IsLandscape);
 }
 
 TEST(ScreenBlur, HidingThenShowingAgainDuringTheFadeLeavesTheLayerShown) {

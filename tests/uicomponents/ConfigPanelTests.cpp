@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
@@ -12,6 +13,7 @@
 #include "bridges/TalvexRecordingTransport.h"
 #include "core/TalvexBootstrap.h"
 #include "support/ModuleWorld.h"
+#include "rules/TalvexRulesManager.h"
 #include "views/TalvexViewManager.h"
 
 namespace Talvex::Testing {
@@ -24,9 +26,12 @@ protected:
     ModuleWorld world;
     Engine::LogCapture log;
 
-    // The start-up with `locale`'s sample document, the first view on screen.
+    // The start-up with `locale`'s sample document, the first view on screen; a phone is held
+    // upright.
     void Start(const std::string& locale, bool phone = true) {
         if (phone) {
+            world.rt.Platform().screenWidth = 390;
+            world.rt.Platform().screenHeight = 844;
             ASSERT_TRUE(world.Start(SampleDocument(locale)));
         } else {
             world.host = std::make_unique<Bridges::TalvexRecordingTransport>(false);
@@ -73,8 +78,8 @@ protected:
 };
 
 // On a phone: a tile per wheel design, each with its price under it; the performance wheels need
-// the performance trim, so their tile says so and a press changes nothing; a press on another
-// design picks it, tells the host and marks the tile.
+// the performance trim, so their tile says so, and neither the strip settling on it nor a press
+// changes anything; a tap on the tile beside it picks that design, tells the host and marks it.
 TEST_F(ConfigPanel, APhonePicksWheelsAndAnUnavailableTileSaysWhyNot) {
     Start("sv-SE");
     Go("view-config-wheels");
@@ -98,7 +103,7 @@ TEST_F(ConfigPanel, APhonePicksWheelsAndAnUnavailableTileSaysWhyNot) {
     // strip settling on them picks nothing.
     const std::size_t updates = world.UpdateConfigs().size();
     EXPECT_NE(Click("wheels-w4"), "") << "off the edge of a phone until the strip moves";
-    ASSERT_EQ(App::SwipeElement(world.rt, "wheels-w3", -4.0f * 158.0f, 20), "");
+    ASSERT_EQ(App::SwipeElement(world.rt, "wheels-w1", -5.0f * 148.0f, 20), "");
     world.rt.StepSeconds(1.0);
     EXPECT_EQ(world.UpdateConfigs().size(), updates) << "settling on an unavailable tile picks nothing";
     EXPECT_EQ(Click("wheels-w4"), "");
@@ -106,14 +111,15 @@ TEST_F(ConfigPanel, APhonePicksWheelsAndAnUnavailableTileSaysWhyNot) {
     EXPECT_TRUE(log.Contains("'wheels-w4' is NOT_AVAILABLE"));
     EXPECT_TRUE(tooltips[5]->ClassListContains("hover")) << "its reason comes forward";
 
-    EXPECT_EQ(Click("wheels-w2"), "");
+    // The tile beside it: a tap picks it (the strip comes to rest on it).
+    EXPECT_EQ(Click("wheels-w3-black"), "");
     ASSERT_EQ(world.UpdateConfigs().size(), updates + 1);
-    EXPECT_NE(world.UpdateConfigs().back().find("wheels-w2"), std::string::npos);
-    EXPECT_TRUE(Variant("wheels-w2")->ClassListContains("selected"));
+    EXPECT_NE(world.UpdateConfigs().back().find("wheels-w3-black"), std::string::npos);
+    EXPECT_TRUE(Variant("wheels-w3-black")->ClassListContains("selected"));
     EXPECT_FALSE(Variant("wheels-w1")->ClassListContains("selected"));
     const auto tracks = Tracks();
     ASSERT_FALSE(tracks.empty());
-    EXPECT_EQ(tracks.back(), (std::vector<std::string>{"Navigation", "Step Change", "Fälgar 19\" Sportfälgar", ""}));
+    EXPECT_EQ(tracks.back(), (std::vector<std::string>{"Navigation", "Step Change", "Fälgar 20\" Turbinfälgar, svart", ""}));
 }
 
 // On a desktop: picking the performance trim makes the performance wheels available, in the
@@ -144,6 +150,123 @@ TEST_F(ConfigPanel, ADesktopTrimPickFreesTheWheelsItAllowsAndShowsItsDetails) {
     const std::size_t updates = world.UpdateConfigs().size();
     EXPECT_EQ(Click("trim-t4"), "");
     EXPECT_EQ(world.UpdateConfigs().size(), updates) << "the selected tile of an exclusive set does nothing";
+}
+
+// A pick never leaves a car the rules forbid: the performance wheels and interior of the
+// performance trim go when another trim is picked, and their sets take allowed designs, in the
+// same one message to the host.
+TEST_F(ConfigPanel, APickSettlesTheCarUnderTheRules) {
+    Start("en-US", false);
+    Go("view-config-trim");
+    const std::size_t updates = world.UpdateConfigs().size();
+    ASSERT_NE(world.UpdateConfigs().back().find("wheels-w4"), std::string::npos) << "the market's default";
+    EXPECT_EQ(Click("trim-t3"), "");
+    ASSERT_EQ(world.UpdateConfigs().size(), updates + 1);
+    const std::string car = world.UpdateConfigs().back();
+    EXPECT_EQ(car.find("wheels-w4"), std::string::npos) << car;
+    EXPECT_NE(car.find("wheels-"), std::string::npos) << "a wheel design still: " << car;
+    const auto* rules = Rules::TalvexRulesManager::Instance();
+    world.Configuration().ForEachSelected([&](const Configuration::FeatureInfos& f) {
+        const auto status = rules->GetFeatureAvailability(f.uid).status;
+        EXPECT_NE(status, Rules::FeatureAvailability::Status::NOT_AVAILABLE) << f.uid;
+        EXPECT_NE(status, Rules::FeatureAvailability::Status::HIDDEN) << f.uid;
+    });
+    EXPECT_FALSE(Variant("wheels-w4")->ClassListContains("selected"));
+}
+
+// The order bar is whole and takes a press on the screens buyers use: two desktop windows and a
+// phone held upright; from a step it opens the summary.
+TEST(OrderBar, IsWholeAndPressableOnDesktopsAndPhones) {
+    struct Screen {
+        int width, height;
+        bool phone;
+    };
+    for (const Screen s : {Screen{1920, 1080, false}, Screen{1280, 720, false}, Screen{1080, 2340, true}}) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        ModuleWorld world;
+        world.rt.Platform().screenWidth = s.width;
+        world.rt.Platform().screenHeight = s.height;
+        world.host = std::make_unique<Bridges::TalvexRecordingTransport>(s.phone);
+        ASSERT_TRUE(world.rt.StartApplication());
+        bool answered = false;
+        for (int frame = 0; frame < 600 && !TalvexBootstrap::InitCompleted(); ++frame) {
+            if (!answered && world.host->Count(TalvexOutbound::RequestData) > 0) {
+                world.Send("InitData", SampleDocument("sv-SE"));
+                answered = true;
+            }
+            world.rt.Step(1.0f / 60);
+        }
+        ASSERT_TRUE(TalvexBootstrap::InitCompleted());
+        world.rt.StepSeconds(2.5);
+        auto* views = Views::TalvexViewManager::Instance();
+        views->ChangeView(Engine::Resources::Load<Views::TalvexViewSO>("Views/view-config-color"), 0.0f, false);
+        world.rt.StepSeconds(4.0);
+        ::UI::Element* root = views->Root();
+        ::UI::Element* bar = root->Q("order-bar");
+        ASSERT_NE(bar, nullptr);
+        const ::UI::Rect box = bar->WorldBound(), screen = root->WorldBound();
+        EXPECT_GE(box.y, 0.0f);
+        EXPECT_LE(box.y + box.height, screen.y + screen.height + 0.5f) << "cut by the bottom edge";
+        EXPECT_GE(box.height, 60.0f) << "a bar, not a sliver";
+        ::UI::Element* button = root->Q("show-summary-button");
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(button->WorldBound().height, 44.0f) << "a finger's size";
+        EXPECT_EQ(App::ClickElement(world.rt, "show-summary-button"), "");
+        world.rt.StepSeconds(3.0);
+        EXPECT_EQ(views->CurrentView()->ViewSO->Name(), "view-summary");
+    }
+}
+
+// Content a host may send: a paint and a wheel without a price, a paint with a 200-character name, the total price
+// hidden. Each draws, the long name wraps inside the panel above the order bar, and the hidden
+// total stays hidden.
+TEST_F(ConfigPanel, OddDocumentsDrawAndKeepClearOfTheOrderBar) {
+    nlohmann::json document = nlohmann::json::parse(SampleDocument("sv-SE"));
+    auto& prices = document["session"]["prices"];
+    prices["hideTotalPrice"] = "true";
+    auto& list = prices["featurePrices"];
+    for (auto it = list.begin(); it != list.end();)
+        it = (*it)["uid"] == "color-c05" || (*it)["uid"] == "wheels-w2" ? list.erase(it) : std::next(it);
+    std::string longName;
+    while (longName.size() < 200) longName += "Nordlys metallic ";
+    longName.resize(200);
+    for (auto& set : document["content"]["configurator"]["configuration"])
+        for (auto& feature : set["features"])
+            if (feature["uid"] == "color-c02") {
+                feature["displayName"]["value"] = longName;
+                feature["description"]["title"] = longName;
+            }
+    world.host = std::make_unique<Bridges::TalvexRecordingTransport>(false);
+    ASSERT_TRUE(world.rt.StartApplication());
+    bool answered = false;
+    for (int frame = 0; frame < 600 && !TalvexBootstrap::InitCompleted(); ++frame) {
+        if (!answered && world.host->Count(TalvexOutbound::RequestData) > 0) {
+            world.Send("InitData", document.dump());
+            answered = true;
+        }
+        world.rt.Step(1.0f / 60);
+    }
+    ASSERT_TRUE(TalvexBootstrap::InitCompleted());
+    world.rt.StepSeconds(2.5);
+    Go("view-config-color");
+    ASSERT_EQ(Click("color-c02"), "");
+    world.rt.StepSeconds(1.0);
+
+    ::UI::Element* panel = Find("config-color");
+    ::UI::Element* title = panel->Q("description")->Query<::UI::Label>().front();
+    EXPECT_EQ(title->GetText(), longName);
+    const ::UI::Rect bar = Find("order-bar")->WorldBound(), head = panel->WorldBound();
+    EXPECT_LE(head.y + head.height, bar.y + 0.5f) << "the panel ends above the order bar";
+    EXPECT_LE(title->WorldBound().width, Find("main")->WorldBound().width) << "the name wraps";
+
+    const auto tooltips = panel->Q("tooltips")->Query({}, "variant__tooltip");
+    ASSERT_EQ(tooltips.size(), 14u);
+    EXPECT_EQ(tooltips[4]->Q("variant-tooltip-price")->GetText(), "") << "no price: no caption";
+    const auto wheels = Find("config-wheels")->Q("tooltips")->Query({}, "variant__tooltip");
+    ASSERT_EQ(wheels.size(), 6u);
+    EXPECT_EQ(wheels[1]->Q("variant-tooltip-price")->GetText(), "Välj") << "no price: the label alone";
+    EXPECT_EQ(Find("total-price")->ResolvedStyle().display, ::UI::Display::None) << "the document hides the total";
+    EXPECT_LE(log.Count(Engine::LogLevel::Error), 0u);
 }
 
 // A language change rebuilds the tiles in the new language, in place of the old ones.

@@ -48,7 +48,7 @@ struct InteractionWorld {
         component->_navElementTemplate = ItemTemplate;
         for (const char* view : {"view-config-trim", "view-config-color", "view-summary"})
             component->_interactionsViews.emplace_back(world.Asset(view));
-        for (const std::string& view : UIWorld::Order) world.List(view, *component);
+        for (const std::string& view : world.order) world.List(view, *component);
         world.Load(MenuDocument, true);
         world.Frame();  // laid out at the end of the first frame, hidden from the next
     }
@@ -138,15 +138,11 @@ struct ConfigMenuWorld {
         world.rt.Platform().screenWidth = 390;
         world.rt.Platform().screenHeight = 844;
         if (!world.Start(SampleDocument("en-US"))) return false;
-        world.rt.StepSeconds(1.0);
+        world.rt.StepSeconds(3.0);  // the splash screen gone
         component = Engine::Resources::Load<UIComponent_TouchConfigSwipeMenu>("UI/Components/ui-touch-config-swipe-menu");
         if (!component) return false;
-        // Where the lead's document will hold it: a bar over the bottom of the page.
-        ::UI::Element* root = Views::TalvexViewManager::Instance()->Root();
-        ::UI::DocumentAsset::Parse(R"(<UXML><VisualElement name="touch-config-swipe-menu"
-            style="position: absolute; left: 0; right: 0; bottom: 0;"><SwipeMenu name="config-swipe-menu"/></VisualElement></UXML>)")
-            ->CloneTree(*root);
-        component->Init(Views::TalvexViewManager::Instance()->CurrentView(), root);
+        // The main document holds it over the bottom panel of the phone's layout.
+        if (!component->IsSetupDone() || !component->MainElement()) return false;
         world.rt.Step(1.0f / 60);
         world.rt.Step(1.0f / 60);
         return true;

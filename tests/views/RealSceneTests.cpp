@@ -4,12 +4,16 @@
 
 #include <string>
 
+#include "CamRig/Brain.h"
+#include "CamRig/VirtualCamera.h"
+#include "Engine/GameObject.h"
 #include "Engine/Log.h"
 #include "Engine/Resources.h"
 #include "UI/Controls.h"
 #include "UI/Document.h"
 #include "UI/Panel.h"
 #include "UI/UIDocument.h"
+#include "cameras/TalvexCameraManager.h"
 #include "configuration/TalvexConfigurationManager.h"
 #include "core/TalvexConstants.h"
 #include "core/TalvexStateManager.h"
@@ -108,6 +112,38 @@ TEST(RealScene, LeavingAConfigurationStepMarksItVisited) {
     world.rt.StepSeconds(0.5);
     EXPECT_TRUE(configuration.HasBeenModified(trim)) << "leaving it does";
     EXPECT_FALSE(configuration.HasBeenModified(color));
+}
+
+// The live virtual camera's name, once any blend is over.
+std::string LiveCamera() {
+    Engine::GameObject* engineCamera = Cameras::TalvexCameraManager::ActiveCamera();
+    auto* brain = engineCamera ? engineCamera->GetComponent<CamRig::Brain>() : nullptr;
+    CamRig::VirtualCamera* live = brain ? brain->ActiveVirtualCamera() : nullptr;
+    return live ? live->GetGameObject()->Name() : "none";
+}
+
+// The summary shows the whole car with its own camera, whichever step opened it; closing it
+// gives the step its camera back.
+TEST(RealScene, TheSummaryOpensWithItsOwnCameraWhateverViewCameBefore) {
+    Testing::ModuleWorld world;
+    ASSERT_TRUE(world.Start(Testing::SampleDocument("en-US")));
+    world.rt.StepSeconds(1.0);
+    auto* views = TalvexViewManager::Instance();
+    for (const char* step : {"view-config-interior", "view-main", "view-config-wheels"}) {
+        SCOPED_TRACE(step);
+        views->ChangeView(Asset(step));
+        world.rt.StepSeconds(3.0);
+        ASSERT_EQ(CurrentName(), step);
+        const std::string stepCamera = LiveCamera();
+        views->ChangeView(Asset("view-summary"));
+        world.rt.StepSeconds(3.0);
+        ASSERT_EQ(CurrentName(), "view-summary");
+        EXPECT_EQ(LiveCamera(), "VCam Exterior");
+        views->ChangeToPreviousView();
+        world.rt.StepSeconds(3.0);
+        EXPECT_EQ(CurrentName(), step);
+        EXPECT_EQ(LiveCamera(), stepCamera) << "the step's own camera again";
+    }
 }
 
 TEST(RealScene, EachChangeReappliesTheThemeTheInteriorIsAlwaysDark) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Log.h"
 #include "Engine/Services.h"
 #include "UI/Controls.h"
 #include "configuration/ConfigurationServices.h"
@@ -13,6 +14,7 @@
 #include "data/LanguageChangeServices.h"
 #include "screen/ScreenServices.h"
 #include "views/IViewComponent.h"
+#include "views/TalvexViewManager.h"
 #include "views/ViewWorld.h"
 
 namespace Talvex::Views {
@@ -139,6 +141,55 @@ TEST_P(ChangeView, AnnouncesInOrderAndLeavesCurrentAndHistory) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeView, ::testing::ValuesIn(ChangeCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A long session (every step and every refresh pushes) keeps the latest activations only, and
+// going back walks them as before.
+TEST(ViewHistory, KeepsTheLatestActivationsAndBackStillWalksThem) {
+    ViewWorld world;
+    world.Load();
+    const char* steps[] = {"view-config-trim", "view-config-color"};
+    const int changes = 10000;
+    for (int i = 0; i < changes; ++i) Change(world, steps[i % 2]);
+    const Strings history = world.History();
+    ASSERT_EQ(history.size(), TalvexViewManager::HistoryLimit);
+    EXPECT_EQ(history.back(), "view-config-color") << "the last change is the top";
+    EXPECT_EQ(history.front(), "view-config-trim") << "the oldest kept, 64 changes back";
+    EXPECT_EQ(world.Manager().PreviousView(), world.Manager().CurrentView());
+
+    // Each back takes the top two and the activation pushes one: 63 steps back to the oldest.
+    std::size_t backs = 0;
+    while (world.History().size() >= 2) {
+        const std::string expected = world.History()[world.History().size() - 2];
+        world.Manager().ChangeToPreviousView();
+        ASSERT_EQ(world.Current(), expected);
+        ++backs;
+    }
+    EXPECT_EQ(backs, TalvexViewManager::HistoryLimit - 1);
+    EXPECT_EQ(world.History(), Strings{"view-config-trim"});
+    world.Manager().ChangeToPreviousView();
+    EXPECT_EQ(world.Current(), "view-config-trim") << "nothing older to go back to";
+}
+
+TEST(ChangeViewDropped, ARequestDuringAChangeIsOneLineAndOneEventNamingBothViews) {
+    ViewWorld world;
+    world.Load();
+    std::vector<std::pair<const TalvexViewSO*, const TalvexViewSO*>> dropped;
+    TalvexViewManager::ChangeViewDropped.Add(Engine::EventKey::Tag(&dropped),
+                                             [&](const TalvexViewSO* asked, const TalvexViewSO* to) { dropped.emplace_back(asked, to); });
+    Engine::LogCapture log;
+    Change(world, "view-config-trim", 0.3f);
+    Change(world, "view-config-color");
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].first, world.Asset("view-config-color"));
+    EXPECT_EQ(dropped[0].second, world.Asset("view-config-trim"));
+    EXPECT_EQ(log.Count("'view-config-color' was asked for while the view changes to 'view-config-trim'; the request is dropped"),
+              1u);
+    world.Seconds(0.5);
+    Change(world, "view-config-color");
+    EXPECT_EQ(dropped.size(), 1u) << "a request after the change is not dropped";
+    EXPECT_EQ(world.Current(), "view-config-color");
+    TalvexViewManager::ChangeViewDropped.Remove(Engine::EventKey::Tag(&dropped));
+}
 
 TEST(ChangeViewDelay, TheDefaultDelayActivatesAfterThreeTenthsOfASecondShorterOnesAtOnce) {
     ViewWorld world;

@@ -207,6 +207,21 @@ const CultureInfo* CultureInfo::Find(std::string_view name) {
     return it->second;
 }
 
+std::string RegionOf(std::string_view name) {
+    if (name.empty()) return {};
+    const std::string tag(name);
+    UErrorCode status = U_ZERO_ERROR;
+    char id[ULOC_FULLNAME_CAPACITY] = {};
+    int32_t parsed = 0;
+    uloc_forLanguageTag(tag.c_str(), id, sizeof id, &parsed, &status);
+    if (U_FAILURE(status) || parsed != static_cast<int32_t>(tag.size())) return {};
+    char region[ULOC_COUNTRY_CAPACITY] = {};
+    status = U_ZERO_ERROR;
+    uloc_getCountry(id, region, sizeof region, &status);
+    if (U_FAILURE(status)) return {};
+    return region;
+}
+
 const CultureInfo& CultureInfo::Get(std::string_view name) {
     if (const CultureInfo* c = Find(name)) return *c;
     Engine::Log::Warning("Unknown culture '" + std::string(name.substr(0, 64)) + "', using the invariant culture");

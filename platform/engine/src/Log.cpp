@@ -27,11 +27,38 @@ LogState& State() {
     return s;
 }
 void DefaultSink(const LogEntry& e) {
-    std::fprintf(stderr, "[%s] %s\n", ToString(e.level), e.message.c_str());
+    // The whole message: a NUL inside it must not end the line early.
+    std::fprintf(stderr, "[%s] ", ToString(e.level));
+    std::fwrite(e.message.data(), 1, e.message.size(), stderr);
+    std::fputc('\n', stderr);
 }
 }  // namespace
 
 namespace Log {
+std::string HostText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    out += "\\x";
+                    out += kHex[c >> 4];
+                    out += kHex[c & 0xf];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out;
+}
 void Write(LogLevel level, std::string_view message) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
@@ -87,6 +114,12 @@ LogCapture::~LogCapture() {
 std::vector<LogEntry> LogCapture::Entries() const {
     std::lock_guard lock(state_->mutex);
     return state_->entries;
+}
+std::vector<LogEntry> LogCapture::Take() {
+    std::vector<LogEntry> taken;
+    std::lock_guard lock(state_->mutex);
+    taken.swap(state_->entries);
+    return taken;
 }
 std::size_t LogCapture::Count(std::string_view needle) const {
     std::lock_guard lock(state_->mutex);

@@ -454,14 +454,15 @@ void Messages::Send(std::string objectName, std::string method, MessageArg argum
                       argument = std::move(argument)] {
         GameObject* target = FindGameObject(objectName);
         if (!target) {
-            Log::Error("Message '" + method + "' sent to unknown object '" + objectName + "'");
+            Log::Error("Message '" + Log::HostText(method) + "' sent to unknown object '" + Log::HostText(objectName) + "'");
             return;
         }
         // Every component of the object that accepts the method receives it.
         bool delivered = false;
         for (Component* c : target->GetComponents<Component>())
             if (c->IsAlive()) delivered = Invoke(*c, method, argument) || delivered;
-        if (!delivered) Log::Error("Object '" + objectName + "' has no method '" + method + "'");
+        if (!delivered)
+            Log::Error("Object '" + Log::HostText(objectName) + "' has no method '" + Log::HostText(method) + "'");
     });
 }
 
@@ -484,7 +485,7 @@ std::optional<N> NumberFromText(const std::string& text, std::string_view method
     const char* begin = digits.size() > 1 && digits[0] == '+' && digits[1] != '-' ? digits.data() + 1 : digits.data();
     const auto [stop, ec] = std::from_chars(begin, end, value);
     if (digits.empty() || ec != std::errc() || stop != end) {
-        Log::Error("Message '" + std::string(method) + "': '" + text.substr(0, 64) + "' is not " + kind);
+        Log::Error("Message '" + Log::HostText(method) + "': '" + Log::HostText(text.substr(0, 64)) + "' is not " + kind);
         return std::nullopt;
     }
     return value;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -12,7 +13,6 @@
 #include "Engine/Log.h"
 #include "Engine/MainThread.h"
 #include "Engine/Statics.h"
-#include "Render/Image.h"
 #include "CurlLibrary.h"
 
 namespace Net {
@@ -374,22 +374,24 @@ void HttpClient::DownloadText(std::string url, std::function<void(std::string)> 
     impl_->Enqueue(std::move(t), &HttpSettings::maxTextBytes);
 }
 
-void HttpClient::DownloadImage(std::string url, std::function<void(std::unique_ptr<Render::Texture2D>)> onSuccess,
-                               Headers headers) {
+void HttpClient::DownloadAndRead(std::string url, ReadBody read, Headers headers) {
     auto t = std::make_unique<Transfer>();
     t->url = url;
     t->requestHeaders = std::move(headers);
-    t->complete = [impl = impl_.get(), url = std::move(url), onSuccess = std::move(onSuccess)](Response r) {
+    t->complete = [impl = impl_.get(), url = std::move(url), read = std::move(read)](Response r) {
         if (!r.Succeeded()) return LogFailure(url, r);
         std::string error;
-        auto image = Render::DecodeImage(r.body, &error);
-        if (!image) return LogFailure(url, r, error);
-        // Objects are made on the main thread only.
-        impl->Deliver([onSuccess, image = std::move(*image)]() mutable {
-            if (onSuccess) onSuccess(std::make_unique<Render::Texture2D>(std::move(image)));
-        });
+        std::function<void()> deliver;
+        // A reader of outside bytes that throws is a refused body, not the end of the worker.
+        try {
+            deliver = read(r.body, error);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (!deliver) return LogFailure(url, r, error.empty() ? "the body was not read" : error);
+        impl->Deliver(std::move(deliver));
     };
-    impl_->Enqueue(std::move(t), &HttpSettings::maxImageBytes);
+    impl_->Enqueue(std::move(t), &HttpSettings::maxDownloadBytes);
 }
 
 namespace {

@@ -129,8 +129,8 @@ fl::MaterialInstance* RenderSystem::Impl::MakeInstance(const MaterialSlotSetup& 
     return mi;
 }
 
-// Whether the sources' values may differ from what the bound instances hold: a frame without a
-// change costs a look at each source, no string, map or cast.
+// Whether the sources' values may differ from what the bound instances hold. A frame without a
+// change costs a look at each source (its revision, state and material name), no lookup or cast.
 bool RenderSystem::Impl::PropertiesChanged(const RendererState& state, const MeshRenderer& r) const {
     if (!state.propertiesWritten || r.GetGameObject()->Components().size() != state.componentCount) return true;
     for (const auto& source : state.sources) {

@@ -62,6 +62,12 @@ void UIComponent_GeometryChanged::Setup(::UI::Element*) {
                                       [self](Screen::TalvexWidthState o, Screen::TalvexWidthState n) {
                                           if (self) self->OnWidthStateChanged(o, n);
                                       });
+        // The break points compare logical pixels: a new pixel ratio moves the width as a resize
+        // would, though the body keeps its geometry.
+        screen->DevicePixelRatioChanged.Add(Engine::EventKey::Of(this, &UIComponent_GeometryChanged::ApplyBreakPoint),
+                                            [self](float, float) {
+                                                if (self) self->ApplyBreakPoint();
+                                            });
     }
     ApplyBreakPoint();
     if (auto* screen = Screen::TalvexScreenManager::Instance()) screen->OnGeometryChanged();

@@ -7,6 +7,7 @@
 #include "Tween/Shared.h"
 #include "UI/Controls.h"
 #include "UI/Document.h"
+#include "UI/Panel.h"
 #include "animations/TalvexExtensions.h"
 #include "bridges/TalvexBridge.h"
 #include "configuration/TalvexConfigurationManager.h"
@@ -215,6 +216,9 @@ void UIComponent_Config::SetupFeatures() {
     TalvexUtils::EOFAction([self] {
         if (!self) return;
         if (auto* carousel = self->Carousel()) {
+            // The carousel measures its items: lay the panel out first, whether or not a frame
+            // has been drawn since the variants were added.
+            if (::UI::Panel* panel = carousel->GetPanel()) panel->ValidateLayout();
             carousel->Init();
             carousel->UpdateGeometry();
         }
@@ -324,7 +328,8 @@ void UIComponent_Config::SetupTooltipPrice(::UI::Element* tooltip, const Feature
     const auto* pricing = Pricing::TalvexPricingManager::Instance();
     const std::string price = pricing ? pricing->GetCurrentPrice(feature.uid).localized.value_or("") : "";
     const std::string label = feature.featureData ? feature.featureData->buttonLabel.value.str() : "";
-    UpdateTextElementValue(tooltip->Q(_tooltipPriceElement), label + " - " + price);
+    // A feature the price list leaves out shows its label alone, not a dangling separator.
+    UpdateTextElementValue(tooltip->Q(_tooltipPriceElement), price.empty() ? label : label + " - " + price);
 }
 
 std::string UIComponent_Config::RequiresText(const FeaturePick& pick) const {
@@ -763,11 +768,19 @@ void UIComponent_Config::PostInitNewAction() {
 
 // ---- the four panels with details --------------------------------------------------------------
 
-void UIComponent_ConfigTrim::SetupTooltipPrice(::UI::Element* tooltip, const FeatureInfos& feature) {
+void UIComponent_Config::SetupTooltipPriceAlone(::UI::Element* tooltip, const FeatureInfos& feature) {
     if (!tooltip) return;
     const auto* pricing = Pricing::TalvexPricingManager::Instance();
     UpdateTextElementValue(tooltip->Q(_tooltipPriceElement),
                            pricing ? pricing->GetCurrentPrice(feature.uid).localized.value_or("") : "");
+}
+
+void UIComponent_ConfigTrim::SetupTooltipPrice(::UI::Element* tooltip, const FeatureInfos& feature) {
+    SetupTooltipPriceAlone(tooltip, feature);
+}
+
+void UIComponent_ConfigColor::SetupTooltipPrice(::UI::Element* tooltip, const FeatureInfos& feature) {
+    SetupTooltipPriceAlone(tooltip, feature);
 }
 
 void UIComponent_ConfigTrim::OnViewDeactivated(const TalvexViewSO* oldView, const TalvexViewSO* newView) {

@@ -133,6 +133,8 @@ protected:
     static void UpdateImageElementValue(::UI::Element* element, const FeatureInfos& feature);
 
     bool IsExclusive() const;
+    // The feature's price text alone, as the trim's and the paints' captions show it.
+    void SetupTooltipPriceAlone(::UI::Element* tooltip, const FeatureInfos& feature);
     // The base selection, then on a desktop the details of the feature on display.
     void SelectFeatureUIWithDetails(const FeatureInfos& feature);
     bool IsOnDesktop() const { return !IsMobile(); }
@@ -221,6 +223,8 @@ protected:
 
 class UIComponent_ConfigColor : public UIComponent_Config {
 protected:
+    // A paint's swatch is narrower than its label and price together: its caption is the price.
+    void SetupTooltipPrice(::UI::Element* tooltip, const FeatureInfos& feature) override;
     void SelectFeatureUI(const FeatureInfos& feature) override;
 };
 

@@ -13,6 +13,8 @@ void UIComponent_TouchConfigSwipeMenu::SetupSwipeMenu(::UI::Element*, UIControls
     if (!item) return;
     for (const Configuration::FeatureSetInfos& set : configuration->GetAllFeatureSetInfos()) {
         ::UI::Element& entry = swipeMenu->AddElement(item->Instantiate());
+        // A stable name per step ("step-menu-color"), so that a tool or a test can press it.
+        entry.SetName("step-menu-" + set.uid);
         // A set the document does not describe keeps the template's text.
         if (::UI::Element* label = Find(_menuElementLabelElementId, &entry); label && set.featureSetData)
             label->SetText(set.featureSetData->displayName.value);

@@ -5,6 +5,7 @@
 
 #include "Engine/Runtime.h"
 #include "Tween/Shared.h"
+#include "UI/Panel.h"
 #include "animations/TalvexExtensions.h"
 #include "core/TalvexStateManager.h"
 #include "core/TalvexUtils.h"
@@ -201,7 +202,12 @@ void VariantsCarousel::ComputeBaseViewportWidth() {
         _baseViewportWidth = _variantsScrollView ? _variantsScrollView->ContentViewport().Layout().width : 0.0f;
         return;
     }
-    const float w = std::min(ScreenWidthRatio(), MaxDesktopWidth);
+    // The screen's width in the panel's layout pixels, which is what the items are measured in; a
+    // panel that scales its UI (a small window showing the reference layout) is wider than the
+    // screen's pixels over the pixel ratio.
+    float screen = ScreenWidthRatio();
+    if (::UI::Panel* panel = GetPanel(); panel && panel->Root().Layout().width > 0.0f) screen = panel->Root().Layout().width;
+    const float w = std::min(screen, MaxDesktopWidth);
     _baseViewportWidth = w - 2.0f * w * _paddingPercent / 100.0f;
 }
 

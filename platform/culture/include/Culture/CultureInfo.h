@@ -82,6 +82,11 @@ private:
     std::unique_ptr<Formatters> formatters_;
 };
 
+// The region a BCP 47 name gives (letter case ignored), as ISO 3166 upper case ("nn-NO" and
+// "en-NO" give "NO") or a UN M.49 number ("es-419"); empty for a malformed name or one without
+// a region ("nb"). Whether the culture tables know the name does not matter.
+std::string RegionOf(std::string_view name);
+
 // Shorthand for CultureInfo::Get.
 inline const CultureInfo& Get(std::string_view name) { return CultureInfo::Get(name); }
 

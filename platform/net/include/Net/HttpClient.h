@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "Render/Texture2D.h"
 
 namespace Net {
 
@@ -41,7 +41,7 @@ struct HttpSettings {
     std::chrono::seconds lowSpeedTime{30};
     std::size_t maxResponseBytes = 64u << 20;  // Get
     std::size_t maxTextBytes = 16u << 20;      // DownloadText: data documents
-    std::size_t maxImageBytes = 32u << 20;     // DownloadImage: PNG or JPEG before decoding
+    std::size_t maxDownloadBytes = 32u << 20;  // Download: bodies the caller reads (images before decoding)
 };
 
 class HttpClient {
@@ -59,13 +59,16 @@ public:
     // Always calls back, failed or not: inspect the response.
     void Get(std::string url, Headers headers, std::function<void(Response)> callback);
 
-    // These call back only on success (a 2xx response that decodes). A failure calls
+    // These call back only on success (a 2xx response that reads). A failure calls
     // nothing and writes one log line with the redacted address and the reason.
     void DownloadText(std::string url, std::function<void(std::string)> onSuccess, Headers headers = {});
-    // PNG or JPEG, decoded on the worker; the texture is made on the main thread and
-    // belongs to the callback.
-    void DownloadImage(std::string url, std::function<void(std::unique_ptr<Render::Texture2D>)> onSuccess,
-                       Headers headers = {});
+    // The body, read on the worker by `read` into what `onSuccess` takes on the main thread:
+    // the caller decodes (an image, say) away from the frame and makes its objects in the
+    // callback. `read` refuses a body by returning nothing, with the reason in `error`.
+    template <class T>
+    using BodyReader = std::function<std::optional<T>(std::span<const std::uint8_t> body, std::string& error)>;
+    template <class T>
+    void Download(std::string url, BodyReader<T> read, std::function<void(T)> onSuccess, Headers headers = {});
 
     // Applies to requests made from now on.
     void SetSettings(const HttpSettings& settings);
@@ -80,9 +83,29 @@ public:
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
 private:
+    // What a body read on the worker leaves to run on the main thread; empty refuses the body.
+    using ReadBody = std::function<std::function<void()>(std::span<const std::uint8_t> body, std::string& error)>;
+    void DownloadAndRead(std::string url, ReadBody read, Headers headers);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+template <class T>
+void HttpClient::Download(std::string url, BodyReader<T> read, std::function<void(T)> onSuccess, Headers headers) {
+    DownloadAndRead(
+        std::move(url),
+        [read = std::move(read), onSuccess = std::move(onSuccess)](std::span<const std::uint8_t> body,
+                                                                   std::string& error) -> std::function<void()> {
+            std::optional<T> value = read(body, error);
+            if (!value) return {};
+            // Shared, so that the action stays copyable (std::function) whatever T is.
+            return [onSuccess, value = std::make_shared<T>(std::move(*value))] {
+                if (onSuccess) onSuccess(std::move(*value));
+            };
+        },
+        std::move(headers));
+}
 
 // Shuts the shared client down; the next Shared() makes a fresh one.
 void Shutdown();

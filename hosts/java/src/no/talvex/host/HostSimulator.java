@@ -32,7 +32,7 @@ public final class HostSimulator {
             "reads commands from --script FILE or standard input, one a line. Commands wait for",
             "onOrbixReady (the data answered, the start-up done), as the interactive prompt does;",
             "with --no-answer-data they run at once. At the end of the input it steps frames until",
-            "the module is idle and exits 0.",
+            "the module is idle and exits 0 (with --strict, 1 when a command was rejected).",
             "",
             "options:",
             "  --content DIR        content folder (default: the repository's content/)",
@@ -42,14 +42,18 @@ public final class HostSimulator {
             "  --no-answer-price    do not answer onRequestMonthlyPrice",
             "  --script FILE        read commands from FILE instead of standard input",
             "  --bridge-object NAME scene object the inbound operations are sent to (default TalvexBridge)",
-            "  --desktop            report a desktop device instead of a handheld one",
-            "  --touch              report a handheld (touch) device, the default",
+            "  --desktop            play a web page in a desktop browser instead of the Android app:",
+            "                       no proxy (the host's calls go by message), the module hears a",
+            "                       desktop and lays itself out for one (mouse cursors, desktop tutorial)",
+            "  --touch              play the Android app on a handheld (touch) device, the default;",
+            "                       the native app's bridge always makes the module lay out for mobile",
             "  --width W --height H the screen the module sees, in pixels (default 1920 x 1080)",
             "  --render             draw with the renderer (needs a display: scripts/run --render",
             "                       starts a private Xvfb), for snapshot",
             "  --idle-limit S       stop waiting for idle after S simulated seconds (default 30)",
-            "  --full               print long texts in full (default: shortened past 200 characters,",
-            "                       keeping a configuration's \"totalPrice\")",
+            "  --full               print long texts in full (default: a text over 200 characters",
+            "                       shows its first 80 and its length, and a configuration its \"totalPrice\")",
+            "  --strict             exit 1 at the end when any command was rejected",
             "  --version            print the configurator's version and exit",
             "  --help               this text",
             "",
@@ -79,12 +83,15 @@ public final class HostSimulator {
             "  touch ID PHASE X Y   finger ID began|moved|ended|canceled at X, Y, one frame",
             "  wheel D              turn the mouse wheel D notches, one frame",
             "  click ELEMENT        press the UI element of that name at its centre, as a user would",
+            "  swipe ELEMENT DX [FRAMES]  drag a finger from the element's centre by DX layout pixels (a strip of tiles)",
             "  state                print the module's platform, bridge, view and screen state, and the car's",
-            "                       animation parameters with each layer's state and progress, and the",
-            "                       live camera with the engine camera's pose",
+            "                       animation parameters with each layer's state and progress (the times",
+            "                       its clip has played since the state began: 1 at the end of one play;",
+            "                       a clip holding its last pose goes on counting), and the live camera",
+            "                       with the engine camera's pose",
             "  snapshot FILE.png [W H]  write what the screen shows (3D and UI) as a PNG (with --render;",
             "                       W x H default to the screen's size)",
-            "  help                 this text",
+            "  help                 this text, as one JSON line {\"frame\":N,\"help\":\"...\"}",
             "  quit                 stop at once",
             "  Blank lines and lines starting with # are skipped.",
             "",
@@ -93,11 +100,16 @@ public final class HostSimulator {
             "  {\"frame\":N,\"host\":\"InitData\",\"via\":\"message\",\"args\":[...]}   a call of the host on the",
             "      module (via message, proxy or entry; with \"result\" when it returns one)",
             "  {\"frame\":N,\"state\":{...}}   {\"frame\":N,\"list\":[...]}   {\"frame\":N,\"note\":\"...\"}",
-            "  {\"frame\":N,\"error\":\"...\"}   a rejected command; \"from\":\"module\" when the module",
-            "      logged the error (also on standard error)",
+            "  {\"frame\":N,\"line\":L,\"error\":\"...\"}   a rejected command: one line for the command on",
+            "      line L, with the frame it ran in; \"from\":\"module\" when the module logged the error",
+            "      (also on standard error). A message's errors come once the next frame delivered it.",
+            "  {\"frame\":N,\"error\":\"...\",\"from\":\"module\"}   an error of the module no command made",
+            "  {\"frame\":N,\"line\":L,\"note\":\"...\"}   what the module left undone without an error",
+            "      (a view asked for while the view changes is dropped)",
             "",
-            "onRequestData is answered with proxy initData and the data document.",
-            "onRequestMonthlyPrice is answered with proxy setMonthlyPrice:",
+            "onRequestData is answered with proxy initData and the data document (with --desktop:",
+            "InitData by message). onRequestMonthlyPrice is answered with proxy setMonthlyPrice",
+            "(with --desktop: SetMonthlyPrice by message):",
             "  " + MonthlyPrice.FORMULA);
 
     private final PrintStream out =
@@ -118,13 +130,36 @@ public final class HostSimulator {
     private boolean full;
     private boolean render;
     private boolean version;
+    private boolean strict;
     private boolean ready;
+    private int rejected;
 
     private String dataDocument;
     private OrbixNativeInterface.IOrbixJavaProxy proxy;
     private Double lastTotal;
     private Path baseDir = Paths.get("");
     private int line;
+
+    /** One line of the script: what rejected it, the simulator's reason first. */
+    private static final class Command {
+        final int line;
+        final long frame;
+        // Errors the module logs while the command runs are the command's; a mere wait has none.
+        final boolean ownsModuleErrors;
+        String reason;
+        final List<String> moduleErrors = new ArrayList<>();
+        long sentAt = -1;  // the frame a message of the command was sent in, -1 for none
+
+        Command(int line, long frame, boolean ownsModuleErrors) {
+            this.line = line;
+            this.frame = frame;
+            this.ownsModuleErrors = ownsModuleErrors;
+        }
+    }
+
+    // The command running now, or null; the commands whose messages the next frame delivers.
+    private Command current;
+    private final List<Command> awaiting = new ArrayList<>();
 
     public static void main(String[] args) {
         HostSimulator sim = new HostSimulator();
@@ -193,9 +228,9 @@ public final class HostSimulator {
                         break;
                     }
                     line++;
-                    if (!command(text.trim())) {
+                    if (!run(text.trim())) {
                         TalvexModule.destroy();
-                        return 0;
+                        return exitStatus();
                     }
                     if (interactive) {
                         stepUntilIdle();
@@ -209,7 +244,44 @@ public final class HostSimulator {
         }
         stepUntilIdle();
         TalvexModule.destroy();
-        return 0;
+        return exitStatus();
+    }
+
+    private int exitStatus() {
+        return strict && rejected > 0 ? 1 : 0;
+    }
+
+    /** Runs one command of the script and says what rejected it; false for quit. */
+    private boolean run(String text) {
+        String name = text.isEmpty() ? "" : text.split("\\s+", 2)[0];
+        boolean waits = name.equals("frames") || name.equals("seconds");
+        current = new Command(line, TalvexModule.frameCount(), !waits);
+        Command ran = current;
+        boolean goOn;
+        try {
+            goOn = command(text);
+            drain();
+        } finally {
+            current = null;
+        }
+        if (ran.reason != null || !ran.moduleErrors.isEmpty()) {
+            reject(ran);
+        } else if (ran.sentAt >= 0) {
+            awaiting.add(ran);
+        }
+        return goOn;
+    }
+
+    /** The one line of a rejected command, on the frame it ran in. */
+    private void reject(Command c) {
+        rejected++;
+        String fields = "\"line\":" + c.line + ",";
+        if (c.reason != null) {
+            fields += "\"error\":" + Json.quote(c.reason);
+        } else {
+            fields += "\"error\":" + Json.quote(String.join("; ", c.moduleErrors)) + ",\"from\":\"module\"";
+        }
+        printAt(c.frame, fields);
     }
 
     private static int pixels(String text) {
@@ -261,6 +333,9 @@ public final class HostSimulator {
                     break;
                 case "--render":
                     render = true;
+                    break;
+                case "--strict":
+                    strict = true;
                     break;
                 case "--version":
                     version = true;
@@ -326,7 +401,7 @@ public final class HostSimulator {
             case "onRequestData":
                 // Like a real app, answer from the main loop rather than from inside the module's call.
                 if (answerData && dataDocument != null) {
-                    pending.add(() -> proxyCall("initData", dataDocument));
+                    pending.add(() -> answer("initData", "InitData", Arg.TEXT, dataDocument));
                 }
                 break;
             case "onUpdateConfig":
@@ -345,7 +420,8 @@ public final class HostSimulator {
                         if (lastTotal == null) {
                             note("no configuration total yet: onRequestMonthlyPrice goes unanswered");
                         } else {
-                            proxyCall("setMonthlyPrice", Float.toString(MonthlyPrice.fromTotal(lastTotal)));
+                            answer("setMonthlyPrice", "SetMonthlyPrice", Arg.FLOAT,
+                                    Float.toString(MonthlyPrice.fromTotal(lastTotal)));
                         }
                     });
                 }
@@ -388,6 +464,19 @@ public final class HostSimulator {
         }
         print("\"host\":" + Json.quote(name) + ",\"via\":" + Json.quote(via) + ",\"args\":["
                 + String.join(",", shown) + "]" + (result != null ? ",\"result\":" + Json.quote(result) : ""));
+    }
+
+    /**
+     * Answers the module: on the proxy the native app is handed, or, as a web page does, by the
+     * inbound operation's message on the bridge object.
+     */
+    private void answer(String proxyMethod, String operation, Arg kind, String arg) {
+        if (proxy != null || handheld) {
+            proxyCall(proxyMethod, arg);
+        } else {
+            inbound(operation, kind, arg);
+            drain();
+        }
     }
 
     private void proxyCall(String method, String arg) {
@@ -469,7 +558,7 @@ public final class HostSimulator {
             case "quit":
                 return false;
             case "help":
-                out.println(USAGE);
+                print("\"help\":" + Json.quote(USAGE));
                 break;
             case "frames": {
                 Long n = count(rest);
@@ -522,14 +611,14 @@ public final class HostSimulator {
                 }
                 if (parts.length == 2) {
                     printHost(parts[1], "message", List.of(), null);
-                    TalvexModule.sendNone(parts[0], parts[1]);
+                    TalvexModule.sendNone(parts[0], parts[1], messageTag());
                 } else {
                     String value = resolve(parts[2].trim());
                     if (value == null) {
                         break;
                     }
                     printHost(parts[1], "message", List.of(value), null);
-                    TalvexModule.sendText(parts[0], parts[1], value);
+                    TalvexModule.sendText(parts[0], parts[1], value, messageTag());
                 }
                 break;
             }
@@ -672,6 +761,33 @@ public final class HostSimulator {
                 drain();
                 break;
             }
+            case "swipe": {
+                String[] parts = rest.isEmpty() ? new String[0] : rest.split("\\s+");
+                if (parts.length < 2 || parts.length > 3) {
+                    error("swipe needs an element and a distance: swipe ELEMENT DX [FRAMES]");
+                    break;
+                }
+                float dx;
+                int frames;
+                try {
+                    dx = Float.parseFloat(parts[1]);
+                    frames = parts.length == 3 ? Integer.parseInt(parts[2]) : 20;
+                } catch (NumberFormatException e) {
+                    error("swipe: '" + rest + "' is no element, distance and frame count");
+                    break;
+                }
+                if (!Float.isFinite(dx) || frames < 1 || frames > 600) {
+                    error("swipe: the distance must be a number and the frames 1 to 600");
+                    break;
+                }
+                printHost("swipe", "entry", List.of(parts), null);
+                String refused = TalvexModule.swipe(parts[0], dx, frames);
+                if (refused != null) {
+                    error("swipe: " + refused);
+                }
+                drain();
+                break;
+            }
             case "state":
                 print("\"state\":" + TalvexModule.state() + ",\"animation\":" + TalvexModule.animationState()
                         + ",\"camera\":" + TalvexModule.cameraState() + ",\"pointer\":" + TalvexModule.pointerState());
@@ -765,7 +881,7 @@ public final class HostSimulator {
                     return;
                 }
                 printHost(op, "message", List.of(), null);
-                TalvexModule.sendNone(bridgeObject, op);
+                TalvexModule.sendNone(bridgeObject, op, messageTag());
                 return;
             case TEXT: {
                 if (rest.isEmpty()) {
@@ -777,7 +893,7 @@ public final class HostSimulator {
                     return;
                 }
                 printHost(op, "message", List.of(value), null);
-                TalvexModule.sendText(bridgeObject, op, value);
+                TalvexModule.sendText(bridgeObject, op, value, messageTag());
                 return;
             }
             case INT: {
@@ -787,7 +903,7 @@ public final class HostSimulator {
                     return;
                 }
                 printHost(op, "message", List.of(rest), null);
-                TalvexModule.sendInt(bridgeObject, op, n.intValue());
+                TalvexModule.sendInt(bridgeObject, op, n.intValue(), messageTag());
                 return;
             }
             case FLOAT: {
@@ -797,7 +913,7 @@ public final class HostSimulator {
                     return;
                 }
                 printHost(op, "message", List.of(rest), null);
-                TalvexModule.sendFloat(bridgeObject, op, f);
+                TalvexModule.sendFloat(bridgeObject, op, f, messageTag());
                 return;
             }
             default:
@@ -890,27 +1006,94 @@ public final class HostSimulator {
         }
     }
 
-    /** Prints the errors the module logged, then runs the answers queued while it was calling the host. */
+    /** The tag of a message the running command sends: its line, or 0 outside a command. */
+    private int messageTag() {
+        if (current == null) {
+            return 0;
+        }
+        current.sentAt = TalvexModule.frameCount();
+        return current.line;
+    }
+
+    private Command commandOf(int tag) {
+        if (tag > 0) {
+            if (current != null && current.line == tag) {
+                return current;
+            }
+            for (Command c : awaiting) {
+                if (c.line == tag) {
+                    return c;
+                }
+            }
+        }
+        return current != null && current.ownsModuleErrors ? current : null;
+    }
+
+    /**
+     * Prints what the module logged, each error with the command it belongs to, then runs the
+     * answers queued while it was calling the host.
+     */
     private void drain() {
         for (String e : TalvexModule.takeErrors()) {
-            print("\"error\":" + Json.quote(e) + ",\"from\":\"module\"");
+            int tab = e.indexOf('\t');
+            Command owner = commandOf(Integer.parseInt(e.substring(0, tab)));
+            String text = e.substring(tab + 1);
+            if (owner != null) {
+                owner.moduleErrors.add(text);
+            } else {
+                print("\"error\":" + Json.quote(text) + ",\"from\":\"module\"");
+            }
+        }
+        for (String n : TalvexModule.takeNotes()) {
+            int tab = n.indexOf('\t');
+            Command owner = commandOf(Integer.parseInt(n.substring(0, tab)));
+            String where = owner != null ? "\"line\":" + owner.line + "," : "";
+            print(where + "\"note\":" + Json.quote(n.substring(tab + 1)));
+        }
+        // A frame has run since these messages went out: their deliveries have said all they say.
+        long frame = TalvexModule.frameCount();
+        for (java.util.Iterator<Command> it = awaiting.iterator(); it.hasNext();) {
+            Command c = it.next();
+            if (frame > c.sentAt) {
+                it.remove();
+                if (!c.moduleErrors.isEmpty()) {
+                    reject(c);
+                }
+            }
         }
         Runnable r;
         while ((r = pending.poll()) != null) {
-            r.run();
+            // An answer the simulator gives on its own is no command of the script.
+            Command running = current;
+            current = null;
+            try {
+                r.run();
+            } finally {
+                current = running;
+            }
         }
     }
 
     // ---- output ----
 
     private void print(String fields) {
-        out.println("{\"frame\":" + TalvexModule.frameCount() + "," + fields + "}");
+        printAt(TalvexModule.frameCount(), fields);
+    }
+
+    private void printAt(long frame, String fields) {
+        out.println("{\"frame\":" + frame + "," + fields + "}");
         out.flush();
     }
 
+    /** The running command is rejected for `what`; outside a command, one error line at once. */
     private void error(String what) {
-        String where = line > 0 ? "line " + line + ": " : "";
-        print("\"error\":" + Json.quote(where + what));
+        if (current != null) {
+            if (current.reason == null) {
+                current.reason = what;
+            }
+            return;
+        }
+        print("\"error\":" + Json.quote(what));
     }
 
     private void note(String what) {

@@ -88,6 +88,14 @@ public class OrbixNativeInterface {
         emit("onOrbixReady");
     }
 
+    /**
+     * The splash screen has gone and the configurator shows. Called only on a host that declares
+     * this method: an app written before it is not told.
+     */
+    public void onOrbixDisplay() {
+        emit("onOrbixDisplay");
+    }
+
     public void onRequestData() {
         emit("onRequestData");
     }
@@ -130,5 +138,15 @@ public class OrbixNativeInterface {
 
     public void onOpenMonthlyPriceDisclaimerPopup() {
         emit("onOpenMonthlyPriceDisclaimerPopup");
+    }
+
+    /** The theme the configurator applies; only a host that is not the native app is told. */
+    public void onChangeHostTheme(String themeId) {
+        emit("onChangeHostTheme", themeId);
+    }
+
+    /** The configurator has unloaded; only a host that is not the native app is told. */
+    public void onUnload() {
+        emit("onUnload");
     }
 }

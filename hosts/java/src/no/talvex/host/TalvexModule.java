@@ -23,14 +23,17 @@ public final class TalvexModule {
     /** Nothing queued for the next frame and no routine waiting on frames or time. */
     public static native boolean isIdle();
 
-    /** Message-by-name, delivered at the start of the next frame. */
-    public static native void sendNone(String objectName, String method);
+    /**
+     * Message-by-name, delivered at the start of the next frame. The error lines its delivery
+     * writes are tagged with {@code line} (0: none) in {@link #takeErrors()}.
+     */
+    public static native void sendNone(String objectName, String method, int line);
 
-    public static native void sendText(String objectName, String method, String argument);
+    public static native void sendText(String objectName, String method, String argument, int line);
 
-    public static native void sendInt(String objectName, String method, int argument);
+    public static native void sendInt(String objectName, String method, int argument, int line);
 
-    public static native void sendFloat(String objectName, String method, float argument);
+    public static native void sendFloat(String objectName, String method, float argument, int line);
 
     /** The bridge's GetVersion (the settings' version), or null without a bridge. */
     public static native String bridgeVersion();
@@ -41,8 +44,14 @@ public final class TalvexModule {
     /** The feature sets and features with availability and price text, as a JSON array. */
     public static native String featureList();
 
-    /** The error lines the module logged since the last call (also on standard error); empty when none. */
+    /**
+     * The error lines the module logged since the last call (also on standard error), each as
+     * "LINE\tTEXT": LINE is the tag of the message whose delivery wrote it, 0 for none.
+     */
     public static native String[] takeErrors();
+
+    /** What the module left undone without an error since the last call (a view request dropped), as takeErrors. */
+    public static native String[] takeNotes();
 
     /** A panel's request for the view named NAME: 1 asked, 0 no such view, -1 no view manager. */
     public static native int requestView(String name);
@@ -88,6 +97,9 @@ public final class TalvexModule {
 
     /** Presses the named UI element as a user would (pointer down and up at its centre); null when pressed, else why not. */
     public static native String click(String element);
+
+    /** Drags a finger across the named UI element by dx layout pixels over the frames; null when played, else why not. */
+    public static native String swipe(String element, float dx, int frames);
 
     /** A JSON object with the live virtual camera and the engine camera's pose. */
     public static native String cameraState();
