@@ -37,6 +37,12 @@ function(talvex_bench name)
   target_compile_definitions(${name} PRIVATE
     TALVEX_CONTENT_DIR="${TALVEX_CONTENT_DIR}"
     TALVEX_SAMPLES_DIR="${TALVEX_SAMPLES_DIR}")
+  # Every case once, for a moment each, so that a bench that no longer runs fails the tests
+  # (ctest -L bench runs them alone, ctest -LE bench leaves them out). A case that stops with an
+  # error still exits 0; its "ERROR OCCURRED" line fails the test.
+  add_test(NAME bench.${name} COMMAND ${name} --benchmark_min_time=0.001)
+  set_tests_properties(bench.${name} PROPERTIES LABELS bench TIMEOUT 300
+                       FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
 endfunction()
 
 # talvex_fuzz(NAME SOURCES... LIBS libs...): a libFuzzer target, only with TALVEX_FUZZ on clang.

@@ -36,9 +36,17 @@ void BM_SelectFeatureEndToEnd(benchmark::State& state) {
         std::size_t bytes = 0;
         for (auto _ : state) {
             configuration.SelectFeature(paints[i++ & 1]);
-            // The host takes each message as it comes.
-            bytes = std::get<std::string>(world.host->Calls().back().args.at(0)).size();
+            // The host takes each message as it comes; the change's document is one of them (the
+            // monthly price's request follows it).
+            bytes = 0;
+            for (const auto& call : world.host->Calls())
+                if (call.operation == Bridges::TalvexOutbound::OnUpdateConfig)
+                    bytes = std::get<std::string>(call.args.at(0)).size();
             world.host->Clear();
+            if (bytes == 0) {
+                state.SkipWithError("a change sent no configuration to the host");
+                break;
+            }
         }
         state.SetLabel(std::to_string(bytes) + "-byte document");
     }
