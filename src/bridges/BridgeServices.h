@@ -46,12 +46,4 @@ public:
     [[nodiscard]] virtual Engine::Connection SubscribeTutorialDone(const Engine::EventKey& key, std::function<void()> handler) = 0;
 };
 
-// The user's choice of a feature, for host tools that play the user (the configuration manager).
-class IFeatureSelector {
-public:
-    virtual ~IFeatureSelector() = default;
-    // False when no feature has that id.
-    virtual bool SelectFeatureById(const std::string& featureId) = 0;
-};
-
 }  // namespace Talvex::Bridges

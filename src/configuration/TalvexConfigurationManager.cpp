@@ -37,23 +37,12 @@ void TalvexConfigurationManager::SpawnInit() {
     Engine::Services::Provide<IDefaultConfigurationLoader>(*this, *this);
     Engine::Services::Provide<Data::IConfigurationEvents>(*this, *this);
     Engine::Services::Provide<Data::IConfigurationReload>(*this, *this);
-    Engine::Services::Provide<Bridges::IFeatureSelector>(*this, *this);
 }
 
 Engine::Connection TalvexConfigurationManager::SubscribeConfigurationChanged(const Engine::EventKey& key,
                                                                              std::function<void()> handler) {
     return ConfigurationChanged.Connect(
         key, [handler = std::move(handler)](const FeatureInfosSet&, const FeatureInfosSet&) { handler(); });
-}
-
-bool TalvexConfigurationManager::SelectFeatureById(const std::string& featureId) {
-    FeatureInfos infos;
-    if (!TryGetFeatureInfos(featureId, infos)) {
-        Engine::Log::Warning(std::string(kLog) + "no feature '" + Engine::Log::HostText(featureId) + "' to select");
-        return false;
-    }
-    SelectFeature(infos);
-    return true;
 }
 
 // ---- start-up and teardown ----------------------------------------------------------------

@@ -36,8 +36,7 @@ namespace Talvex::Configuration {
 class TalvexConfigurationManager : public TalvexManager<TalvexConfigurationManager>,
                                    public IDefaultConfigurationLoader,
                                    public Data::IConfigurationEvents,
-                                   public Data::IConfigurationReload,
-                                   public Bridges::IFeatureSelector {
+                                   public Data::IConfigurationReload {
 public:
 
     // Raised at the end of every applied change with the selected and deselected features.
@@ -64,8 +63,6 @@ public:
     // The user's pick: when allowed, selects the feature with the dependencies it brings, in one
     // change. Returns the answer it acted on.
     FeaturePick PickFeature(const std::string& featureId);
-    // The user's choice by id, for host tools; false (with a log line) when no feature has the id.
-    bool SelectFeatureById(const std::string& featureId) override;
     // Ids that name no loaded feature are skipped with one log line each.
     void SelectFeatures(const std::vector<FeatureInfos>& features);
     void DeselectAll();

@@ -94,7 +94,6 @@ TEST(ModuleWiring, EveryStartUpServiceHasItsProviderOnTheRealScene) {
     EXPECT_NE(Engine::Services::Find<Data::IConfigurationRequester>(), nullptr);
     EXPECT_NE(Engine::Services::Find<Bridges::IConfigurationRestorer>(), nullptr);
     EXPECT_NE(Engine::Services::Find<Bridges::IMonthlyPriceReceiver>(), nullptr);
-    EXPECT_NE(Engine::Services::Find<Bridges::IFeatureSelector>(), nullptr);
     EXPECT_NE(Engine::Services::Find<IFirstViewProvider>(), nullptr);
     EXPECT_NE(Engine::Services::Find<Data::IViewNavigation>(), nullptr);
     EXPECT_NE(Engine::Services::Find<Data::IScreenOrientation>(), nullptr);
