@@ -165,7 +165,9 @@ void UIComponent_Config::Setup(::UI::Element*) {
     SetupAnimationTransitions();
 
     Engine::Handle<UIComponent_Config> self(this);
+    // Set up again after a reload: each registration replaces the last, so one change is heard once.
     if (_mouseDownEvent) {
+        _mouseDownEvent->Unregister(Engine::EventKey::Of(this, &UIComponent_Config::OnMouseDown));
         _mouseDownEvent->Register(Engine::EventKey::Of(this, &UIComponent_Config::OnMouseDown), [self] {
             if (self) self->OnMouseDown();
         });
