@@ -12,6 +12,9 @@ function(talvex_test name)
     set(_main GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest ${_main} GTest::gmock)
+  # The tests' own code is compiled without optimisation: it compiles in half the time, which
+  # was most of a build's, and runs for moments. The code under test keeps the build's.
+  target_compile_options(${name} PRIVATE -O0)
   target_compile_definitions(${name} PRIVATE
     TALVEX_CONTENT_DIR="${TALVEX_CONTENT_DIR}"
     TALVEX_SAMPLES_DIR="${TALVEX_SAMPLES_DIR}"
