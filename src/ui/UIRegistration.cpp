@@ -95,9 +95,10 @@ void RegisterUI() {
     Register<UIComponent_LinkButton, UIComponent>();
     Register<UIComponent_MonthlyPriceLinkButton, UIComponent_LinkButton>();
     Register<UIComponent_OrderButton, UIComponent>();
-    Register<UIComponent_PaymentButton, UIComponent_OrderButton>();
-    Register<UIComponent_ReserveButton, UIComponent_OrderButton>();
-    Register<UIComponent_SaveButton, UIComponent_OrderButton>();
+    Register<UIComponent_HandOverButton, UIComponent_OrderButton>();
+    Register<UIComponent_PaymentButton, UIComponent_HandOverButton>();
+    Register<UIComponent_ReserveButton, UIComponent_HandOverButton>();
+    Register<UIComponent_SaveButton, UIComponent_HandOverButton>();
     Register<UIComponent_ShowSummaryButton, UIComponent_OrderButton>();
     Register<UIComponent_SummaryButton, UIComponent_Side>();
     Register<UIComponent_FooterPayment, UIComponent_Footer>();

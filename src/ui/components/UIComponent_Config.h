@@ -194,10 +194,13 @@ protected:
     bool InfoOpen = false;
 
 private:
-    // Step 2 of the build for one feature: its variant and tooltip, classes and maps.
+    // Builds one feature's variant and tooltip, with their classes, and maps them.
     void BuildFeature(const FeatureInfos& feature, const FeatureInfos& first, const FeatureInfos& last);
     void RefreshFeatures();
     void RefreshFeature(const FeatureInfos& feature);
+    // What follows every refresh: the carousel's geometry on a desktop, a hidden feature off
+    // display, and the index space of the visible variants.
+    void AfterRefresh();
     void BindClicks(::UI::Element* variant, const FeatureInfos& feature, Status status);
     void ClearBuilt();
     // A feature whose pick the configuration refuses: nothing changes, the tooltip says why.

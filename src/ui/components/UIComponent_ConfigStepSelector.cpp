@@ -22,7 +22,7 @@ constexpr const char* SideNavElementId = "side-nav";
 constexpr const char* SideNavButtonClass = "btn-icon";
 constexpr const char* ForceHoverClass = "force-hover";
 constexpr const char* SummaryTitleKey = "title-summary";
-// In the order flow the trim (step 0) is fixed: the first step the buttons reach is this one.
+// In the order flow the trim, the first step, is fixed: the buttons reach the paint step first.
 constexpr int OrderFlowFirstStep = 1;
 
 bool IsView(const TalvexViewSO* view, const ViewRef& entry) { return view && entry.Get() == view; }

@@ -29,7 +29,9 @@ protected:
     virtual void OnPressed() = 0;
 };
 
-class UIComponent_ReserveButton : public UIComponent_OrderButton {
+// Reserve, save and payment: a press hands the serialised configuration to the host with
+// "onClickID", under the button's element name, by which the host tells them apart.
+class UIComponent_HandOverButton : public UIComponent_OrderButton {
 public:
     template <class V>
     void Visit(V& v) {
@@ -40,28 +42,10 @@ protected:
     void OnPressed() override { SendConfigurationToHost(MainElementId()); }
 };
 
-class UIComponent_SaveButton : public UIComponent_OrderButton {
-public:
-    template <class V>
-    void Visit(V& v) {
-        UIComponent_OrderButton::Visit(v);
-    }
-
-protected:
-    void OnPressed() override { SendConfigurationToHost(MainElementId()); }
-};
-
+class UIComponent_ReserveButton : public UIComponent_HandOverButton {};
+class UIComponent_SaveButton : public UIComponent_HandOverButton {};
 // The host's payment flow starts from the configuration as reserve and save hand it over.
-class UIComponent_PaymentButton : public UIComponent_OrderButton {
-public:
-    template <class V>
-    void Visit(V& v) {
-        UIComponent_OrderButton::Visit(v);
-    }
-
-protected:
-    void OnPressed() override { SendConfigurationToHost(MainElementId()); }
-};
+class UIComponent_PaymentButton : public UIComponent_HandOverButton {};
 
 class UIComponent_ShowSummaryButton : public UIComponent_OrderButton {
 public:
